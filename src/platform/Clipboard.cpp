@@ -1,0 +1,35 @@
+#include "platform/Clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace platform {
+
+namespace {
+Clipboard *&current()
+{
+    static Clipboard *c = nullptr;
+    return c;
+}
+} // namespace
+
+bool Clipboard::hasText()
+{
+    const QMimeData *m = QGuiApplication::clipboard()->mimeData();
+    return m && m->hasText();
+}
+
+QString Clipboard::text() { return QGuiApplication::clipboard()->text(); }
+
+void Clipboard::clear() { QGuiApplication::clipboard()->clear(); }
+
+Clipboard &clipboard()
+{
+    static Clipboard real;
+    return current() ? *current() : real;
+}
+
+void setClipboard(Clipboard *c) { current() = c; }
+
+} // namespace platform

@@ -1,0 +1,5 @@
+#include "ui/Form1.h"
+
+void Form1::buildDesign()
+{
+}

@@ -1,0 +1,43 @@
+#include "ui/Form1.h"
+
+#include "platform/ExternalComponent.h"
+#include "ui/ResizeRules.h"
+
+#include <QEvent>
+
+Form1::Form1(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    // Borderless: the window draws its own title bar, buttons and grips; the
+    // proxy window gives it its taskbar presence.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    buildDesign();
+    m_rules = new ResizeRules(*this);
+}
+
+Form1::~Form1() = default;
+
+platform::ExternalComponent *Form1::externalComponent()
+{
+    if (!m_component && !m_componentTried) {
+        m_componentTried = true;
+        m_component = platform::createComponent();
+    }
+    return m_component.get();
+}
+
+void Form1::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    m_rules->windowRules();
+    emit Resized();
+}
+
+void Form1::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) {
+        m_rules->windowRules();
+        emit Resized();
+    }
+}

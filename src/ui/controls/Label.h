@@ -1,0 +1,51 @@
+#pragma once
+// A caption label: reports caption changes, can size itself to its text,
+// shows "&&" as "&", transparent or opaque, optionally with a flat border.
+#include <QColor>
+#include <QLabel>
+
+namespace ctl {
+
+class Label : public QLabel
+{
+    Q_OBJECT
+public:
+    Label(QWidget *parent, const QString &name, const QString &caption = QString());
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+
+    bool autoSize() const { return m_autoSize; }
+    void setAutoSize(bool on);
+    bool isOpaque() const { return m_opaque; }
+    void setOpaque(bool on);
+    QColor foreColor() const { return m_fore; }
+    void setForeColor(const QColor &c);
+    QColor backColor() const { return m_back; }
+    void setBackColor(const QColor &c);
+    bool hasBorder() const { return m_border; }
+    void setBorder(bool on);
+    void setFontSpec(const QString &family, double points, bool bold = false,
+                     bool italic = false);
+    void setUnderline(bool on);
+    bool isUnderlined() const { return font().underline(); }
+
+    // Text as shown: a doubled ampersand shows as one.
+    static QString displayText(const QString &caption);
+
+signals:
+    void Change();
+
+private:
+    void applyColors();
+    void fitToText();
+
+    QString m_caption;
+    bool m_autoSize = false;
+    bool m_opaque = false;
+    bool m_border = false;
+    QColor m_fore = QColor(0, 0, 0);
+    QColor m_back = QColor(240, 240, 240);
+};
+
+} // namespace ctl

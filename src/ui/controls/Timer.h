@@ -1,0 +1,28 @@
+#pragma once
+// An interval timer with an Enabled switch. Enabling a timer that already runs
+// keeps its schedule; changing the interval of a running timer restarts it.
+#include <QObject>
+#include <QTimer>
+
+namespace ctl {
+
+class Timer : public QObject
+{
+    Q_OBJECT
+public:
+    Timer(QObject *parent, const QString &name, int intervalMs, bool enabled = true,
+          Qt::TimerType type = Qt::CoarseTimer);
+
+    bool isEnabled() const { return m_timer.isActive(); }
+    void setEnabled(bool on);
+    int interval() const { return m_timer.interval(); }
+    void setInterval(int ms);
+
+signals:
+    void Tick();
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace ctl

@@ -1,0 +1,178 @@
+#include "ui/controls/Widgets.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace ctl {
+
+void setColors(QWidget *w, const QColor &back, const QColor &fore)
+{
+    QPalette pal = w->palette();
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        pal.setColor(role, back);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(role, fore);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+QColor backColorOf(const QWidget *w) { return w->palette().color(QPalette::Base); }
+QColor foreColorOf(const QWidget *w) { return w->palette().color(QPalette::Text); }
+
+CheckBox::CheckBox(QWidget *parent, const QString &name, const QString &caption)
+    : QCheckBox(caption, parent)
+{
+    setObjectName(name);
+    connect(this, &QCheckBox::stateChanged, this, &CheckBox::Click);
+}
+
+OptionButton::OptionButton(QWidget *parent, const QString &name, const QString &caption)
+    : QRadioButton(caption, parent)
+{
+    setObjectName(name);
+}
+
+TextBox::TextBox(QWidget *parent, const QString &name, const QString &text)
+    : QLineEdit(text, parent)
+{
+    setObjectName(name);
+    setFrame(false);
+    connect(this, &QLineEdit::textChanged, this, &TextBox::Change);
+}
+
+void TextBox::keyPressEvent(QKeyEvent *e)
+{
+    int key = e->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        key = 13;
+    emit KeyDown(key, e->modifiers());
+    QLineEdit::keyPressEvent(e);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent *e)
+{
+    QLineEdit::mouseReleaseEvent(e);
+    emit Click();
+}
+
+void TextBox::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QLineEdit::mouseDoubleClickEvent(e);
+    emit DblClick();
+}
+
+ComboBox::ComboBox(QWidget *parent, const QString &name, const QString &text)
+    : QComboBox(parent)
+{
+    setObjectName(name);
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setEditText(text);
+    connect(this, &QComboBox::editTextChanged, this, &ComboBox::Change);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        // Choosing an entry puts it into the text field first.
+        setEditText(itemText(index));
+        emit Click();
+    });
+    if (lineEdit())
+        lineEdit()->installEventFilter(this);
+}
+
+bool ComboBox::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == lineEdit()) {
+        if (e->type() == QEvent::MouseButtonDblClick)
+            emit DblClick();
+        else if (e->type() == QEvent::FocusIn)
+            emit GotFocus();
+    }
+    return QComboBox::eventFilter(o, e);
+}
+
+void ComboBox::focusInEvent(QFocusEvent *e)
+{
+    QComboBox::focusInEvent(e);
+    if (!lineEdit() || !lineEdit()->hasFocus())
+        emit GotFocus();
+}
+
+ListBox::ListBox(QWidget *parent, const QString &name) : QListWidget(parent)
+{
+    setObjectName(name);
+    setFrameShape(QFrame::NoFrame);
+}
+
+QStringList ListBox::items() const
+{
+    QStringList out;
+    for (int i = 0; i < count(); ++i)
+        out << item(i)->text();
+    return out;
+}
+
+ListView::ListView(QWidget *parent, const QString &name) : QTreeWidget(parent)
+{
+    setObjectName(name);
+    setRootIsDecorated(false);
+    setFrameShape(QFrame::NoFrame);
+}
+
+ProgressBar::ProgressBar(QWidget *parent, const QString &name) : QWidget(parent)
+{
+    setObjectName(name);
+}
+
+void ProgressBar::setRange(int lo, int hi)
+{
+    m_min = lo;
+    m_max = hi;
+    update();
+}
+
+void ProgressBar::setValue(int v)
+{
+    m_value = std::clamp(v, m_min, m_max);
+    update();
+}
+
+void ProgressBar::setBarColor(const QColor &c)
+{
+    m_bar = c;
+    update();
+}
+
+void ProgressBar::setBackColor(const QColor &c)
+{
+    m_back = c;
+    update();
+}
+
+void ProgressBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_back);
+    if (m_max > m_min) {
+        const double frac = double(m_value - m_min) / double(m_max - m_min);
+        p.fillRect(QRectF(0, 0, width() * frac, height()), m_bar);
+    }
+}
+
+Image::Image(QWidget *parent, const QString &name) : QLabel(parent)
+{
+    setObjectName(name);
+}
+
+void Image::setPicture(const QPixmap &pm)
+{
+    m_pixmap = pm;
+    setPixmap(pm.isNull() ? pm : pm.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+void Image::resizeEvent(QResizeEvent *)
+{
+    if (!m_pixmap.isNull())
+        setPixmap(m_pixmap.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+} // namespace ctl

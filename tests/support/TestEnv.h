@@ -1,0 +1,79 @@
+#pragma once
+// A private world for one test program: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME
+// and the application folder all point into one temporary folder, and the
+// clipboard and desktop hand-offs are recorded instead of reaching the system.
+#include "platform/Clipboard.h"
+#include "platform/Desktop.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+class FakeClipboard : public platform::Clipboard
+{
+public:
+    bool hasText() override { return !m_text.isEmpty(); }
+    QString text() override { return m_text; }
+    void clear() override
+    {
+        m_text.clear();
+        ++clears;
+    }
+    void setText(const QString &t) { m_text = t; }
+    int clears = 0;
+
+private:
+    QString m_text;
+};
+
+class RecordingDesktop : public platform::Desktop
+{
+public:
+    bool openFile(const QString &path) override
+    {
+        files << path;
+        return true;
+    }
+    bool openAddress(const QString &address) override
+    {
+        addresses << address;
+        return true;
+    }
+    QStringList files, addresses;
+};
+
+class TestEnv
+{
+public:
+    // Call before QApplication is created (the environment must be set first).
+    TestEnv();
+    ~TestEnv();
+
+    QString root() const { return m_dir.path(); }
+    QString home() const { return m_dir.path() + QStringLiteral("/home"); }
+    QString appFolder() const { return m_dir.path() + QStringLiteral("/app"); }
+    QString videos() const { return home() + QStringLiteral("/Videos"); }
+    QString settingsFile() const;
+    // Removes the stored settings and restores fakes to an empty state.
+    void reset();
+
+    FakeClipboard clipboard;
+    RecordingDesktop desktop;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The test's environment, created by ZOK_TEST_MAIN before the application.
+TestEnv &testEnv();
+
+// Like QTEST_MAIN, but the private world is set up before QApplication.
+#define ZOK_TEST_MAIN(TestObject)                                                        \
+    int main(int argc, char *argv[])                                                     \
+    {                                                                                    \
+        TestEnv env;                                                                     \
+        QApplication app(argc, argv);                                                    \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                         \
+        TestObject tc;                                                                   \
+        QTEST_SET_MAIN_SOURCE_PATH                                                       \
+        return QTest::qExec(&tc, argc, argv);                                            \
+    }
