@@ -1,16 +1,114 @@
 #include "app/StartUp.h"
 
+#include "app/DownloaderConfigFile.h"
+#include "app/SettingsControls.h"
+#include "app/SettingsStore.h"
+#include "platform/ExternalComponent.h"
+#include "sites/CountryChooser.h"
 #include "ui/Form1.h"
+#include "ui/Units.h"
+#include "ui/controls/Geometry.h"
+
+#include <cmath>
 
 namespace StartUp {
 
-void FormLoad(Form1 &) {}
+namespace {
+
+const QColor kChooserGrey(64, 64, 64);
+const QColor kPanelBack(42, 47, 50);
+const QColor kAreaBack(19, 28, 33);
+const QColor kBrightText(224, 224, 224);
+const QColor kGripFace(160, 160, 160);
+const QColor kKeyColour(128, 128, 255);
+
+// The behaviours that act on the main window, each connected to the events it
+// handles. They are children of the window and live as long as it does.
+void attachBehaviours(Form1 &f)
+{
+    new DownloaderConfigFile(f);
+    new SettingsStore(f);
+    new SettingsControls(f);
+    new CountryChooser(f);
+}
+
+QString defaultFolder(Form1 &f)
+{
+    platform::ExternalComponent *component = f.externalComponent();
+    return component ? component->GetDefaultFolder() : QString();
+}
+
+} // namespace
+
+void FormLoad(Form1 &f)
+{
+    f.VisiblePanelCount = 0;
+    f.Timer8->setEnabled(false);
+    f.Timer10->setEnabled(true);
+    f.Picture14->hide();
+    f.Timer11->setEnabled(false);
+    ctl::setColors(f.Combo1, kChooserGrey, kBrightText);
+    f.DownloadInProgress = false;
+    if (!f.ImageList2.isEmpty())
+        f.Image1->setPicture(f.ImageList2.first());
+    ctl::setTop(f.Picture2[0], -ctl::height(f.Picture2[0]));
+    f.Picture6->setBackColor(kGripFace);
+    f.Picture7->setBackColor(kGripFace);
+    ctl::setHeight(f.Picture7, 10);
+    ctl::setWidth(f.Picture7, 200);
+    f.Shape1->setVisible(false);
+    f.Timer1->setEnabled(false);
+    f.Picture5->hide();
+    ctl::setGeometry(f.Picture5, 0, -1, ctl::width(f.Picture1[1]), ctl::height(f.Picture1[1]) * 1.5);
+    f.Label7->hide();
+    f.DownloadStarted = false;
+
+    const QString folder = defaultFolder(f);
+    if (f.externalComponent()) {
+        f.Label13[1]->setCaption(folder);
+        f.Label13[5]->setCaption(defaultFolder(f));
+    }
+    f.DefaultFolder = f.Label13[5]->caption();
+    const QString configPath = DownloaderConfigFile::pathBeside(f.DefaultFolder);
+    if (!configPath.isEmpty())
+        f.Label13[12]->setCaption(configPath);
+
+    f.Picture6->raise();
+    f.Line1[0]->setColor(kKeyColour);
+    f.Line1[0]->setLineWidth(3);
+    const double mid = ctl::innerHeight(f.Picture6) / 2;
+    f.Line1[0]->setLine(0, mid, ctl::innerWidth(f.Picture6), mid);
+    f.Text1->setSelection(0, static_cast<int>(f.Text1->text().size()));
+    ctl::setColors(f.Combo1, kChooserGrey, kBrightText);
+    f.Label26->hide();
+    f.Label27->setForeColor(kPanelBack);
+    f.Label27->setBackColor(kAreaBack);
+}
 
 Form1 *Main()
 {
     auto *f = new Form1;
+    attachBehaviours(*f);
     FormLoad(*f);
+
+    f->DownloadInProgress = false;
+    ctl::setTop(f->Label7, 2);
+    f->setWindowTitle(QString());
+    ctl::setColors(f->Combo1, kPanelBack, kBrightText);
+    f->Picture8->hide();
+    f->resize(static_cast<int>(std::lround(units::toPixels(15000))),
+              static_cast<int>(std::floor(units::toPixels(9995))));
+
+    auto *store = f->findChild<SettingsStore *>();
+    store->Load(1, 4);
+    f->OutputTemplate = QLatin1String(DownloaderConfigFile::kTemplate);
+    store->Load(5, 11);
+    for (const auto &[i, card] : f->Label22)
+        card->setBackColor(kAreaBack);
+
     f->show();
+    f->Text1->setFocus();
+    f->findChild<CountryChooser *>()->FillCountryList();
     return f;
 }
 

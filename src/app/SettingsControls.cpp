@@ -1,0 +1,40 @@
+#include "app/SettingsControls.h"
+
+#include "app/NumberText.h"
+#include "platform/Clipboard.h"
+#include "ui/Form1.h"
+
+SettingsControls::SettingsControls(Form1 &form) : QObject(&form), f(form)
+{
+    for (const auto &[i, box] : f.Check1)
+        connect(box, &ctl::CheckBox::Click, this, [this, index = i] { CheckClick(index); });
+    connect(f.Text2, &ctl::TextBox::Change, this, &SettingsControls::RetryBoxChange);
+}
+
+void SettingsControls::CheckClick(int index)
+{
+    ctl::CheckBox *box = f.Check1[index];
+    if (!box)
+        return;
+    const bool ticked = box->value() == 1;
+    // The partner each box clears when it is ticked.
+    static const int partner[] = {1, 0, 4, -1, 2, -1};
+    if (index == 3) {
+        platform::clipboard().clear();
+        f.Timer5->setEnabled(ticked);
+        return;
+    }
+    if (index >= 0 && index < 6 && partner[index] >= 0 && ticked)
+        if (ctl::CheckBox *other = f.Check1[partner[index]])
+            other->setValue(0);
+}
+
+void SettingsControls::RetryBoxChange()
+{
+    if (m_resettingRetryBox || numtext::isNumber(f.Text2->text()))
+        return;
+    m_resettingRetryBox = true;
+    f.Text2->setText(QString());
+    f.Text2->setText(QStringLiteral("5"));
+    m_resettingRetryBox = false;
+}

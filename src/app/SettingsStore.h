@@ -1,0 +1,52 @@
+#pragma once
+// The user's preferences in the per-user settings store, and the settings
+// page's "Save Settings" and "Delete Setting" buttons. The controls are the
+// live settings; the store is read at start-up and written only on request.
+#include <QObject>
+#include <QString>
+
+class Form1;
+class QSettings;
+
+// The values of the settings controls at one moment.
+struct SettingsSnapshot
+{
+    QString saveLocation; // trimmed
+    int clipMonitor = 0;
+    int noPlaylist = 0;
+    int yesPlaylist = 0;
+    int geoCountry = 0;
+    QString isoCountry;
+    QString isoCode;
+    int vidQueue = 0;
+    int vidLogs = -1;    // selected logging option, -1 when none
+    int vidRetries = -1; // selected retry option, -1 when none
+    double retryValue = 0;
+
+    static SettingsSnapshot of(Form1 &f);
+};
+
+class SettingsStore : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SettingsStore(Form1 &form);
+
+    static constexpr const char *kApplication = "ZOKvideoDownloadApp";
+    static constexpr const char *kSection = "DefSettings";
+    // The store's file.
+    static QString filePath();
+
+    // Applies the stored rows first..last (1 to 11) to their controls.
+    void Load(int firstRow, int lastRow);
+    // "Save Settings": writes the eleven keys, then the configuration file.
+    void SaveSettings();
+    // "Delete Setting".
+    void DeleteSetting();
+
+private:
+    void onButtonClick(int index);
+    std::unique_ptr<QSettings> open() const;
+
+    Form1 &f;
+};

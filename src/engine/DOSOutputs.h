@@ -1,0 +1,104 @@
+#pragma once
+// Runs one console program with its standard output and standard error joined
+// into one pipe and hands what it writes to its owner, read by read.
+//
+// The wait for output keeps the event loop running (a local event loop fed by
+// a notifier on the pipe), so the window stays alive while the program is
+// silent. The run ends when every writer has closed the pipe, which includes
+// grandchildren that inherited it. The program is never killed by the runner.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QStringDecoder>
+#include <memory>
+#include <sys/types.h>
+
+class QEventLoop;
+class QSocketNotifier;
+class QTimer;
+
+// How a run ended.
+struct RunEnding
+{
+    enum class How {
+        NotRun,       // no run yet, or nothing to run
+        NotStarted,   // the program could not be started
+        Exited,       // the program exited; code is its status
+        Signalled,    // the program was ended by a signal; code is the signal
+        StillRunning, // the output ended but the program did not exit (or the
+                      // application stopped waiting); it is reaped later
+    };
+    How how = How::NotRun;
+    int code = 0;
+
+    bool succeeded() const { return how == How::Exited && code == 0; }
+    bool operator==(const RunEnding &) const = default;
+};
+
+class DOSOutputs : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DOSOutputs(QObject *parent = nullptr);
+    ~DOSOutputs() override;
+
+    // The program and its arguments, passed as a list (never through a shell).
+    // A program without "/" is looked up on PATH.
+    void setProgram(const QString &program) { m_program = program; }
+    QString program() const { return m_program; }
+    void setArguments(const QStringList &arguments) { m_arguments = arguments; }
+    QStringList arguments() const { return m_arguments; }
+    // The command as one line, for display: arguments that need it are quoted.
+    QString CommandLine() const;
+
+    // Everything the last run wrote, decoded as UTF-8. Empty before the first
+    // run and at the start of every run that could be started.
+    QString Outputs() const;
+    QByteArray rawOutputs() const { return m_raw; }
+
+    // Runs the program and returns once its output has ended (after the final
+    // empty chunk), with Outputs(). Returns the empty text, and raises no
+    // signal, when there is no program or it cannot be started. Refused (empty
+    // result) while this object is already running.
+    QString ExecuteCommand();
+
+    bool isRunning() const { return m_running; }
+    RunEnding ending() const { return m_ending; }
+    // The child's process id during a run (0 otherwise).
+    pid_t processId() const { return m_pid; }
+
+signals:
+    // One read of the pipe: at most 256 bytes, and the same bytes decoded as
+    // UTF-8 with the decoder's state kept across reads (a character split
+    // between two reads shows up whole in the second text). The end of the
+    // output raises it once more with both empty, after ending() is known.
+    void ReceiveOutputs(const QByteArray &chunk, const QString &text);
+
+private:
+    void onReadable();
+    void onEndOfOutput();
+    void pollExit();
+    void finishRun();
+    bool reapChild(bool waitForIt);
+    void releaseChild();
+
+    QString m_program;
+    QStringList m_arguments;
+    QByteArray m_raw;
+    mutable QString m_outputs;
+    mutable bool m_outputsStale = false;
+    RunEnding m_ending;
+
+    bool m_running = false;
+    bool m_done = false;
+    pid_t m_pid = 0;
+    int m_readFd = -1;
+    QByteArray m_buffer;
+    QStringDecoder m_decoder;
+    QSocketNotifier *m_notifier = nullptr;
+    QTimer *m_exitPoll = nullptr;
+    qint64 m_eofAt = 0;
+    QEventLoop *m_loop = nullptr;
+    std::shared_ptr<bool> m_alive;
+};

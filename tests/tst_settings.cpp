@@ -1,0 +1,309 @@
+// Settings store, settings-page rules and start-up values.
+#include "app/DownloaderConfigFile.h"
+#include "app/SettingsStore.h"
+#include "app/StartUp.h"
+#include "support/TestEnv.h"
+#include "ui/Form1.h"
+#include "ui/controls/Geometry.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+using FormPtr = std::unique_ptr<Form1>;
+
+FormPtr start() { return FormPtr(StartUp::Main()); }
+
+void clickLabel(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2));
+}
+
+void writeRaw(const QString &key, const QString &value)
+{
+    QSettings s(SettingsStore::filePath(), QSettings::IniFormat);
+    s.setValue(QStringLiteral("DefSettings/") + key, value);
+}
+
+QString configFile() { return testEnv().home() + QStringLiteral("/youtube-dl.conf.txt"); }
+
+} // namespace
+
+class TstSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        testEnv().reset();
+        QFile::remove(configFile());
+    }
+
+    void storeLivesInTheUsersConfigFolder();
+    void firstStartShowsDesignAndAbsentValues();
+    void saveAndRestartRestoresEveryControl();
+    void savedCountryTextWinsOverSavedCode();
+    void unconvertibleValuesLeaveControls_data();
+    void unconvertibleValuesLeaveControls();
+    void deleteSettingClearsLocationAndMonitorOnly();
+    void checkBoxPairsExcludeEachOther_data();
+    void checkBoxPairsExcludeEachOther();
+    void clipboardBoxEmptiesClipboardAndSwitchesMonitor();
+    void storedClipboardMonitorStartsItAtStartUp();
+    void retryBoxHoldsOnlyNumbers_data();
+    void retryBoxHoldsOnlyNumbers();
+    void savedRetryValueIsTheLeadingNumber();
+};
+
+void TstSettings::storeLivesInTheUsersConfigFolder()
+{
+    QCOMPARE(SettingsStore::filePath(), testEnv().settingsFile());
+}
+
+void TstSettings::firstStartShowsDesignAndAbsentValues()
+{
+    FormPtr f = start();
+    QCOMPARE(f->width(), 1000);
+    QCOMPARE(f->height(), 666);
+    QVERIFY(!f->DownloadInProgress);
+    QCOMPARE(f->OutputTemplate, QStringLiteral("-o ~/<$DefPath$>/%(title)s.%(ext)s"));
+    // No stored location: the label is empty, but DefPath came from the
+    // default folder at load.
+    QCOMPARE(f->Label13[1]->caption(), QString());
+    QCOMPARE(f->Label13[5]->caption(), testEnv().videos());
+    QCOMPARE(f->DefPath, QStringLiteral("Videos"));
+    QCOMPARE(f->Label13[12]->caption(), configFile());
+    QCOMPARE(f->Text2->text(), QStringLiteral("5"));
+    for (int i = 0; i <= 5; ++i)
+        QCOMPARE(f->Check1[i]->value(), 0);
+    QVERIFY(f->Option1[1]->isChecked());
+    QVERIFY(f->Option2[0]->isChecked());
+    QCOMPARE(f->Label23->caption(), QString());
+    QCOMPARE(f->Combo1->text(), QString());
+    QCOMPARE(ctl::backColorOf(f->Combo1), QColor(42, 47, 50));
+    QVERIFY(f->Picture8->isHidden());
+    QCOMPARE(ctl::top(f->Label7), 2.0);
+    QVERIFY(f->windowTitle().isEmpty());
+    for (const auto &[i, card] : f->Label22)
+        QCOMPARE(card->backColor(), QColor(19, 28, 33));
+    QVERIFY(!f->Timer5->isEnabled());
+    QVERIFY(!f->Timer8->isEnabled());
+    QVERIFY(f->Text1->hasSelectedText());
+    QCOMPARE(f->Text1->selectedText(), f->Text1->text());
+}
+
+void TstSettings::saveAndRestartRestoresEveryControl()
+{
+    {
+        FormPtr f = start();
+        f->Label13[1]->setCaption(QStringLiteral("  ") + testEnv().home() + QStringLiteral("/Clips  "));
+        f->Check1[0]->setValue(1);
+        f->Check1[1]->setValue(1); // clears Check1(0)
+        f->Check1[3]->setValue(1);
+        f->Check1[4]->setValue(1);
+        f->Check1[5]->setValue(1);
+        f->Combo1->setText(QStringLiteral("Germany DE"));
+        f->Option1[2]->setChecked(true);
+        f->Option2[1]->setChecked(true);
+        f->Text2->setText(QStringLiteral("2.5"));
+        f->Check1[0]->setValue(1); // Geo-Bypass is never stored
+        f->Check1[1]->setValue(1);
+        clickLabel(f->Label13[2]);
+    }
+    QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
+    raw.beginGroup(QStringLiteral("DefSettings"));
+    QCOMPARE(raw.childKeys().size(), 11);
+    QCOMPARE(raw.value(QStringLiteral("defSaveLocation")).toString(), testEnv().home() + QStringLiteral("/Clips"));
+    QCOMPARE(raw.value(QStringLiteral("defVidReTriesValue")).toString(), QStringLiteral("2.5"));
+    QCOMPARE(raw.value(QStringLiteral("defVidLogs")).toString(), QStringLiteral("2"));
+    QCOMPARE(raw.value(QStringLiteral("defISOcode")).toString(), QStringLiteral("DE"));
+
+    FormPtr f = start();
+    QCOMPARE(f->Label13[1]->caption(), testEnv().home() + QStringLiteral("/Clips"));
+    QCOMPARE(f->DefPath, QStringLiteral("Clips"));
+    QCOMPARE(f->Check1[0]->value(), 0);
+    QCOMPARE(f->Check1[1]->value(), 1);
+    QCOMPARE(f->Check1[2]->value(), 0);
+    QCOMPARE(f->Check1[3]->value(), 1);
+    QCOMPARE(f->Check1[4]->value(), 1);
+    QCOMPARE(f->Check1[5]->value(), 1);
+    QCOMPARE(f->Combo1->text(), QStringLiteral("Germany DE"));
+    QCOMPARE(f->Label23->caption(), QStringLiteral("DE"));
+    QVERIFY(f->Option1[2]->isChecked());
+    QVERIFY(f->Option2[1]->isChecked());
+    QCOMPARE(f->Text2->text(), QStringLiteral("2.5"));
+    QVERIFY(f->Timer5->isEnabled());
+
+    // The configuration file holds the one template line for the folder.
+    QFile conf(configFile());
+    QVERIFY(conf.open(QIODevice::ReadOnly));
+    QCOMPARE(conf.readAll(), QByteArray("-o \"~/Clips/%(title)s.%(ext)s\"\r\n"));
+}
+
+void TstSettings::savedCountryTextWinsOverSavedCode()
+{
+    writeRaw(QStringLiteral("defISOcode"), QStringLiteral("XX"));
+    writeRaw(QStringLiteral("defISOcountry"), QStringLiteral("Korea, Republic of KR"));
+    FormPtr f = start();
+    QCOMPARE(f->Label23->caption(), QStringLiteral("KR"));
+    QCOMPARE(f->Combo1->text(), QStringLiteral("Korea, Republic of KR"));
+}
+
+void TstSettings::unconvertibleValuesLeaveControls_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("ticked");
+    // Check boxes: only a number that rounds to 0 or 1 is applied.
+    QTest::newRow("letters") << "defClipMonitor" << "abc" << "Check1(3)" << false;
+    QTest::newRow("out of range") << "defNOPlayList" << "2" << "Check1(2)" << false;
+    QTest::newRow("half to even, 1.5 is 2") << "defYesPlayList" << "1.5" << "Check1(4)" << false;
+    QTest::newRow("half to even, 0.5 is 0") << "defGEOcountry" << "0.5" << "Check1(1)" << false;
+    QTest::newRow("rounds up to 1") << "defVidQueue" << "0.6" << "Check1(5)" << true;
+    QTest::newRow("blank padded") << "defVidQueue" << " 1 " << "Check1(5)" << true;
+    // Option groups keep their design selection.
+    QTest::newRow("logging index too large") << "defVidLogs" << "7" << "Option1(1)" << true;
+    QTest::newRow("logging not a number") << "defVidLogs" << "x" << "Option1(1)" << true;
+    QTest::newRow("retry index negative") << "defVidReTries" << "-1" << "Option2(0)" << true;
+    QTest::newRow("retry index valid") << "defVidReTries" << "2" << "Option2(2)" << true;
+}
+
+void TstSettings::unconvertibleValuesLeaveControls()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, control);
+    QFETCH(bool, ticked);
+    writeRaw(key, value);
+    FormPtr f = start();
+    auto *button = f->findChild<QAbstractButton *>(control);
+    QVERIFY(button);
+    QCOMPARE(button->isChecked(), ticked);
+    QCOMPARE(f->Text2->text(), QStringLiteral("5"));
+}
+
+void TstSettings::deleteSettingClearsLocationAndMonitorOnly()
+{
+    FormPtr f = start();
+    f->Label13[1]->setCaption(testEnv().videos());
+    f->Check1[3]->setValue(1);
+    f->Check1[5]->setValue(1);
+    f->Text2->setText(QStringLiteral("9"));
+    clickLabel(f->Label13[2]);
+    QVERIFY(QFile::exists(testEnv().settingsFile()));
+    QVERIFY(QFile::exists(configFile()));
+
+    testEnv().clipboard.setText(QStringLiteral("something copied"));
+    clickLabel(f->Label13[3]);
+    QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
+    QVERIFY(raw.childGroups().isEmpty());
+    QVERIFY(!QFile::exists(configFile()));
+    QCOMPARE(f->Label13[1]->caption(), QString());
+    QCOMPARE(f->Check1[3]->value(), 0);
+    QVERIFY(!f->Timer5->isEnabled());
+    QCOMPARE(testEnv().clipboard.text(), QString());
+    // Everything else stays until the next start.
+    QCOMPARE(f->Check1[5]->value(), 1);
+    QCOMPARE(f->Text2->text(), QStringLiteral("9"));
+    f.reset();
+
+    f = start();
+    QCOMPARE(f->Check1[5]->value(), 0);
+    QCOMPARE(f->Text2->text(), QStringLiteral("5"));
+    // Deleting again with nothing stored is harmless.
+    clickLabel(f->Label13[3]);
+    QCOMPARE(f->Label13[1]->caption(), QString());
+}
+
+void TstSettings::checkBoxPairsExcludeEachOther_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::newRow("geo-bypass then country") << 0 << 1;
+    QTest::newRow("country then geo-bypass") << 1 << 0;
+    QTest::newRow("no-playlist then yes") << 2 << 4;
+    QTest::newRow("yes-playlist then no") << 4 << 2;
+}
+
+void TstSettings::checkBoxPairsExcludeEachOther()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    FormPtr f = start();
+    QTest::mouseClick(f->Check1[first], Qt::LeftButton);
+    QCOMPARE(f->Check1[first]->value(), 1);
+    QTest::mouseClick(f->Check1[second], Qt::LeftButton);
+    QCOMPARE(f->Check1[second]->value(), 1);
+    QCOMPARE(f->Check1[first]->value(), 0);
+    // Clearing a box leaves its partner clear: both may be clear.
+    QTest::mouseClick(f->Check1[second], Qt::LeftButton);
+    QCOMPARE(f->Check1[second]->value(), 0);
+    QCOMPARE(f->Check1[first]->value(), 0);
+    // Unrelated boxes are not touched.
+    QCOMPARE(f->Check1[5]->value(), 0);
+}
+
+void TstSettings::clipboardBoxEmptiesClipboardAndSwitchesMonitor()
+{
+    FormPtr f = start();
+    testEnv().clipboard.setText(QStringLiteral("https://example.org/"));
+    QTest::mouseClick(f->Check1[3], Qt::LeftButton);
+    QCOMPARE(testEnv().clipboard.text(), QString());
+    QVERIFY(f->Timer5->isEnabled());
+    testEnv().clipboard.setText(QStringLiteral("https://example.org/2"));
+    QTest::mouseClick(f->Check1[3], Qt::LeftButton);
+    QCOMPARE(testEnv().clipboard.text(), QString());
+    QVERIFY(!f->Timer5->isEnabled());
+}
+
+void TstSettings::storedClipboardMonitorStartsItAtStartUp()
+{
+    writeRaw(QStringLiteral("defClipMonitor"), QStringLiteral("1"));
+    writeRaw(QStringLiteral("defNOPlayList"), QStringLiteral("1"));
+    writeRaw(QStringLiteral("defYesPlayList"), QStringLiteral("1"));
+    testEnv().clipboard.setText(QStringLiteral("old"));
+    FormPtr f = start();
+    QVERIFY(f->Timer5->isEnabled());
+    QCOMPARE(testEnv().clipboard.text(), QString());
+    // Both playlist keys set: the later one wins.
+    QCOMPARE(f->Check1[4]->value(), 1);
+    QCOMPARE(f->Check1[2]->value(), 0);
+}
+
+void TstSettings::retryBoxHoldsOnlyNumbers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letters") << "abc" << "5";
+    QTest::newRow("emptied") << "" << "5";
+    QTest::newRow("whole number") << "12" << "12";
+    QTest::newRow("decimal") << "2.5" << "2.5";
+    QTest::newRow("trailing letter") << "7x" << "5";
+    QTest::newRow("hexadecimal") << "&H1F" << "&H1F";
+}
+
+void TstSettings::retryBoxHoldsOnlyNumbers()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    FormPtr f = start();
+    f->Text2->setText(QStringLiteral("3"));
+    f->Text2->setText(typed);
+    QCOMPARE(f->Text2->text(), shown);
+}
+
+void TstSettings::savedRetryValueIsTheLeadingNumber()
+{
+    FormPtr f = start();
+    f->Text2->setText(QStringLiteral("&H1F"));
+    clickLabel(f->Label13[2]);
+    QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
+    QCOMPARE(raw.value(QStringLiteral("DefSettings/defVidReTriesValue")).toString(), QStringLiteral("31"));
+}
+
+ZOK_TEST_MAIN(TstSettings)
+#include "tst_settings.moc"
