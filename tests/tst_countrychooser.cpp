@@ -90,6 +90,9 @@ void TstCountryChooser::eventsMoveTheCoverAndColourTheChooser()
     const double right = ctl::left(f->Combo1) + ctl::width(f->Combo1);
 
     // Focus: the cover moves to the chooser's right edge, the chooser lights up.
+    f->Picture5->show(); // the settings page
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
     f->Combo1->setFocus();
     QTRY_COMPARE(ctl::backColorOf(f->Combo1), QColor(2, 47, 50));
     QCOMPARE(ctl::left(f->Picture11), right);

@@ -83,7 +83,9 @@ void TstSettings::firstStartShowsDesignAndAbsentValues()
     QVERIFY(f->Option2[0]->isChecked());
     QCOMPARE(f->Label23->caption(), QString());
     QCOMPARE(f->Combo1->text(), QString());
-    QCOMPARE(ctl::backColorOf(f->Combo1), QColor(42, 47, 50));
+    // Start-up gives the chooser the panel colour, but the window rules that
+    // run when the window takes its size restore the control grey.
+    QCOMPARE(ctl::backColorOf(f->Combo1), QColor(64, 64, 64));
     QVERIFY(f->Picture8->isHidden());
     QCOMPARE(ctl::top(f->Label7), 2.0);
     QVERIFY(f->windowTitle().isEmpty());

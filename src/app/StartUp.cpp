@@ -4,7 +4,10 @@
 #include "app/SettingsControls.h"
 #include "app/SettingsStore.h"
 #include "platform/ExternalComponent.h"
+#include "engine/DownloadController.h"
+#include "engine/PanelDisplay.h"
 #include "sites/CountryChooser.h"
+#include "sites/TargetSite.h"
 #include "ui/Form1.h"
 #include "ui/Units.h"
 #include "ui/controls/Geometry.h"
@@ -30,6 +33,9 @@ void attachBehaviours(Form1 &f)
     new SettingsStore(f);
     new SettingsControls(f);
     new CountryChooser(f);
+    new TargetSite(f);
+    new PanelDisplay(f);
+    new DownloadController(f);
 }
 
 QString defaultFolder(Form1 &f)

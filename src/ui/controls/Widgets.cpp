@@ -3,6 +3,10 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <algorithm>
 
 namespace ctl {
 
@@ -18,6 +22,28 @@ void setColors(QWidget *w, const QColor &back, const QColor &fore)
 }
 
 QColor backColorOf(const QWidget *w) { return w->palette().color(QPalette::Base); }
+
+namespace {
+// The box or circle of a check box or option button keeps the light face and
+// dark mark of the platform it imitates, whatever the control's back colour:
+// on the dark rows a dark box would vanish.
+template <typename Button>
+void paintWithLightIndicator(Button *b, QStyle::ControlElement element)
+{
+    QStylePainter p(b);
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    opt.icon = b->icon();
+    opt.iconSize = b->iconSize();
+    opt.state |= b->isChecked() ? QStyle::State_On : QStyle::State_Off;
+    if (b->isDown())
+        opt.state |= QStyle::State_Sunken;
+    opt.palette.setColor(QPalette::Base, Qt::white);
+    opt.palette.setColor(QPalette::Text, Qt::black);
+    p.drawControl(element, opt);
+}
+} // namespace
 QColor foreColorOf(const QWidget *w) { return w->palette().color(QPalette::Text); }
 
 CheckBox::CheckBox(QWidget *parent, const QString &name, const QString &caption)
@@ -27,10 +53,20 @@ CheckBox::CheckBox(QWidget *parent, const QString &name, const QString &caption)
     connect(this, &QCheckBox::stateChanged, this, &CheckBox::Click);
 }
 
+void CheckBox::paintEvent(QPaintEvent *)
+{
+    paintWithLightIndicator(this, QStyle::CE_CheckBox);
+}
+
 OptionButton::OptionButton(QWidget *parent, const QString &name, const QString &caption)
     : QRadioButton(caption, parent)
 {
     setObjectName(name);
+}
+
+void OptionButton::paintEvent(QPaintEvent *)
+{
+    paintWithLightIndicator(this, QStyle::CE_RadioButton);
 }
 
 TextBox::TextBox(QWidget *parent, const QString &name, const QString &text)
@@ -84,17 +120,16 @@ bool ComboBox::eventFilter(QObject *o, QEvent *e)
     if (o == lineEdit()) {
         if (e->type() == QEvent::MouseButtonDblClick)
             emit DblClick();
-        else if (e->type() == QEvent::FocusIn)
-            emit GotFocus();
     }
     return QComboBox::eventFilter(o, e);
 }
 
 void ComboBox::focusInEvent(QFocusEvent *e)
 {
+    // The text field hands its focus to the chooser, so this is the one
+    // place that sees the chooser receive the focus.
     QComboBox::focusInEvent(e);
-    if (!lineEdit() || !lineEdit()->hasFocus())
-        emit GotFocus();
+    emit GotFocus();
 }
 
 ListBox::ListBox(QWidget *parent, const QString &name) : QListWidget(parent)

@@ -1,0 +1,204 @@
+#include "engine/DownloadController.h"
+
+#include "app/DownloaderConfigFile.h"
+#include "app/SampleAddress.h"
+#include "engine/DownloadPanel.h"
+#include "engine/DownloaderTool.h"
+#include "engine/PanelDisplay.h"
+#include "platform/Wait.h"
+#include "sites/TargetSite.h"
+#include "ui/Form1.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+void yield() { QCoreApplication::processEvents(); }
+
+int selectedRetryOption(const Form1 &f)
+{
+    for (const auto &[i, option] : f.Option2)
+        if (option && option->isChecked())
+            return i;
+    return -1;
+}
+} // namespace
+
+DownloadController::DownloadController(Form1 &form) : QObject(&form), f(form)
+{
+    connect(f.Text1, &ctl::TextBox::KeyDown, this,
+            [this](int key, Qt::KeyboardModifiers shift) { EnterKey(key, shift); });
+    connect(f.Text1, &ctl::TextBox::Click, this, &DownloadController::onAddressClick);
+    connect(f.Text1, &ctl::TextBox::DblClick, this, &DownloadController::onAddressDblClick);
+}
+
+CommandBuilder::Settings DownloadController::currentSettings() const
+{
+    CommandBuilder::Settings s;
+    s.geoBypass = f.Check1[0]->value() == 1;
+    s.geoBypassCountry = f.Check1[1]->value() == 1;
+    s.countryCode = f.Label23->caption();
+    s.noPlaylist = f.Check1[2]->value() == 1;
+    s.yesPlaylist = f.Check1[4]->value() == 1;
+    s.retryOption = selectedRetryOption(f);
+    s.retryText = f.Text2->text();
+    s.configFile = DownloaderConfigFile::currentPath(f);
+    s.configFileExists = !s.configFile.isEmpty() && QFileInfo(s.configFile).isFile();
+    return s;
+}
+
+void DownloadController::EnterKey(int key, Qt::KeyboardModifiers)
+{
+    // m_active also covers the waits between runs, when DownloadInProgress is
+    // already false but the queue is still being worked off.
+    if (key != 13 || f.DownloadInProgress || m_active)
+        return;
+    m_active = true;
+    const QPointer<Form1> alive(&f);
+    QString address = f.Text1->text();
+    for (;;) {
+        startOne(address);
+        if (!alive)
+            return;
+        if (f.List4->count() == 0)
+            break;
+        // Queued addresses run one after another, first in, first out. The
+        // address is taken now: whatever reaches the bar during the wait
+        // does not replace it.
+        address = f.List4->item(0)->text();
+        f.Text1->setText(address);
+        f.List4->setFocus();
+        yield();
+        delete f.List4->takeItem(0);
+        platform::waitSeconds(2);
+        if (!alive)
+            return;
+    }
+    platform::waitSeconds(1);
+    if (!alive)
+        return;
+    if (f.Text1->text() != sample::kSampleAddress)
+        f.Text1->setText(sample::kSampleAddress);
+    f.Text1->setSelection(0, static_cast<int>(f.Text1->text().size()));
+    m_active = false;
+    emit Idle();
+}
+
+void DownloadController::startOne(const QString &address)
+{
+    f.DownloadStarted = true;
+    f.HistoryLogged = false;
+    f.VisiblePanelCount = 0;
+    f.TargetAddress = address.trimmed();
+    f.Text1->setEnabled(false);
+    yield();
+    DownloadPanel::Create(f);
+    yield();
+    if (auto *site = f.findChild<TargetSite *>())
+        site->ExtractDomain(address);
+    f.Label7->show();
+    f.Text1->setText(QString());
+    GetVideoDownload();
+}
+
+void DownloadController::GetVideoDownload()
+{
+    if (f.DownloadInProgress)
+        return;
+    f.DownloadInProgress = true;
+    m_runPanel = f.PanelIndex;
+
+    auto *dos = new DOSOutputs(this);
+    m_dos = dos;
+    const CommandBuilder::Command command = CommandBuilder::build(currentSettings(), f.TargetAddress);
+    f.OptionString = command.optionString;
+    dos->setProgram(DownloaderTool::resolve());
+    dos->setArguments(command.arguments);
+
+    m_interpreter = std::make_unique<OutputInterpreter>(QDir::currentPath());
+    m_interpreter->setHost(f.Label21->caption());
+    connect(dos, &DOSOutputs::ReceiveOutputs, this,
+            [this](const QByteArray &chunk, const QString &) { onOutput(chunk); });
+
+    if (!dos->program().isEmpty())
+        dos->ExecuteCommand();
+    // Nothing ran, or the program could not be started: no end-of-output
+    // chunk came, so the end is marked here.
+    if (m_interpreter && !m_interpreter->isFinished())
+        finishRun(dos->program().isEmpty() ? RunEnding{RunEnding::How::NotStarted, 0} : dos->ending());
+
+    f.VideoTitle.clear();
+    f.TargetAddress.clear();
+    f.DownloadInProgress = false;
+    m_interpreter.reset();
+    dos->deleteLater();
+}
+
+void DownloadController::onOutput(const QByteArray &chunk)
+{
+    if (!m_interpreter)
+        return;
+    // The history log may have cleared the title since the last read.
+    m_interpreter->setVideoTitle(f.VideoTitle);
+    if (chunk.isEmpty())
+        finishRun(m_dos ? m_dos->ending() : RunEnding{RunEnding::How::Unknown, 0});
+    else
+        apply(m_interpreter->feed(chunk));
+    f.Timer8->setEnabled(true);
+}
+
+void DownloadController::finishRun(const RunEnding &ending)
+{
+    apply(m_interpreter->finish(ending));
+    // A finished run always ends titled as completed, also when the last
+    // line named a new file (a merge) after the percentage reached 100.
+    if (ending.succeeded())
+        if (auto *display = f.findChild<PanelDisplay *>())
+            display->CompletionTest(m_runPanel);
+    emit RunFinished(m_runPanel, ending);
+}
+
+void DownloadController::apply(OutputInterpreter::Changes changes)
+{
+    using I = OutputInterpreter;
+    if (!changes)
+        return;
+    const I::Panel &p = m_interpreter->panel();
+    const int i = m_runPanel;
+    if (changes & I::VideoTitle)
+        f.VideoTitle = p.videoTitle;
+    if ((changes & I::Location) && f.Label5[i])
+        f.Label5[i]->setCaption(p.location);
+    if ((changes & I::Completion) && f.Label4[i])
+        f.Label4[i]->setCaption(p.completion);
+    if ((changes & I::Title) && f.Label1[i] && !(changes & I::Finished))
+        f.Label1[i]->setCaption(p.title);
+    if ((changes & I::PercentColor) && f.Label3[i])
+        f.Label3[i]->setForeColor(p.percentColor);
+    if ((changes & I::Percent) && f.Label3[i])
+        f.Label3[i]->setCaption(p.percent);
+    if ((changes & I::Progress) && f.PBar[i])
+        f.PBar[i]->setValue(p.progress);
+    if ((changes & I::BarColor) && f.PBar[i])
+        f.PBar[i]->setBarColor(p.barColor);
+    // The failure reason is written last, so that nothing overwrites it.
+    if ((changes & I::Title) && (changes & I::Finished) && f.Label1[i])
+        f.Label1[i]->setCaption(p.title);
+    if (changes & I::Finished) {
+        f.Text1->setEnabled(true);
+        f.Text1->setFocus();
+    }
+}
+
+void DownloadController::onAddressClick()
+{
+    if (f.Text1->text() == sample::kSampleAddress)
+        f.Text1->setText(QString());
+}
+
+void DownloadController::onAddressDblClick()
+{
+    f.Text1->setFocus();
+    f.Text1->setSelection(0, static_cast<int>(f.Text1->text().size()));
+}

@@ -1,0 +1,51 @@
+#pragma once
+// ENTER in the address bar: a new download panel, the downloader run with the
+// settings page's options, its output shown live, and then the next queued
+// address or the address bar back at rest.
+#include "engine/CommandBuilder.h"
+#include "engine/DOSOutputs.h"
+#include "engine/OutputInterpreter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class Form1;
+
+class DownloadController : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DownloadController(Form1 &form);
+
+    // Key-down handling of the address bar; 13 is ENTER.
+    void EnterKey(int key, Qt::KeyboardModifiers shift = {});
+    // Runs the downloader for TargetAddress into panel PanelIndex; returns
+    // when its output has ended.
+    void GetVideoDownload();
+
+    // The current run's runner (null between runs).
+    DOSOutputs *objDOS() const { return m_dos; }
+    // The options of the settings page as they stand now.
+    CommandBuilder::Settings currentSettings() const;
+
+signals:
+    // A download's output has ended and the panel shows how (tests wait on it).
+    void RunFinished(int panelIndex, RunEnding ending);
+    // The address bar is back at rest after the last run.
+    void Idle();
+
+private:
+    void startOne(const QString &address);
+    void onOutput(const QByteArray &chunk);
+    void finishRun(const RunEnding &ending);
+    void apply(OutputInterpreter::Changes changes);
+    void onAddressClick();
+    void onAddressDblClick();
+
+    Form1 &f;
+    QPointer<DOSOutputs> m_dos;
+    std::unique_ptr<OutputInterpreter> m_interpreter;
+    int m_runPanel = 0;
+    bool m_active = false;
+};

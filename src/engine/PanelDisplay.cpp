@@ -1,0 +1,80 @@
+#include "engine/PanelDisplay.h"
+
+#include "app/NumberText.h"
+#include "platform/Desktop.h"
+#include "ui/Form1.h"
+#include "ui/controls/Geometry.h"
+#include "ui/controls/PointerEvents.h"
+
+namespace {
+constexpr int kPrefixLength = 20; // "Saving to Location: "
+}
+
+PanelDisplay::PanelDisplay(Form1 &form) : QObject(&form), f(form)
+{
+    connect(f.Timer3, &ctl::Timer::Tick, this, &PanelDisplay::SlideUp);
+}
+
+void PanelDisplay::attach(int index)
+{
+    if (ctl::Label *percent = f.Label3[index])
+        connect(percent, &ctl::Label::Change, this, [this, index] { CompletionTest(index); });
+    if (ctl::Label *location = f.Label5[index]) {
+        auto *events = ctl::events(location);
+        connect(events, &ctl::PointerEvents::MouseMove, this, [this, index] { Hover(index); });
+        connect(events, &ctl::PointerEvents::MouseUp, this, [this, index] { Open(index); });
+        location->setCursor(Qt::PointingHandCursor);
+    }
+}
+
+QString PanelDisplay::savedPath(const QString &caption)
+{
+    return caption.mid(kPrefixLength).trimmed();
+}
+
+void PanelDisplay::CompletionTest(int index)
+{
+    ctl::Label *percent = f.Label3[index];
+    ctl::Label *title = f.Label1[index];
+    if (!percent || !title)
+        return;
+    if (numtext::leadingNumber(percent->caption()) == 100)
+        title->setCaption(QStringLiteral("Download Completed: ") + f.VideoTitle);
+}
+
+void PanelDisplay::Hover(int index)
+{
+    ctl::Label *location = f.Label5[index];
+    if (!location)
+        return;
+    location->setUnderline(true);
+    location->setToolTip(QLatin1Char(' ') + savedPath(location->caption()) + QLatin1Char(' '));
+}
+
+void PanelDisplay::Open(int index)
+{
+    if (ctl::Label *location = f.Label5[index])
+        platform::desktop().openFile(savedPath(location->caption()));
+}
+
+void PanelDisplay::SlideUp()
+{
+    const int s = f.CancelPanelIndex;
+    if (s <= 0)
+        return;
+    const int members = f.Picture2.count();
+    for (int rep = 0; rep < members; ++rep) {
+        ctl::Picture *cancelled = f.Picture2[s];
+        ctl::Picture *next = f.Picture2[s + 1];
+        if (!cancelled || !next || !(ctl::top(next) > ctl::top(cancelled)))
+            continue;
+        for (int k = s; k <= f.Picture2.ubound(); ++k) {
+            ctl::Picture *panel = f.Picture2[k + 1];
+            if (!panel)
+                continue;
+            ctl::setTop(panel, ctl::top(panel) - 1);
+            f.Shape1->setTop(ctl::top(panel));
+            panel->raise();
+        }
+    }
+}

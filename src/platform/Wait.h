@@ -1,0 +1,23 @@
+#pragma once
+// Waits of whole seconds that keep the window alive: the time is read in
+// whole seconds, N is added, and pending events are handled until the clock
+// is later than that, so a wait of N lasts between N and N + 1 seconds.
+// The clock is replaceable so that tests need not sit through the waits.
+#include <QtGlobal>
+
+namespace platform {
+
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    // The current time in whole seconds.
+    virtual qint64 seconds();
+};
+
+Clock &clock();
+void setClock(Clock *c);
+
+void waitSeconds(int n);
+
+} // namespace platform
