@@ -1,0 +1,452 @@
+// ENTER in the address bar, with the fake downloader standing in for the
+// real one: options, panels, live output, endings, the queue hand-off.
+#include "app/SampleAddress.h"
+#include "app/StartUp.h"
+#include "engine/DownloadController.h"
+#include "engine/PanelDisplay.h"
+#include "platform/Wait.h"
+#include "sites/TargetSite.h"
+#include "support/FakeDownloader.h"
+#include "support/TestEnv.h"
+#include "ui/Form1.h"
+#include "ui/controls/Geometry.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A clock that moves one second per reading, so waits end at once; a hook
+// lets a test act while a wait runs.
+class FastClock : public platform::Clock
+{
+public:
+    qint64 seconds() override
+    {
+        if (onRead)
+            onRead();
+        return ++now;
+    }
+    qint64 now = 1000;
+    std::function<void()> onRead;
+};
+
+const QColor kRed(255, 65, 65);
+const QColor kAmber(254, 189, 56);
+
+QStringList progressScript(const QString &dest)
+{
+    return {
+        QStringLiteral("out [generic] clip: Downloading webpage\\n"),
+        QStringLiteral("out [download] Destination: ") + dest + QStringLiteral("\\n"),
+        QStringLiteral("out \\r[download]  10.0% of 1.00MiB at 1.00MiB/s ETA 00:09"),
+        QStringLiteral("sleep 20"),
+        QStringLiteral("out \\r[download]  80.5% of 1.00MiB at 1.00MiB/s ETA 00:01"),
+        QStringLiteral("sleep 20"),
+        QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"),
+        QStringLiteral("exit 0"),
+    };
+}
+
+} // namespace
+
+class TstDownloadController : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Form1> f;
+    FastClock fastClock;
+    QString app() const { return testEnv().appFolder(); }
+    DownloadController *controller() const { return f->findChild<DownloadController *>(); }
+
+    void enter(const QString &address)
+    {
+        f->Text1->setText(address);
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+    }
+
+private slots:
+    void init()
+    {
+        testEnv().reset();
+        fakedl::uninstall(app());
+        fastClock.onRead = nullptr;
+        platform::setClock(&fastClock);
+        f.reset(StartUp::Main());
+    }
+    void cleanup()
+    {
+        f.reset();
+        platform::setClock(nullptr);
+    }
+
+    void enterRunsTheDownloaderAndShowsItsProgress();
+    void optionsComeFromTheSettingsPage_data();
+    void optionsComeFromTheSettingsPage();
+    void savedConfigurationFileIsPassedFirst();
+    void failedRunsSayWhy_data();
+    void failedRunsSayWhy();
+    void missingDownloaderFailsThePanel();
+    void enterDuringARunDoesNothing();
+    void windowStaysAliveWhileTheDownloaderIsSilent();
+    void queuedAddressesRunOneAfterAnother();
+    void queueWaitsUseTheRealClock();
+    void panelsStackAndTheListGrows();
+    void saveLocationOpensTheDownloadedFile();
+    void completionTitleNeedsExactlyHundred_data();
+    void completionTitleNeedsExactlyHundred();
+    void addressBarClicks();
+    void targetSiteHost_data();
+    void targetSiteHost();
+    void targetSiteLineShowsAddressAndHost();
+};
+
+void TstDownloadController::enterRunsTheDownloaderAndShowsItsProgress()
+{
+    const QString dest = testEnv().videos() + QStringLiteral("/My Clip-xyz.mp4");
+    fakedl::install(app(), progressScript(dest));
+    QSignalSpy finished(controller(), &DownloadController::RunFinished);
+    QSignalSpy idle(controller(), &DownloadController::Idle);
+    enter(QStringLiteral("  https://video.example/watch?v=1  "));
+
+    QCOMPARE(idle.count(), 1);
+    QCOMPARE(finished.count(), 1);
+    const auto runs = fakedl::records(app());
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].cwd, QDir::currentPath());
+    QCOMPARE(runs[0].args, (QStringList{"--retries", "0", "--", "https://video.example/watch?v=1"}));
+
+    QVERIFY(f->Picture2[1]);
+    QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: My Clip-xyz"));
+    QCOMPARE(f->Label3[1]->caption(), QStringLiteral("100%"));
+    QCOMPARE(f->Label3[1]->foreColor(), kAmber);
+    QCOMPARE(f->PBar[1]->value(), 80);
+    QCOMPARE(f->Label4[1]->caption(), QStringLiteral("Expected Video Download Completion: 00:01"));
+    QCOMPARE(f->Label5[1]->caption(), QStringLiteral("Saving to Location: ") + dest);
+    QCOMPARE(f->Label15[1]->caption(), QStringLiteral("Index: 01"));
+    QVERIFY(f->Label7->isVisible());
+
+    // Back at rest.
+    QVERIFY(!f->DownloadInProgress);
+    QVERIFY(f->TargetAddress.isEmpty());
+    QVERIFY(f->VideoTitle.isEmpty());
+    QVERIFY(f->Text1->isEnabled());
+    QCOMPARE(f->Text1->text(), sample::kSampleAddress);
+    QCOMPARE(f->Text1->selectedText(), sample::kSampleAddress);
+    QVERIFY(f->Timer8->isEnabled());
+}
+
+void TstDownloadController::optionsComeFromTheSettingsPage_data()
+{
+    QTest::addColumn<QList<int>>("ticked");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("retry");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QStringList>("args");
+    const QString a = QStringLiteral("https://v.example/1");
+    QTest::newRow("country, no playlist, retry 10")
+        << QList<int>{1, 2} << "GB" << 1 << "10" << a
+        << QStringList{"--geo-bypass-country", "GB", "--no-playlist", "--retries", "10", "--", a};
+    QTest::newRow("geo bypass, yes playlist, infinite")
+        << QList<int>{0, 4} << "" << 2 << "5" << a
+        << QStringList{"--geo-bypass", "--yes-playlist", "--retries", "infinite", "--", a};
+    QTest::newRow("country without code is left out")
+        << QList<int>{1} << "" << 0 << "5" << a << QStringList{"--retries", "0", "--", a};
+    QTest::newRow("fractional retry count is rounded")
+        << QList<int>{} << "" << 1 << "2.6" << a << QStringList{"--retries", "3", "--", a};
+    QTest::newRow("address that looks like an option")
+        << QList<int>{} << "" << 0 << "5" << "--exec=touch pwned"
+        << QStringList{"--retries", "0", "--", "--exec=touch pwned"};
+    QTest::newRow("address with quotes and blanks")
+        << QList<int>{} << "" << 0 << "5" << "https://v.example/a \"b\" c"
+        << QStringList{"--retries", "0", "--", "https://v.example/a \"b\" c"};
+}
+
+void TstDownloadController::optionsComeFromTheSettingsPage()
+{
+    QFETCH(QList<int>, ticked);
+    QFETCH(QString, code);
+    QFETCH(int, retry);
+    QFETCH(QString, count);
+    QFETCH(QString, address);
+    QFETCH(QStringList, args);
+    fakedl::install(app(), {QStringLiteral("exit 0")});
+    for (int i : ticked)
+        f->Check1[i]->setValue(1);
+    f->Combo1->setText(QStringLiteral("Somewhere ") + code);
+    f->Label23->setCaption(code);
+    f->Option2[retry]->setChecked(true);
+    f->Text2->setText(count);
+    enter(address);
+    const auto runs = fakedl::records(app());
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].args, args);
+}
+
+void TstDownloadController::savedConfigurationFileIsPassedFirst()
+{
+    fakedl::install(app(), {QStringLiteral("exit 0")});
+    QTest::mouseClick(f->Label13[2], Qt::LeftButton, {}, QPoint(2, 2)); // Save Settings
+    const QString conf = testEnv().home() + QStringLiteral("/youtube-dl.conf.txt");
+    QVERIFY(QFile::exists(conf));
+    enter(QStringLiteral("https://v.example/2"));
+    const auto runs = fakedl::records(app());
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].args.mid(0, 2), (QStringList{"--config-location", conf}));
+    QCOMPARE(runs[0].args.last(), QStringLiteral("https://v.example/2"));
+}
+
+void TstDownloadController::failedRunsSayWhy_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("percent");
+    QTest::newRow("error line")
+        << QStringList{"out \\r[download]  42.0% of 1.00MiB at 1.00MiB/s ETA 00:03",
+                       "out \\nERROR: first\\n", "out ERROR: Unable to download: HTTP Error 404\\n", "exit 1"}
+        << "Download Failed: Unable to download: HTTP Error 404" << "42%";
+    QTest::newRow("status without error")
+        << QStringList{"out [generic] x\\n", "exit 3"} << "Download Failed: the downloader exited with status 3"
+        << "00%";
+    QTest::newRow("killed")
+        << QStringList{"out \\r[download]  7.0% of 1.00MiB at 1.00MiB/s ETA 00:03", "kill 9"}
+        << "Download Failed: the downloader was stopped" << "7%";
+}
+
+void TstDownloadController::failedRunsSayWhy()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QString, title);
+    QFETCH(QString, percent);
+    fakedl::install(app(), script);
+    QSignalSpy finished(controller(), &DownloadController::RunFinished);
+    enter(QStringLiteral("https://v.example/3"));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(f->Label1[1]->caption(), title);
+    QCOMPARE(f->Label3[1]->caption(), percent);
+    QCOMPARE(f->Label3[1]->foreColor(), kRed);
+    QCOMPARE(f->PBar[1]->barColor(), kRed);
+    QCOMPARE(f->Label5[1]->caption(), QStringLiteral("Saving to Location: Resolving..."));
+    QVERIFY(f->Text1->isEnabled());
+    QVERIFY(!f->DownloadInProgress);
+}
+
+void TstDownloadController::missingDownloaderFailsThePanel()
+{
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", testEnv().root().toUtf8());
+    enter(QStringLiteral("https://v.example/4"));
+    qputenv("PATH", path);
+    QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Failed: the downloader could not be started"));
+    QCOMPARE(f->PBar[1]->barColor(), kRed);
+    QVERIFY(f->Text1->isEnabled());
+    QCOMPARE(f->Text1->text(), sample::kSampleAddress);
+    QVERIFY(!f->DownloadInProgress);
+}
+
+void TstDownloadController::enterDuringARunDoesNothing()
+{
+    const QString gate = testEnv().root() + QStringLiteral("/gate");
+    QFile::remove(gate);
+    fakedl::install(app(), {QStringLiteral("out started\\n"), QStringLiteral("await ") + gate,
+                            QStringLiteral("exit 0")});
+    bool tried = false;
+    QTimer::singleShot(50, this, [&] {
+        QVERIFY(f->DownloadInProgress);
+        QVERIFY(!f->Text1->isEnabled());
+        controller()->EnterKey(13);
+        tried = true;
+        QFile(gate).open(QIODevice::WriteOnly);
+    });
+    enter(QStringLiteral("https://v.example/5"));
+    QVERIFY(tried);
+    QCOMPARE(f->Picture2.count(), 2); // the template and one panel
+    QCOMPARE(fakedl::records(app()).size(), 1);
+}
+
+void TstDownloadController::windowStaysAliveWhileTheDownloaderIsSilent()
+{
+    fakedl::install(app(), {QStringLiteral("sleep 400"), QStringLiteral("exit 0")});
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+    timer.start(10);
+    // The settings page can be shown and used during the run.
+    bool clicked = false;
+    QTimer::singleShot(100, this, [&] {
+        f->Picture5->show();
+        QTest::mouseClick(f->Check1[5], Qt::LeftButton);
+        clicked = f->Check1[5]->value() == 1;
+    });
+    enter(QStringLiteral("https://v.example/6"));
+    QVERIFY(clicked);
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+}
+
+void TstDownloadController::queuedAddressesRunOneAfterAnother()
+{
+    fakedl::install(app(), {QStringLiteral("out [download] Destination: /tmp/x.mp4\\n"), QStringLiteral("exit 0")});
+    const QStringList queued{QStringLiteral("https://v.example/q1"), QStringLiteral("https://v.example/q2")};
+    f->List4->addItems(queued);
+    QSignalSpy finished(controller(), &DownloadController::RunFinished);
+    QStringList startedWith;
+    connect(controller(), &DownloadController::RunFinished, this,
+            [&] { startedWith << fakedl::records(app()).last().args.last(); });
+    // What the clipboard monitor might write into the bar during a wait must
+    // not replace the queued address.
+    fastClock.onRead = [&] {
+        if (!f->DownloadInProgress && f->List4->count() < 2)
+            f->Text1->setText(QStringLiteral("https://intruder.example/"));
+    };
+    enter(QStringLiteral("https://v.example/first"));
+    fastClock.onRead = nullptr;
+    QCOMPARE(finished.count(), 3);
+    QCOMPARE(startedWith, (QStringList{"https://v.example/first", "https://v.example/q1", "https://v.example/q2"}));
+    QCOMPARE(f->List4->count(), 0);
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY(f->Picture2[i]);
+    QCOMPARE(f->Text1->text(), sample::kSampleAddress);
+}
+
+void TstDownloadController::queueWaitsUseTheRealClock()
+{
+    platform::setClock(nullptr);
+    fakedl::install(app(), {QStringLiteral("exit 0")});
+    f->List4->addItem(QStringLiteral("https://v.example/next"));
+    QElapsedTimer sinceFirstEnd;
+    qint64 gap = -1;
+    connect(controller(), &DownloadController::RunFinished, this, [&](int panel) {
+        if (panel == 1)
+            sinceFirstEnd.start();
+        else
+            gap = sinceFirstEnd.elapsed();
+    });
+    QElapsedTimer sinceLastEnd;
+    connect(controller(), &DownloadController::RunFinished, this, [&] { sinceLastEnd.start(); });
+    enter(QStringLiteral("https://v.example/first"));
+    // Two to three seconds between runs, one to two before the bar rests.
+    QVERIFY2(gap >= 1900, qPrintable(QString::number(gap)));
+    QVERIFY2(sinceLastEnd.elapsed() >= 900, qPrintable(QString::number(sinceLastEnd.elapsed())));
+}
+
+void TstDownloadController::panelsStackAndTheListGrows()
+{
+    fakedl::install(app(), {QStringLiteral("exit 0")});
+    enter(QStringLiteral("https://v.example/a"));
+    QCOMPARE(ctl::top(f->Picture2[1]), -169 + 169 * 1 * 1.02);
+    QCOMPARE(ctl::left(f->Picture2[1]), 10.0);
+    QCOMPARE(ctl::height(f->Picture1[3]), 169 * 1 * 1.03);
+    enter(QStringLiteral("https://v.example/b"));
+    QCOMPARE(ctl::top(f->Picture2[2]), -169 + 169 * 2 * 1.02);
+    QCOMPARE(ctl::height(f->Picture1[3]), 169 * 2 * 1.03);
+    QCOMPARE(f->Label15[2]->caption(), QStringLiteral("Index: 02"));
+    // The area rules placed the new panel's parts.
+    const double w = ctl::width(f->Picture2[2]);
+    QCOMPARE(w, ctl::width(f->Picture1[3]) - 100);
+    QCOMPARE(ctl::geometry(f->PBar[2]), QRectF(60, 73, w - 200, 10));
+    QCOMPARE(ctl::left(f->Label6[2]), w - ctl::width(f->Label6[2]) - 50);
+    QCOMPARE(ctl::left(f->Label15[2]), w - ctl::width(f->Label15[2]) - 10);
+    QCOMPARE(ctl::left(f->Label1[2]), 10.0);
+    QCOMPARE(ctl::width(f->Label1[2]), ctl::innerWidth(f->Picture2[2]) - 20);
+}
+
+void TstDownloadController::saveLocationOpensTheDownloadedFile()
+{
+    const QString dest = testEnv().videos() + QStringLiteral("/a b.mp4");
+    fakedl::install(app(), progressScript(dest));
+    enter(QStringLiteral("https://v.example/open"));
+    ctl::Label *location = f->Label5[1];
+    QTest::mouseMove(location, QPoint(3, 3));
+    QCOMPARE(location->toolTip(), QLatin1Char(' ') + dest + QLatin1Char(' '));
+    QVERIFY(location->isUnderlined());
+    QTest::mouseClick(location, Qt::RightButton, {}, QPoint(3, 3));
+    QCOMPARE(testEnv().desktop.files, QStringList{dest});
+    QCOMPARE(PanelDisplay::savedPath(QStringLiteral("Saving to Location: ")), QString());
+}
+
+void TstDownloadController::completionTitleNeedsExactlyHundred_data()
+{
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<QString>("videoTitle");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("100%") << "100%" << "clip" << "Download Completed: clip";
+    QTest::newRow("100.0%") << "100.0%" << "clip" << "Download Completed: clip";
+    QTest::newRow("empty title keeps the blank") << "100%" << "" << "Download Completed: ";
+    QTest::newRow("99.9%") << "99.9%" << "clip" << "unchanged";
+    QTest::newRow("empty") << "" << "clip" << "unchanged";
+}
+
+void TstDownloadController::completionTitleNeedsExactlyHundred()
+{
+    QFETCH(QString, percent);
+    QFETCH(QString, videoTitle);
+    QFETCH(QString, title);
+    fakedl::install(app(), {QStringLiteral("exit 0")});
+    enter(QStringLiteral("https://v.example/c"));
+    f->Label1[1]->setCaption(QStringLiteral("unchanged"));
+    f->Label3[1]->setCaption(QStringLiteral("50%"));
+    f->VideoTitle = videoTitle;
+    f->Label3[1]->setCaption(percent);
+    QCOMPARE(f->Label1[1]->caption(), title);
+}
+
+void TstDownloadController::addressBarClicks()
+{
+    f->Text1->setText(sample::kSampleAddress);
+    QTest::mouseClick(f->Text1, Qt::LeftButton);
+    QCOMPARE(f->Text1->text(), QString());
+    f->Text1->setText(QStringLiteral("https://mine.example/"));
+    QTest::mouseClick(f->Text1, Qt::LeftButton);
+    QCOMPARE(f->Text1->text(), QStringLiteral("https://mine.example/"));
+    QTest::mouseDClick(f->Text1, Qt::LeftButton);
+    QCOMPARE(f->Text1->selectedText(), QStringLiteral("https://mine.example/"));
+}
+
+void TstDownloadController::targetSiteHost_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("host");
+    QTest::newRow("path") << "https://www.example.com/watch?v=1" << "www.example.com";
+    QTest::newRow("no path") << "https://www.example.com" << "www.example.com";
+    QTest::newRow("port kept") << "http://127.0.0.1:8080/x" << "127.0.0.1:8080";
+    QTest::newRow("leading blanks") << "   https://a.example/x" << "a.example";
+    QTest::newRow("credentials removed") << "https://user:secret@a.example/x" << "a.example";
+    QTest::newRow("no scheme") << "a.example/x" << QString();
+}
+
+void TstDownloadController::targetSiteHost()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, host);
+    QCOMPARE(TargetSite::hostOf(address), host);
+    QCOMPARE(TargetSite::hostOf(address).isNull(), host.isNull());
+}
+
+void TstDownloadController::targetSiteLineShowsAddressAndHost()
+{
+    auto *site = f->findChild<TargetSite *>();
+    QSignalSpy resolved(site, &TargetSite::Resolved);
+    site->ExtractDomain(QStringLiteral("http://user:pw@127.0.0.1/clip.mp4"));
+    QCOMPARE(f->Label21->caption(), QStringLiteral("127.0.0.1"));
+    QVERIFY(resolved.wait(5000));
+    QCOMPARE(f->Label20->caption(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(f->Label24->caption(), QStringLiteral("127.0.0.1   127.0.0.1"));
+    QVERIFY(!f->Label24->caption().contains(QLatin1String("pw")));
+
+    // A host with a port cannot be looked up: the address part is empty.
+    site->ExtractDomain(QStringLiteral("http://127.0.0.1:8080/x"));
+    QVERIFY(resolved.wait(5000));
+    QCOMPARE(f->Label24->caption(), QStringLiteral("   127.0.0.1:8080"));
+
+    // No "//": nothing changes.
+    site->ExtractDomain(QStringLiteral("not an address"));
+    QCOMPARE(f->Label21->caption(), QStringLiteral("127.0.0.1:8080"));
+}
+
+ZOK_TEST_MAIN(TstDownloadController)
+#include "tst_downloadcontroller.moc"
