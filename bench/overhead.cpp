@@ -1,0 +1,92 @@
+// Overhead: the real yt-dlp downloads a 100 MB file from a local server, once
+// alone and once through the application (address typed, ENTER, live panel),
+// in one run. Prints both wall times and their ratio (goal: at most 1.02).
+//
+//   build/bench/bench-overhead [megabytes] [rounds]
+#include "app/StartUp.h"
+#include "engine/DownloadController.h"
+#include "support/FakeDownloader.h"
+#include "support/MediaServer.h"
+#include "support/TestEnv.h"
+#include "ui/Form1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// yt-dlp alone, its output read and thrown away, the event loop running
+// (the server lives in this process).
+qint64 alone(const QString &url, const QString &folder)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setWorkingDirectory(folder);
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral("yt-dlp"), {QStringLiteral("--retries"), QStringLiteral("0"), QStringLiteral("-o"),
+                                       folder + QStringLiteral("/alone-%(title)s.%(ext)s"), QStringLiteral("--"), url});
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::readyRead, &p, [&] { p.readAll(); });
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    return t.elapsed();
+}
+
+qint64 throughApp(Form1 &f, const QString &url)
+{
+    QElapsedTimer t;
+    auto *controller = f.findChild<DownloadController *>();
+    qint64 ms = -1;
+    QObject::connect(controller, &DownloadController::RunFinished, &f, [&] { ms = t.elapsed(); });
+    f.Text1->setText(url);
+    t.start();
+    QTest::keyClick(f.Text1, Qt::Key_Return);
+    QObject::disconnect(controller, &DownloadController::RunFinished, &f, nullptr);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    TestEnv env;
+    QApplication app(argc, argv);
+    const qint64 mb = argc > 1 ? QByteArray(argv[1]).toLongLong() : 100;
+    const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 3;
+    if (QStandardPaths::findExecutable(QStringLiteral("yt-dlp")).isEmpty()) {
+        std::fprintf(stderr, "yt-dlp is not installed\n");
+        return 2;
+    }
+    MediaServer server(MediaServer::generate(mb * 1024 * 1024), 0);
+    if (!server.start())
+        return 1;
+    std::unique_ptr<Form1> f(StartUp::Main());
+    const QString folder = env.home() + QStringLiteral("/bench");
+    QDir().mkpath(folder);
+    f->Label13[1]->setCaption(folder);
+    QTest::mouseClick(f->Label13[2], Qt::LeftButton, {}, QPoint(2, 2));
+
+    qint64 sumAlone = 0, sumApp = 0;
+    for (int r = 0; r < rounds; ++r) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const qint64 a = alone(server.url(), folder);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const qint64 b = throughApp(*f, server.url());
+        std::printf("round %d: alone %lld ms, through the application %lld ms\n", r + 1, (long long)a,
+                    (long long)b);
+        sumAlone += a;
+        sumApp += b;
+    }
+    std::printf("%lld MB, %d rounds: alone %.0f ms, application %.0f ms, ratio %.3f\n", (long long)mb, rounds,
+                double(sumAlone) / rounds, double(sumApp) / rounds, double(sumApp) / double(sumAlone));
+    return 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// A small HTTP server on 127.0.0.1 for the tests and benchmarks: it serves one
+// generated media file, at a limited rate when asked, and honours byte ranges.
+#include <QByteArray>
+#include <QObject>
+#include <QTcpServer>
+#include <map>
+
+class QTcpSocket;
+
+class MediaServer : public QObject
+{
+    Q_OBJECT
+public:
+    // bytesPerSecond 0 serves as fast as the connection takes it.
+    MediaServer(QByteArray body, qint64 bytesPerSecond, QObject *parent = nullptr);
+
+    bool start();
+    quint16 port() const { return m_server.serverPort(); }
+    // The address of the file: http://127.0.0.1:PORT/<name>
+    QString url(const QString &name = QStringLiteral("clip.mp4")) const;
+    const QByteArray &body() const { return m_body; }
+    int requests() const { return m_requests; }
+
+    // A media file of the given size: an MP4-style header, then a pattern
+    // that no two blocks share, so a misplaced block is noticed.
+    static QByteArray generate(qint64 size);
+
+private:
+    void onConnection();
+    void onReadable(QTcpSocket *s);
+    void pump(QTcpSocket *s);
+
+    struct Transfer
+    {
+        QByteArray head;   // status line and headers still to be written
+        qint64 from = 0;   // next body byte to write
+        qint64 to = -1;    // last body byte to write
+        QByteArray request;
+        bool answered = false;
+    };
+    std::map<QTcpSocket *, Transfer> m_transfers;
+    QTcpServer m_server;
+    QByteArray m_body;
+    qint64 m_rate;
+    int m_requests = 0;
+};

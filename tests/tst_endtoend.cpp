@@ -1,0 +1,81 @@
+// The whole road with the real downloader: the address typed into the bar,
+// ENTER, yt-dlp fetching a generated media file from a server inside this
+// test on 127.0.0.1, the live panel, and the file in the chosen folder.
+#include "app/SampleAddress.h"
+#include "app/StartUp.h"
+#include "engine/DownloadController.h"
+#include "support/FakeDownloader.h"
+#include "support/MediaServer.h"
+#include "support/TestEnv.h"
+#include "ui/Form1.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+#include <memory>
+
+class TstEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void realDownloaderFetchesTheFileIntoTheSaveFolder();
+};
+
+void TstEndToEnd::realDownloaderFetchesTheFileIntoTheSaveFolder()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("yt-dlp")).isEmpty())
+        QSKIP("yt-dlp is not installed: the end-to-end download cannot run here");
+    testEnv().reset();
+    fakedl::uninstall(testEnv().appFolder());
+
+    // About 3 MB at 1.5 MB/s: long enough for several progress updates.
+    MediaServer server(MediaServer::generate(3 * 1024 * 1024 + 123), 1536 * 1024);
+    QVERIFY(server.start());
+
+    std::unique_ptr<Form1> f(StartUp::Main());
+    // The save folder inside the home folder; "Save Settings" writes the
+    // downloader's configuration file that sends the file there.
+    const QString folder = testEnv().home() + QStringLiteral("/Saved Videos");
+    QVERIFY(QDir().mkpath(folder));
+    f->Label13[1]->setCaption(folder);
+    QTest::mouseClick(f->Label13[2], Qt::LeftButton, {}, QPoint(2, 2));
+
+    QSet<QString> percentages;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (f->Label3[1])
+            percentages.insert(f->Label3[1]->caption());
+    });
+    watch.start(20);
+
+    auto *controller = f->findChild<DownloadController *>();
+    QSignalSpy finished(controller, &DownloadController::RunFinished);
+    f->Text1->setText(QString());
+    QTest::keyClicks(f->Text1, server.url());
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    watch.stop();
+
+    QCOMPARE(finished.count(), 1);
+    const RunEnding ending = finished.first().at(1).value<RunEnding>();
+    QVERIFY2(ending.succeeded(), qPrintable(f->Label1[1]->caption()));
+
+    const QString saved = folder + QStringLiteral("/clip.mp4");
+    QFile file(saved);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(saved));
+    QVERIFY(file.readAll() == server.body());
+
+    percentages.remove(QStringLiteral("00%"));
+    percentages.remove(QStringLiteral("100%"));
+    QVERIFY2(percentages.size() >= 3, qPrintable(QStringList(percentages.values()).join(u',')));
+    QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: clip"));
+    QCOMPARE(f->Label5[1]->caption(), QStringLiteral("Saving to Location: ") + saved);
+    QCOMPARE(f->Label3[1]->caption(), QStringLiteral("100%"));
+    QCOMPARE(f->Label3[1]->foreColor(), QColor(254, 189, 56));
+    QCOMPARE(f->Label21->caption(), QStringLiteral("127.0.0.1:%1").arg(server.port()));
+    QVERIFY(f->Text1->isEnabled());
+    QCOMPARE(f->Text1->text(), sample::kSampleAddress);
+}
+
+ZOK_TEST_MAIN(TstEndToEnd)
+#include "tst_endtoend.moc"
