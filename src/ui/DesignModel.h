@@ -44,7 +44,7 @@ struct LabelStyle
     bool border = false;
     bool centred = false;
     bool autoSize = false;
-    QString family;        // empty: the container's font
+    QString family = {};   // empty: the container's font
     double points = 0;
     bool bold = false;
     bool italic = false;

@@ -21,10 +21,12 @@ int parentOffset(const QWidget *w)
 int roundPx(double v) { return static_cast<int>(std::lround(v)); }
 } // namespace
 
-int borderOf(const QWidget *w) { return w->property(kBorder).toInt(); }
+int borderOf(const QWidget *w) { return w ? w->property(kBorder).toInt() : 0; }
 
 QRectF geometry(const QWidget *w)
 {
+    if (!w)
+        return {};
     const QVariant v = w->property(kGeom);
     if (v.isValid())
         return v.toRectF();
@@ -58,26 +60,36 @@ bool setGeometry(QWidget *w, double l, double t, double wd, double ht)
 
 bool setLeft(QWidget *w, double v)
 {
+    if (!w)
+        return false;
     const QRectF g = geometry(w);
     return setGeometry(w, v, g.top(), g.width(), g.height());
 }
 bool setTop(QWidget *w, double v)
 {
+    if (!w)
+        return false;
     const QRectF g = geometry(w);
     return setGeometry(w, g.left(), v, g.width(), g.height());
 }
 bool setWidth(QWidget *w, double v)
 {
+    if (!w)
+        return false;
     const QRectF g = geometry(w);
     return setGeometry(w, g.left(), g.top(), v, g.height());
 }
 bool setHeight(QWidget *w, double v)
 {
+    if (!w)
+        return false;
     const QRectF g = geometry(w);
     return setGeometry(w, g.left(), g.top(), g.width(), v);
 }
 bool setSize(QWidget *w, double wd, double ht)
 {
+    if (!w)
+        return false;
     const QRectF g = geometry(w);
     return setGeometry(w, g.left(), g.top(), wd, ht);
 }

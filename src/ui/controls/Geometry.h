@@ -19,7 +19,7 @@ double innerWidth(const QWidget *w);
 double innerHeight(const QWidget *w);
 
 // Each setter returns false and changes nothing when the value cannot be
-// applied (a negative size), so a layout step can be skipped safely.
+// applied (a negative size, or no control), so a layout step can be skipped.
 bool setGeometry(QWidget *w, double l, double t, double wd, double ht);
 bool setLeft(QWidget *w, double v);
 bool setTop(QWidget *w, double v);

@@ -2,9 +2,17 @@
 
 #include "ui/controls/Geometry.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
+#include <QPainter>
 
 namespace ctl {
+
+namespace {
+// The flat border's colour, the same as a bordered container's; independent
+// of the text colour so that hover looks do not recolour the frame.
+const QColor kFrameColor(100, 100, 100);
+} // namespace
 
 Label::Label(QWidget *parent, const QString &name, const QString &caption) : QLabel(parent)
 {
@@ -61,9 +69,10 @@ void Label::setBackColor(const QColor &c)
 void Label::setBorder(bool on)
 {
     m_border = on;
-    setFrameShape(on ? QFrame::Box : QFrame::NoFrame);
-    setLineWidth(1);
-    setBorderWidth(this, on ? 1 : 0);
+    const int b = on ? 1 : 0;
+    setContentsMargins(b, b, b, b);
+    setBorderWidth(this, b);
+    update();
     applyColors();
     fitToText();
 }
@@ -93,11 +102,28 @@ void Label::applyColors()
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, m_fore);
     pal.setColor(QPalette::Window, m_back);
-    // The flat border's colour.
-    pal.setColor(QPalette::Dark, QColor(100, 100, 100));
     setPalette(pal);
     setAutoFillBackground(m_opaque);
     setAttribute(Qt::WA_TranslucentBackground, false);
+}
+
+void Label::paintEvent(QPaintEvent *e)
+{
+    QLabel::paintEvent(e);
+    if (!m_border)
+        return;
+    QPainter p(this);
+    p.setPen(kFrameColor);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void Label::changeEvent(QEvent *e)
+{
+    QLabel::changeEvent(e);
+    // Also a font inherited from the container changes the fitted size.
+    if (e->type() == QEvent::FontChange)
+        fitToText();
 }
 
 void Label::fitToText()

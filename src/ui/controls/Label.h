@@ -36,6 +36,10 @@ public:
 signals:
     void Change();
 
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void changeEvent(QEvent *e) override;
+
 private:
     void applyColors();
     void fitToText();

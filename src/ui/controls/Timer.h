@@ -17,6 +17,9 @@ public:
     void setEnabled(bool on);
     int interval() const { return m_timer.interval(); }
     void setInterval(int ms);
+    Qt::TimerType timerType() const { return m_timer.timerType(); }
+    // Milliseconds until the next Tick; -1 when disabled.
+    int remainingTime() const { return m_timer.remainingTime(); }
 
 signals:
     void Tick();

@@ -31,6 +31,9 @@ public:
 signals:
     // Every change of state, made by the user or by the program.
     void Click();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
 };
 
 class OptionButton : public QRadioButton
@@ -38,6 +41,9 @@ class OptionButton : public QRadioButton
     Q_OBJECT
 public:
     OptionButton(QWidget *parent, const QString &name, const QString &caption);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
 };
 
 class TextBox : public QLineEdit
