@@ -7,6 +7,7 @@
 // silent. The run ends when every writer has closed the pipe, which includes
 // grandchildren that inherited it. The program is never killed by the runner.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -26,7 +27,7 @@ struct RunEnding
         NotStarted,   // the program could not be started
         Exited,       // the program exited; code is its status
         Signalled,    // the program was ended by a signal; code is the signal
-        StillRunning, // the output ended but the program did not exit (or the
+        Unknown,      // the output ended but the program had not exited (or the
                       // application stopped waiting); it is reaped later
     };
     How how = How::NotRun;
@@ -54,8 +55,7 @@ public:
 
     // Everything the last run wrote, decoded as UTF-8. Empty before the first
     // run and at the start of every run that could be started.
-    QString Outputs() const;
-    QByteArray rawOutputs() const { return m_raw; }
+    QString Outputs() const { return m_outputs; }
 
     // Runs the program and returns once its output has ended (after the final
     // empty chunk), with Outputs(). Returns the empty text, and raises no
@@ -63,42 +63,55 @@ public:
     // result) while this object is already running.
     QString ExecuteCommand();
 
+    // How long to wait, after the end of the output, for the program's exit
+    // before leaving it running and calling the ending unknown.
+    void setExitGrace(int ms) { m_exitGraceMs = ms; }
+
     bool isRunning() const { return m_running; }
     RunEnding ending() const { return m_ending; }
     // The child's process id during a run (0 otherwise).
     pid_t processId() const { return m_pid; }
 
 signals:
-    // One read of the pipe: at most 256 bytes, and the same bytes decoded as
-    // UTF-8 with the decoder's state kept across reads (a character split
-    // between two reads shows up whole in the second text). The end of the
-    // output raises it once more with both empty, after ending() is known.
+    // One chunk of output, in order: at most 256 bytes, and the same bytes
+    // decoded as UTF-8 with the decoder's state kept across chunks (a
+    // character split between two chunks shows up whole in the second text).
+    // The end of the output raises it once more with both empty, after
+    // ending() is known.
     void ReceiveOutputs(const QByteArray &chunk, const QString &text);
 
 private:
     void onReadable();
+    void readBatch();
     void onEndOfOutput();
     void pollExit();
     void finishRun();
-    bool reapChild(bool waitForIt);
+    bool reapChild();
     void releaseChild();
 
     QString m_program;
     QStringList m_arguments;
-    QByteArray m_raw;
-    mutable QString m_outputs;
-    mutable bool m_outputsStale = false;
+    QString m_outputs;
     RunEnding m_ending;
 
     bool m_running = false;
     bool m_done = false;
     pid_t m_pid = 0;
     int m_readFd = -1;
-    QByteArray m_buffer;
-    QStringDecoder m_decoder;
+    QByteArray m_pending; // read from the pipe, not yet handed out
+    qsizetype m_pendingAt = 0;
+    struct Decoder : QStringDecoder
+    {
+        using QStringDecoder::QStringDecoder;
+        // Bytes of an unfinished character are waiting for the next read.
+        bool pending() const { return state.remainingChars != 0; }
+    };
+    Decoder m_decoder{QStringDecoder::Utf8};
     QSocketNotifier *m_notifier = nullptr;
+    QTimer *m_resume = nullptr;
     QTimer *m_exitPoll = nullptr;
-    qint64 m_eofAt = 0;
+    QElapsedTimer m_sinceEof;
+    int m_exitGraceMs = 2000;
     QEventLoop *m_loop = nullptr;
     std::shared_ptr<bool> m_alive;
 };

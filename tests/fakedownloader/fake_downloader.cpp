@@ -5,8 +5,9 @@
 // script is $FAKE_DL_SCRIPT, else "<program>.script" ("<program>" is the path
 // it was started as, so copies placed under different names keep apart).
 //
-// Record file, one entry a line, texts escaped as in the script:
-//   cwd <working folder>
+// Record file, appended to by every start, one entry a line, texts escaped as
+// in the script:
+//   cwd <working folder>      first line of each start
 //   arg <argument>            one line per argument after the program
 //
 // Script, one command a line ('#' starts a comment line; TEXT takes the
@@ -20,7 +21,7 @@
 //   grandchild MS TEXT  start a process that keeps the output open, waits MS,
 //                     writes TEXT and exits; the script goes on at once
 //   stdin             write "stdin:eof", "stdin:data" or "stdin:error" and a line feed
-//   fds               write "fds:" and " N=TARGET" for every open descriptor above 2
+//   fds               write "fds:" and " N=TARGET" for every inherited descriptor above 2
 //   close             close standard output and standard error
 //   flood MB          write MB MiB of progress lines as fast as the pipe takes them
 //   kill SIG          end by the signal SIG
@@ -119,7 +120,7 @@ std::string fileFor(const char *envName, const std::string &program, const char 
 
 void record(const std::string &path, int argc, char **argv)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(path, std::ios::binary | std::ios::app);
     if (!out)
         return;
     char cwd[4096];
@@ -135,8 +136,12 @@ void reportStdin()
     writeAll(1, n == 0 ? "stdin:eof\n" : n > 0 ? "stdin:data\n" : "stdin:error\n");
 }
 
-void reportDescriptors()
+// Lists the descriptors inherited from the parent (the script being read is
+// ours and left out).
+void reportDescriptors(const std::string &scriptPath)
 {
+    char resolved[4096] = {};
+    const std::string script = ::realpath(scriptPath.c_str(), resolved) ? resolved : scriptPath;
     std::string out = "fds:";
     DIR *dir = ::opendir("/proc/self/fd");
     if (dir) {
@@ -148,6 +153,8 @@ void reportDescriptors()
             char target[512] = {};
             const std::string link = std::string("/proc/self/fd/") + e->d_name;
             const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+            if (n > 0 && script == std::string(target, n))
+                continue;
             out += ' ' + std::to_string(fd) + '=' + (n > 0 ? std::string(target, n) : "?");
         }
         ::closedir(dir);
@@ -201,7 +208,8 @@ int main(int argc, char **argv)
     const std::string program = argv[0];
     record(fileFor("FAKE_DL_RECORD", program, ".record"), argc, argv);
 
-    std::ifstream script(fileFor("FAKE_DL_SCRIPT", program, ".script"));
+    const std::string scriptPath = fileFor("FAKE_DL_SCRIPT", program, ".script");
+    std::ifstream script(scriptPath);
     std::string line;
     while (std::getline(script, line)) {
         if (!line.empty() && line.back() == '\r')
@@ -241,7 +249,7 @@ int main(int argc, char **argv)
         } else if (cmd == "stdin") {
             reportStdin();
         } else if (cmd == "fds") {
-            reportDescriptors();
+            reportDescriptors(scriptPath);
         } else if (cmd == "close") {
             ::close(1);
             ::close(2);

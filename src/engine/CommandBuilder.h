@@ -1,0 +1,38 @@
+#pragma once
+// The downloader's options for one run, built from the settings page as it
+// stands when the run starts.
+#include <QString>
+#include <QStringList>
+
+namespace CommandBuilder {
+
+// The settings controls' values the options depend on.
+struct Settings
+{
+    bool geoBypass = false;        // Check1(0)
+    bool geoBypassCountry = false; // Check1(1)
+    QString countryCode;           // caption of Label23
+    bool noPlaylist = false;       // Check1(2)
+    bool yesPlaylist = false;      // Check1(4)
+    int retryOption = 0;           // the selected Option2 member: 0, 1, 2; -1 none
+    QString retryText;             // Text2
+    QString configFile;            // Label13(12)
+    bool configFileExists = false; // whether configFile names an existing file
+};
+
+struct Command
+{
+    // The options, each followed by one blank (the OptionString).
+    QString optionString;
+    // Everything after the program: --config-location FILE (when the file
+    // exists), the options, "--", the address.
+    QStringList arguments;
+};
+
+Command build(const Settings &settings, const QString &address);
+
+// The retry count as passed: the number at the front of the text, rounded to
+// a whole number, never below 0.
+QString retryCount(const QString &text);
+
+} // namespace CommandBuilder

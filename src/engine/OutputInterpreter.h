@@ -1,0 +1,110 @@
+#pragma once
+// Turns the downloader's console output into what one download panel shows.
+//
+// Fed the raw output read by read, it assembles lines (a line ends at CR or
+// LF; a line's bytes are decoded as UTF-8 only once it is complete, so a
+// character or a line split between two reads is never broken), reads each
+// complete line and keeps the panel's values. Only the end of the run, given
+// to finish(), marks the panel finished or failed.
+//
+// Every call returns the set of values it changed, so the caller touches the
+// widgets only when something is new.
+#include "engine/DOSOutputs.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QColor>
+#include <QString>
+
+class OutputInterpreter
+{
+public:
+    enum Change : unsigned {
+        Title = 1u << 0,        // Label1
+        Location = 1u << 1,     // Label5
+        Percent = 1u << 2,      // Label3 caption
+        PercentColor = 1u << 3, // Label3 text colour
+        Progress = 1u << 4,     // PBar value
+        BarColor = 1u << 5,     // PBar fill colour
+        Completion = 1u << 6,   // Label4
+        VideoTitle = 1u << 7,   // the shared VideoTitle
+        Destination = 1u << 8,  // the file being written
+        Finished = 1u << 9,     // the run has ended: enable and focus the address bar
+    };
+    using Changes = unsigned;
+
+    struct Panel
+    {
+        QString title;
+        QString location;
+        QString percent;
+        QColor percentColor;
+        int progress = 0;
+        QColor barColor;
+        QString completion;
+        QString videoTitle;
+        QString destination; // absolute path
+        bool failed = false;
+    };
+
+    static const QColor Red;
+    static const QColor Green;
+    static const QColor Amber;
+    static const QString RestrictedSpeedText;
+    static const QString CompletionPrefix;
+    static const QString LocationPrefix;
+    static const QString TitlePrefix;
+    static const QString NoTitleText;
+    static const QString FailedPrefix;
+
+    // workingFolder: the downloader's working folder, against which a
+    // relative destination is taken (the current folder when empty).
+    explicit OutputInterpreter(const QString &workingFolder = QString());
+
+    // The target host (Label21): a host containing "youtube" shows the
+    // restricted-speed text on every line that has no ETA.
+    void setHost(const QString &host);
+    // Keeps the interpreter's VideoTitle in step with the shared one, which
+    // others may clear during a run.
+    void setVideoTitle(const QString &title) { m_panel.videoTitle = title; }
+
+    // One read of output. Complete lines are applied at once; an unfinished
+    // line waits for the next read. Ignored after finish().
+    Changes feed(QByteArrayView chunk);
+
+    // The end of the run: applies an unfinished last line, then marks the
+    // panel finished ("100%" in amber) or failed (red, with the reason in the
+    // title). Only the first call has an effect.
+    Changes finish(const RunEnding &ending);
+
+    bool isFinished() const { return m_finished; }
+    const Panel &panel() const { return m_panel; }
+    // The text after "ERROR:" of the last error line so far (empty if none).
+    QString lastError() const { return m_lastError; }
+
+    // The reason shown when the run did not succeed and printed no error.
+    static QString failureReason(const RunEnding &ending);
+
+private:
+    Changes applyLine(QByteArrayView line);
+    Changes applyDestination(const QString &path);
+    Changes applyPercent(QByteArrayView line);
+    bool readEta(QByteArrayView line, QString &completion);
+
+    QString m_workingFolder;
+    bool m_youtubeHost = false;
+    bool m_finished = false;
+    QByteArray m_partial;
+    QString m_lastError;
+    Panel m_panel;
+
+    // The last percentage text and ETA seen, with what they gave: progress
+    // lines repeat them many times over.
+    char m_pctKey[4] = {};
+    qsizetype m_pctKeyLen = -1;
+    QString m_pctCaption;
+    QColor m_pctColor;
+    int m_pctProgress = -1;
+    QByteArray m_etaKey;
+    QString m_etaCaption;
+};

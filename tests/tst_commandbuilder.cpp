@@ -1,0 +1,134 @@
+#include "engine/CommandBuilder.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QtTest>
+
+using CommandBuilder::Settings;
+Q_DECLARE_METATYPE(CommandBuilder::Settings)
+
+class TstCommandBuilder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void build_data();
+    void build();
+    void retryCount_data();
+    void retryCount();
+};
+
+namespace {
+const QString Addr = QStringLiteral("https://video.example/watch?v=abc");
+const QString Conf = QStringLiteral("/home/u/youtube-dl.conf.txt");
+
+Settings retry(int option, const QString &text = QString())
+{
+    Settings s;
+    s.retryOption = option;
+    s.retryText = text;
+    return s;
+}
+} // namespace
+
+void TstCommandBuilder::build_data()
+{
+    QTest::addColumn<Settings>("settings");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("optionString");
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("fresh settings: do not retry")
+        << retry(0) << Addr << "--retries 0 "
+        << QStringList{"--retries", "0", "--", Addr};
+
+    Settings worked = retry(1, "10");
+    worked.geoBypassCountry = true;
+    worked.countryCode = "GB";
+    worked.noPlaylist = true;
+    QTest::newRow("country, no playlist, retry 10")
+        << worked << Addr << "--geo-bypass-country GB --no-playlist --retries 10 "
+        << QStringList{"--geo-bypass-country", "GB", "--no-playlist", "--retries", "10", "--", Addr};
+
+    Settings all = retry(2);
+    all.geoBypass = true;
+    all.geoBypassCountry = true;
+    all.countryCode = "  de ";
+    all.noPlaylist = true;
+    all.yesPlaylist = true;
+    QTest::newRow("every option keeps the original order, infinite unquoted")
+        << all << Addr << "--geo-bypass --geo-bypass-country de --no-playlist --yes-playlist --retries infinite "
+        << QStringList{"--geo-bypass", "--geo-bypass-country", "de", "--no-playlist",
+                       "--yes-playlist", "--retries", "infinite", "--", Addr};
+
+    Settings noCode = retry(0);
+    noCode.geoBypassCountry = true;
+    noCode.countryCode = "   ";
+    QTest::newRow("country ticked without a code leaves the option out")
+        << noCode << Addr << "--retries 0 " << QStringList{"--retries", "0", "--", Addr};
+
+    QTest::newRow("retry with a fraction is rounded")
+        << retry(1, "2.5") << Addr << "--retries 3 " << QStringList{"--retries", "3", "--", Addr};
+    QTest::newRow("retry 0 equals do not retry")
+        << retry(1, "0") << Addr << "--retries 0 " << QStringList{"--retries", "0", "--", Addr};
+    QTest::newRow("no retry option selected")
+        << retry(-1) << Addr << "" << QStringList{"--", Addr};
+
+    Settings withConf = retry(0);
+    withConf.configFile = Conf;
+    withConf.configFileExists = true;
+    withConf.geoBypass = true;
+    QTest::newRow("existing configuration file comes first")
+        << withConf << Addr << "--geo-bypass --retries 0 "
+        << QStringList{"--config-location", Conf, "--geo-bypass", "--retries", "0", "--", Addr};
+
+    Settings missingConf = retry(0);
+    missingConf.configFile = "<%ConfigurationFilePath%>";
+    missingConf.configFileExists = false;
+    QTest::newRow("missing configuration file is not passed")
+        << missingConf << Addr << "--retries 0 " << QStringList{"--retries", "0", "--", Addr};
+
+    QTest::newRow("address that looks like an option stays the address")
+        << retry(0) << "--exec rm" << "--retries 0 " << QStringList{"--retries", "0", "--", "--exec rm"};
+    QTest::newRow("address with quotes and blanks is one argument")
+        << retry(0) << "http://x/\"a b\\\"" << "--retries 0 "
+        << QStringList{"--retries", "0", "--", "http://x/\"a b\\\""};
+    QTest::newRow("empty address is an empty last argument")
+        << retry(0) << "" << "--retries 0 " << QStringList{"--retries", "0", "--", ""};
+}
+
+void TstCommandBuilder::build()
+{
+    QFETCH(Settings, settings);
+    QFETCH(QString, address);
+    QFETCH(QString, optionString);
+    QFETCH(QStringList, arguments);
+
+    const CommandBuilder::Command c = CommandBuilder::build(settings, address);
+    QCOMPARE(c.optionString, optionString);
+    QCOMPARE(c.arguments, arguments);
+}
+
+void TstCommandBuilder::retryCount_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("whole") << "5" << "5";
+    QTest::newRow("blanks and trailing text") << " 1 0 times" << "10";
+    QTest::newRow("half rounds up") << "2.5" << "3";
+    QTest::newRow("below half rounds down") << "2.49" << "2";
+    QTest::newRow("exponent") << "1E3" << "1000";
+    QTest::newRow("negative becomes 0") << "-4" << "0";
+    QTest::newRow("small negative becomes 0") << "-0.4" << "0";
+    QTest::newRow("no number") << "abc" << "0";
+    QTest::newRow("empty") << "" << "0";
+}
+
+void TstCommandBuilder::retryCount()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, count);
+    QCOMPARE(CommandBuilder::retryCount(text), count);
+}
+
+ZOK_TEST_MAIN(TstCommandBuilder)
+#include "tst_commandbuilder.moc"

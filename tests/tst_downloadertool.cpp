@@ -1,0 +1,95 @@
+#include "engine/DownloaderTool.h"
+#include "platform/AppFolder.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstDownloaderTool : public QObject
+{
+    Q_OBJECT
+private slots:
+    void resolutionOrder_data();
+    void resolutionOrder();
+    void usesApplicationFolderAndPath();
+};
+
+namespace {
+// Places "<folder>/<name>" as an executable (or plain) file.
+void place(const QString &path, bool executable = true)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner;
+    if (executable)
+        p |= QFile::ExeOwner;
+    QVERIFY(f.setPermissions(p));
+}
+} // namespace
+
+void TstDownloaderTool::resolutionOrder_data()
+{
+    // Files present, as "where/name" with where one of app, bin1, bin2
+    // (PATH is bin1:bin2); a trailing "-" marks a file that is not executable.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("nothing anywhere") << QStringList{} << "";
+    QTest::newRow("all four: youtube-dl in app folder wins")
+        << QStringList{"app/youtube-dl", "app/yt-dlp", "bin1/yt-dlp", "bin1/youtube-dl"} << "app/youtube-dl";
+    QTest::newRow("yt-dlp in app folder beats PATH")
+        << QStringList{"app/yt-dlp", "bin1/yt-dlp", "bin1/youtube-dl"} << "app/yt-dlp";
+    QTest::newRow("yt-dlp on PATH beats youtube-dl on PATH")
+        << QStringList{"bin1/youtube-dl", "bin2/yt-dlp"} << "bin2/yt-dlp";
+    QTest::newRow("youtube-dl on PATH last") << QStringList{"bin2/youtube-dl"} << "bin2/youtube-dl";
+    QTest::newRow("earlier PATH folder wins") << QStringList{"bin1/yt-dlp", "bin2/yt-dlp"} << "bin1/yt-dlp";
+    QTest::newRow("not executable is skipped")
+        << QStringList{"app/youtube-dl-", "bin1/yt-dlp"} << "bin1/yt-dlp";
+    QTest::newRow("a folder of that name is skipped")
+        << QStringList{"app/yt-dlp/", "bin2/youtube-dl"} << "bin2/youtube-dl";
+}
+
+void TstDownloaderTool::resolutionOrder()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, expected);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir dir(root.path());
+    for (const QString &f : files) {
+        if (f.endsWith(QLatin1Char('/')))
+            QVERIFY(dir.mkpath(f));
+        else if (f.endsWith(QLatin1Char('-')))
+            place(dir.filePath(f.chopped(1)), false);
+        else
+            place(dir.filePath(f));
+    }
+    dir.mkpath("app");
+    const QString path = dir.filePath("bin1") + "::" + dir.filePath("bin2");
+    const QString found = DownloaderTool::resolve(dir.filePath("app"), path);
+    QCOMPARE(found, expected.isEmpty() ? QString() : dir.filePath(expected));
+}
+
+void TstDownloaderTool::usesApplicationFolderAndPath()
+{
+    QTemporaryDir bin;
+    place(bin.filePath("yt-dlp"));
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8());
+    // Nothing in the application folder: found on PATH.
+    QCOMPARE(DownloaderTool::resolve(), bin.filePath("yt-dlp"));
+    // A copy in the application folder takes over.
+    place(QDir(platform::applicationFolder()).filePath("yt-dlp"));
+    QCOMPARE(DownloaderTool::resolve(), QDir(platform::applicationFolder()).filePath("yt-dlp"));
+    QFile::remove(QDir(platform::applicationFolder()).filePath("yt-dlp"));
+    qputenv("PATH", oldPath);
+}
+
+ZOK_TEST_MAIN(TstDownloaderTool)
+#include "tst_downloadertool.moc"

@@ -1,0 +1,387 @@
+#include "engine/OutputInterpreter.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtTest>
+
+using I = OutputInterpreter;
+
+class TstOutputInterpreter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lines_data();
+    void lines();
+    void onlyChangesAreReported();
+    void lineSplitAcrossChunks_data();
+    void lineSplitAcrossChunks();
+    void shortChunkMidRunChangesNothing();
+    void endOfRun_data();
+    void endOfRun();
+    void finishOnlyOnce();
+    void recordedOutputs_data();
+    void recordedOutputs();
+};
+
+namespace {
+const QString WorkDir = QStringLiteral("/work/dl");
+
+QString colorName(const QColor &c)
+{
+    if (!c.isValid())
+        return QString();
+    if (c == I::Red)
+        return QStringLiteral("red");
+    if (c == I::Green)
+        return QStringLiteral("green");
+    if (c == I::Amber)
+        return QStringLiteral("amber");
+    return c.name();
+}
+
+// The panel as "field=value" texts, so a table row can name the fields it
+// expects to change and every other field must keep its initial value.
+QMap<QString, QString> describe(const I::Panel &p)
+{
+    return {{"title", p.title},
+            {"location", p.location},
+            {"percent", p.percent},
+            {"color", colorName(p.percentColor)},
+            {"progress", QString::number(p.progress)},
+            {"bar", colorName(p.barColor)},
+            {"completion", p.completion},
+            {"videoTitle", p.videoTitle},
+            {"destination", p.destination}};
+}
+
+QMap<QString, QString> expectedPanel(const QStringList &fields)
+{
+    QMap<QString, QString> m = describe(I::Panel());
+    for (const QString &f : fields) {
+        const qsizetype eq = f.indexOf(QLatin1Char('='));
+        m.insert(f.left(eq), f.mid(eq + 1));
+    }
+    return m;
+}
+
+QString eta(const QString &v) { return I::CompletionPrefix + v; }
+} // namespace
+
+void TstOutputInterpreter::lines_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString plain = "video.example";
+    QTest::newRow("site line, other host: nothing")
+        << plain << QByteArray("[youtube] abc123: Downloading webpage\n") << QStringList{};
+    QTest::newRow("site line, youtube host: restricted speed only")
+        << "www.YouTube.com" << QByteArray("[youtube] abc123: Downloading webpage\n")
+        << QStringList{"completion=" + I::RestrictedSpeedText};
+    QTest::newRow("destination")
+        << plain << QByteArray("[download] Destination: /home/u/Videos/My Clip-xyz.mp4\n")
+        << QStringList{"location=Saving to Location: /home/u/Videos/My Clip-xyz.mp4",
+                       "destination=/home/u/Videos/My Clip-xyz.mp4", "videoTitle=My Clip-xyz",
+                       "title=Downloading: My Clip-xyz"};
+    QTest::newRow("relative destination is in the working folder")
+        << plain << QByteArray("[download] Destination: sub/clip [clip].mp4\n")
+        << QStringList{"location=Saving to Location: /work/dl/sub/clip [clip].mp4",
+                       "destination=/work/dl/sub/clip [clip].mp4", "videoTitle=clip [clip]",
+                       "title=Downloading: clip [clip]"};
+    const QByteArray longName = QByteArray(150, 'n') + ".part.webm";
+    QTest::newRow("long destination is not cut")
+        << plain << "[download] Destination: /v/" + longName + "\n"
+        << QStringList{"location=Saving to Location: /v/" + longName, "destination=/v/" + longName,
+                       "videoTitle=" + QByteArray(150, 'n') + ".part",
+                       "title=Downloading: " + QByteArray(150, 'n') + ".part"};
+    QTest::newRow("backslash separators, last dot")
+        << plain << QByteArray("[download] Destination: C:\\Users\\u\\My.Clip.mp4\n")
+        << QStringList{"location=Saving to Location: /work/dl/C:\\Users\\u\\My.Clip.mp4",
+                       "destination=/work/dl/C:\\Users\\u\\My.Clip.mp4", "videoTitle=My.Clip",
+                       "title=Downloading: My.Clip"};
+    QTest::newRow("file name without a dot")
+        << plain << QByteArray("[download] Destination: /v/noext\n")
+        << QStringList{"location=Saving to Location: /v/noext", "destination=/v/noext",
+                       "title=Downloading: Video Name Not Available"};
+    QTest::newRow("marker in other letter case")
+        << plain << QByteArray("[DOWNLOAD] destination: /v/a.mp4\n")
+        << QStringList{"location=Saving to Location: /v/a.mp4", "destination=/v/a.mp4",
+                       "videoTitle=a", "title=Downloading: a"};
+    QTest::newRow("merged file is the destination")
+        << plain
+        << QByteArray("[download] Destination: /v/d.fv360.mp4\n"
+                      "[download] Destination: /v/d.fa69.m4a\n"
+                      "[Merger] Merging formats into \"/v/d [x].mp4\"\n"
+                      "Deleting original file /v/d.fv360.mp4 (pass -k to keep)\n")
+        << QStringList{"location=Saving to Location: /v/d [x].mp4", "destination=/v/d [x].mp4",
+                       "videoTitle=d [x]", "title=Downloading: d [x]"};
+    QTest::newRow("estimated size progress")
+        << plain << QByteArray("\r[download]  45.2% of ~10.00MiB at  1.00MiB/s ETA 00:05\r")
+        << QStringList{"percent=45%", "color=red", "progress=45", "completion=" + eta("00:05")};
+    QTest::newRow("exact size progress updates the ETA too")
+        << plain << QByteArray("\r[download]  80.0% of 10.00MiB at  1.00MiB/s ETA 00:02\n")
+        << QStringList{"percent=80%", "color=green", "progress=80", "completion=" + eta("00:02")};
+    QTest::newRow("long ETA kept whole, fragment note dropped")
+        << plain << QByteArray("\r[download]   3.3% of ~  30.28MiB at 3.98MiB/s ETA 01:02:03 (frag 0/6)\r")
+        << QStringList{"percent=3%", "color=red", "progress=3", "completion=" + eta("01:02:03")};
+    QTest::newRow("unknown ETA, first ETA counts")
+        << plain << QByteArray("\r[download]   0.0% of 29.23MiB at Unknown speed ETA Unknown ETA\r")
+        << QStringList{"percent=0%", "color=red", "progress=0", "completion=" + eta("Unknown")};
+    QTest::newRow("100% line: green, bar not moved")
+        << plain << QByteArray("[download] 100% of 10.00MiB in 00:07\n")
+        << QStringList{"percent=100%", "color=green"};
+    QTest::newRow("100.0% moves the bar to 100")
+        << plain << QByteArray("\r[download] 100.0% of 10.00MiB at 3.88MiB/s ETA 00:00\r")
+        << QStringList{"percent=100%", "color=green", "progress=100", "completion=" + eta("00:00")};
+    QTest::newRow("75 is red")
+        << plain << QByteArray("[download]  75.0% of 1MiB\n")
+        << QStringList{"percent=75%", "color=red", "progress=75"};
+    QTest::newRow("76 is green")
+        << plain << QByteArray("[download]  76.0% of 1MiB\n")
+        << QStringList{"percent=76%", "color=green", "progress=76"};
+    QTest::newRow("youtube host: ETA on the line wins")
+        << "youtube.com" << QByteArray("[download]  10.0% of ~1MiB at 1MiB/s ETA 00:09\n")
+        << QStringList{"percent=10%", "color=red", "progress=10", "completion=" + eta("00:09")};
+    QTest::newRow("youtube host: progress without ETA shows restricted speed")
+        << "youtube.com" << QByteArray("[download] 100% of 10.00MiB in 00:07\n")
+        << QStringList{"percent=100%", "color=green", "completion=" + I::RestrictedSpeedText};
+    QTest::newRow("[download] line without a percentage")
+        << plain << QByteArray("[download] Downloading playlist: 7% off sale\n[download]\n")
+        << QStringList{};
+    QTest::newRow("percentage not at the line start is no progress")
+        << plain << QByteArray("[info] 45.0% of nothing ETA 00:01\nsaved 50%\n") << QStringList{};
+    QTest::newRow("text after percentage with other characters")
+        << plain << QByteArray("[download] 5% \xc3\xa9t\xc3\xa9\n")
+        << QStringList{"percent=5%", "color=green"};
+    QTest::newRow("error line alone shows nothing yet")
+        << plain << QByteArray("ERROR: unable to download\n") << QStringList{};
+    QTest::newRow("several lines in one chunk: the last wins")
+        << plain
+        << QByteArray("[download] Destination: /v/a.mp4\n"
+                      "\r[download]  10.0% of ~1MiB ETA 00:09\r[download]  20.0% of ~1MiB ETA 00:08"
+                      "\r[download]  30.0% of ~1MiB ETA 00:07\r")
+        << QStringList{"location=Saving to Location: /v/a.mp4", "destination=/v/a.mp4",
+                       "videoTitle=a", "title=Downloading: a", "percent=30%", "color=red",
+                       "progress=30", "completion=" + eta("00:07")};
+}
+
+void TstOutputInterpreter::lines()
+{
+    QFETCH(QString, host);
+    QFETCH(QByteArray, output);
+    QFETCH(QStringList, expected);
+
+    OutputInterpreter interp(WorkDir);
+    interp.setHost(host);
+    interp.feed(output);
+    QCOMPARE(describe(interp.panel()), expectedPanel(expected));
+    QVERIFY(!interp.isFinished());
+}
+
+void TstOutputInterpreter::onlyChangesAreReported()
+{
+    OutputInterpreter interp(WorkDir);
+    const QByteArray line = "\r[download]  45.2% of ~10.00MiB at  1.00MiB/s ETA 00:05\r";
+    QCOMPARE(interp.feed(line), I::Percent | I::PercentColor | I::Progress | I::Completion);
+    QCOMPARE(interp.feed(line), 0u);
+    // Only the ETA moves.
+    QCOMPARE(interp.feed("[download]  45.9% of ~10.00MiB at  2.00MiB/s ETA 00:04\r"), unsigned(I::Completion));
+    QCOMPARE(interp.feed("[download] Destination: /v/a.mp4\n"),
+             I::Location | I::Destination | I::VideoTitle | I::Title);
+    QCOMPARE(interp.feed("[download] Destination: /v/a.mp4\n"), 0u);
+}
+
+void TstOutputInterpreter::lineSplitAcrossChunks_data()
+{
+    QTest::addColumn<QByteArrayList>("chunks");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList progress45{"percent=45%", "color=red", "progress=45", "completion=" + eta("00:05")};
+    QTest::newRow("progress line split in the percentage")
+        << QByteArrayList{"\r[download]  4", "5.2% of ~10.00MiB ETA 00:05\r"} << progress45;
+    QTest::newRow("progress line split in the ETA")
+        << QByteArrayList{"\r[download]  45.2% of ~10.00MiB ETA 00:0", "5\r"} << progress45;
+    QTest::newRow("split over three chunks")
+        << QByteArrayList{"\r[down", "load]  45.2% of ~10.00", "MiB ETA 00:05\n"} << progress45;
+    QTest::newRow("UTF-8 character split between reads")
+        << QByteArrayList{"[download] Destination: /v/Caf\xc3", "\xa9 \xe2\x82", "\xac.mp4\n"}
+        << QStringList{QString::fromUtf8("location=Saving to Location: /v/Caf\xc3\xa9 \xe2\x82\xac.mp4"),
+                       QString::fromUtf8("destination=/v/Caf\xc3\xa9 \xe2\x82\xac.mp4"),
+                       QString::fromUtf8("videoTitle=Caf\xc3\xa9 \xe2\x82\xac"),
+                       QString::fromUtf8("title=Downloading: Caf\xc3\xa9 \xe2\x82\xac")};
+    QTest::newRow("CR and LF in different reads")
+        << QByteArrayList{"[download] Destination: /v/a.mp4\r", "\n\r[download]  45.2% of ~1MiB ETA 00:05\r"}
+        << QStringList{"location=Saving to Location: /v/a.mp4", "destination=/v/a.mp4", "videoTitle=a",
+                       "title=Downloading: a", "percent=45%", "color=red", "progress=45",
+                       "completion=" + eta("00:05")};
+}
+
+void TstOutputInterpreter::lineSplitAcrossChunks()
+{
+    QFETCH(QByteArrayList, chunks);
+    QFETCH(QStringList, expected);
+
+    OutputInterpreter interp(WorkDir);
+    for (qsizetype i = 0; i < chunks.size(); ++i) {
+        const I::Changes changes = interp.feed(chunks[i]);
+        // Nothing is applied before a line is complete.
+        if (!chunks[i].contains('\r') && !chunks[i].contains('\n'))
+            QCOMPARE(changes, 0u);
+    }
+    QCOMPARE(describe(interp.panel()), expectedPanel(expected));
+}
+
+void TstOutputInterpreter::shortChunkMidRunChangesNothing()
+{
+    OutputInterpreter interp(WorkDir);
+    interp.feed("\r[download]  45.2% of ~10.00MiB ETA 00:05\r");
+    const auto before = describe(interp.panel());
+    QCOMPARE(interp.feed("\r[do"), 0u);
+    QCOMPARE(interp.feed("x\n"), 0u);
+    QCOMPARE(interp.feed(""), 0u);
+    QCOMPARE(describe(interp.panel()), before);
+    QVERIFY(!interp.isFinished());
+}
+
+void TstOutputInterpreter::endOfRun_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray dest = "[download] Destination: /v/a.mp4\n";
+    const QByteArray progress = "\r[download]  45.2% of ~10.00MiB ETA 00:05\r";
+    const QStringList started{"location=Saving to Location: /v/a.mp4", "destination=/v/a.mp4",
+                              "videoTitle=a", "completion=" + eta("00:05"), "progress=45"};
+    const int exited = int(RunEnding::How::Exited);
+
+    QTest::newRow("status 0: 100% in amber")
+        << dest + progress << exited << 0
+        << started + QStringList{"title=Downloading: a", "percent=100%", "color=amber"};
+    QTest::newRow("status 0 without any output")
+        << QByteArray() << exited << 0 << QStringList{"percent=100%", "color=amber"};
+    QTest::newRow("other status: last percentage in red, bar red, reason")
+        << dest + progress << exited << 2
+        << started + QStringList{"title=Download Failed: the downloader exited with status 2",
+                                 "percent=45%", "color=red", "bar=red"};
+    QTest::newRow("last ERROR line is the reason")
+        << dest + progress + "\nERROR: first\nWARNING: x\nERROR:   [generic] unable to connect\n"
+        << exited << 1
+        << started + QStringList{"title=Download Failed: [generic] unable to connect", "percent=45%",
+                                 "color=red", "bar=red"};
+    QTest::newRow("unfinished last line is read at the end")
+        << dest + "ERROR: boom" << exited << 1
+        << QStringList{"location=Saving to Location: /v/a.mp4", "destination=/v/a.mp4", "videoTitle=a",
+                       "title=Download Failed: boom", "color=red", "bar=red"};
+    QTest::newRow("killed")
+        << dest + progress << int(RunEnding::How::Signalled) << 15
+        << started + QStringList{"title=Download Failed: the downloader was stopped", "percent=45%",
+                                 "color=red", "bar=red"};
+    QTest::newRow("not started")
+        << QByteArray() << int(RunEnding::How::NotStarted) << 2
+        << QStringList{"title=Download Failed: the downloader could not be started", "color=red", "bar=red"};
+    QTest::newRow("status unknown")
+        << QByteArray() << int(RunEnding::How::Unknown) << 0
+        << QStringList{"title=Download Failed: the downloader did not report how it ended", "color=red",
+                       "bar=red"};
+}
+
+void TstOutputInterpreter::endOfRun()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(int, how);
+    QFETCH(int, code);
+    QFETCH(QStringList, expected);
+
+    OutputInterpreter interp(WorkDir);
+    interp.feed(output);
+    const I::Changes changes = interp.finish(RunEnding{RunEnding::How(how), code});
+    QVERIFY(changes & I::Finished);
+    QVERIFY(interp.isFinished());
+    QCOMPARE(interp.panel().failed, !(how == int(RunEnding::How::Exited) && code == 0));
+    QCOMPARE(describe(interp.panel()), expectedPanel(expected));
+}
+
+void TstOutputInterpreter::finishOnlyOnce()
+{
+    OutputInterpreter interp(WorkDir);
+    interp.feed("\r[download]  45.2% of ~10.00MiB ETA 00:05\r");
+    QCOMPARE(interp.finish({RunEnding::How::Exited, 0}), I::Finished | I::Percent | I::PercentColor);
+    const auto done = describe(interp.panel());
+    QCOMPARE(interp.finish({RunEnding::How::Exited, 1}), 0u);
+    QCOMPARE(interp.feed("[download] Destination: /v/b.mp4\n"), 0u);
+    QCOMPARE(describe(interp.panel()), done);
+}
+
+void TstOutputInterpreter::recordedOutputs_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<QString>("completion");
+
+    QTest::newRow("yt-dlp") << "ytdlp_basic.out" << 0 << "Downloading: clip [clip]"
+                            << "clip [clip].mp4" << "100%" << eta("00:00");
+    QTest::newRow("yt-dlp hls") << "ytdlp_hls.out" << 0 << "Downloading: master [master]"
+                                << "master [master].mp4" << "100%" << eta("00:00");
+    QTest::newRow("yt-dlp merge") << "ytdlp_dash_merge.out" << 0 << "Downloading: direct [direct]"
+                                  << "direct [direct].mp4" << "100%" << eta("00:00");
+    QTest::newRow("youtube-dl") << "ytdl_basic.out" << 0 << "Downloading: clip-clip"
+                                << "clip-clip.mp4" << "100%" << eta("00:00");
+    QTest::newRow("yt-dlp refused")
+        << "ytdlp_err_refused.out" << 1
+        << "Download Failed: [generic] None: Unable to download webpage: <urlopen error [Errno 111] "
+           "Connection refused> (caused by URLError(ConnectionRefusedError(111, 'Connection refused')))"
+        << "" << "" << "";
+}
+
+void TstOutputInterpreter::recordedOutputs()
+{
+    QFETCH(QString, file);
+    QFETCH(int, status);
+    QFETCH(QString, title);
+    QFETCH(QString, fileName);
+    QFETCH(QString, percent);
+    QFETCH(QString, completion);
+
+    QFile f(QDir(QStringLiteral(ZOK_DOWNLOADER_FIXTURES)).filePath(file));
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+    const QByteArray output = f.readAll();
+    const RunEnding ending{RunEnding::How::Exited, status};
+
+    auto run = [&](auto nextSize) {
+        OutputInterpreter interp(WorkDir);
+        for (qsizetype at = 0; at < output.size();) {
+            const qsizetype n = std::min<qsizetype>(nextSize(), output.size() - at);
+            interp.feed(QByteArrayView(output).sliced(at, n));
+            at += n;
+        }
+        interp.finish(ending);
+        return interp.panel();
+    };
+
+    const I::Panel reads = run([] { return 256; });
+    QCOMPARE(reads.title, title);
+    QCOMPARE(reads.location, fileName.isEmpty() ? QString() : I::LocationPrefix + WorkDir + "/" + fileName);
+    QCOMPARE(reads.percent, percent);
+    QCOMPARE(reads.completion, completion);
+    QCOMPARE(reads.percentColor, status == 0 ? I::Amber : I::Red);
+
+    // Any chunking gives the same panel.
+    const auto expected = describe(reads);
+    QCOMPARE(describe(run([] { return 1; })), expected);
+    for (quint32 seed = 1; seed <= 20; ++seed) {
+        QRandomGenerator rng(seed);
+        QCOMPARE(describe(run([&rng] { return rng.bounded(1, 300); })), expected);
+    }
+}
+
+ZOK_TEST_MAIN(TstOutputInterpreter)
+#include "tst_outputinterpreter.moc"
