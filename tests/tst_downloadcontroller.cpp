@@ -3,6 +3,7 @@
 #include "app/SampleAddress.h"
 #include "app/StartUp.h"
 #include "engine/DownloadController.h"
+#include "engine/DownloadPanel.h"
 #include "engine/PanelDisplay.h"
 #include "platform/Wait.h"
 #include "sites/TargetSite.h"
@@ -100,6 +101,8 @@ private slots:
     void completionTitleNeedsExactlyHundred_data();
     void completionTitleNeedsExactlyHundred();
     void addressBarClicks();
+    void laterPanelsSlideUpOverACancelledOne_data();
+    void laterPanelsSlideUpOverACancelledOne();
     void targetSiteHost_data();
     void targetSiteHost();
     void targetSiteLineShowsAddressAndHost();
@@ -405,6 +408,45 @@ void TstDownloadController::addressBarClicks()
     QCOMPARE(f->Text1->text(), QStringLiteral("https://mine.example/"));
     QTest::mouseDClick(f->Text1, Qt::LeftButton);
     QCOMPARE(f->Text1->selectedText(), QStringLiteral("https://mine.example/"));
+}
+
+void TstDownloadController::laterPanelsSlideUpOverACancelledOne_data()
+{
+    QTest::addColumn<int>("cancelled");
+    QTest::newRow("first of three") << 1;
+    QTest::newRow("middle") << 2;
+    QTest::newRow("last moves nothing") << 3;
+}
+
+void TstDownloadController::laterPanelsSlideUpOverACancelledOne()
+{
+    QFETCH(int, cancelled);
+    for (int i = 0; i < 3; ++i)
+        DownloadPanel::Create(*f);
+    QList<double> before;
+    for (int i = 1; i <= 3; ++i)
+        before << ctl::top(f->Picture2[i]);
+    f->Picture2[cancelled]->hide();
+    f->CancelPanelIndex = cancelled;
+    auto *display = f->findChild<PanelDisplay *>();
+    for (int tick = 0; tick < 200; ++tick)
+        display->SlideUp();
+    // Panels before the cancelled one stay; the next one closes the gap to
+    // within a pixel; the ones after it keep their distance to it.
+    for (int i = 1; i <= cancelled; ++i)
+        QCOMPARE(ctl::top(f->Picture2[i]), before[i - 1]);
+    if (cancelled < 3) {
+        const double next = ctl::top(f->Picture2[cancelled + 1]);
+        QVERIFY2(next <= before[cancelled - 1] && next > before[cancelled - 1] - 1, qPrintable(QString::number(next)));
+        for (int i = cancelled + 2; i <= 3; ++i)
+            QCOMPARE(ctl::top(f->Picture2[i]) - next, before[i - 1] - before[cancelled]);
+    }
+    // Each tick moves at most as many pixels as there are panels.
+    if (cancelled < 3) {
+        ctl::setTop(f->Picture2[cancelled + 1], before[cancelled]);
+        display->SlideUp();
+        QCOMPARE(ctl::top(f->Picture2[cancelled + 1]), before[cancelled] - 4);
+    }
 }
 
 void TstDownloadController::targetSiteHost_data()

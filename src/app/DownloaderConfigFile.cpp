@@ -60,16 +60,18 @@ QString DownloaderConfigFile::currentPath(Form1 &f)
     return path == QLatin1String(kNoPath) ? QString() : path;
 }
 
-bool DownloaderConfigFile::rewrite(Form1 &f)
+bool DownloaderConfigFile::rewrite(Form1 &f, QString *error)
 {
     const QString path = currentPath(f);
     if (path.isEmpty())
         return false;
+    const QByteArray line = configLine(f.OutputTemplate, f.DefPath).toUtf8() + "\r\n";
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(configLine(f.OutputTemplate, f.DefPath).toUtf8() + "\r\n");
-    return file.commit();
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(line) == line.size() && file.commit();
+    if (!written && error)
+        *error = file.errorString();
+    return written;
 }
 
 void DownloaderConfigFile::remove(Form1 &f)

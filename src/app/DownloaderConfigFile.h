@@ -27,8 +27,9 @@ public:
     static QString configLine(const QString &outputTemplate, const QString &defPath);
 
     // Last step of "Save Settings"; returns false when the file could not be
-    // written (the stored settings stay written all the same).
-    static bool rewrite(Form1 &f);
+    // written (the stored settings stay written all the same), with the
+    // system's reason in *error when one is known.
+    static bool rewrite(Form1 &f, QString *error = nullptr);
     static void remove(Form1 &f);
     // The path shown in the configuration-file label, or empty when none.
     static QString currentPath(Form1 &f);

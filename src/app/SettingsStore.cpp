@@ -109,8 +109,9 @@ void SettingsStore::Load(int firstRow, int lastRow)
     }
 }
 
-void SettingsStore::SaveSettings()
+SaveOutcome SettingsStore::SaveSettings()
 {
+    SaveOutcome outcome;
     const SettingsSnapshot s = SettingsSnapshot::of(f);
     auto number = [](int v) { return QString::number(v); };
     {
@@ -132,8 +133,22 @@ void SettingsStore::SaveSettings()
         store->setValue(QStringLiteral("defVidReTriesValue"), numtext::shortest(s.retryValue));
         store->endGroup();
         store->sync();
+        // A format error only tells that the old file read badly; the keys
+        // are written all the same.
+        if (store->status() == QSettings::AccessError)
+            outcome = {false, tr("The settings file cannot be written.")};
     }
-    DownloaderConfigFile::rewrite(f);
+    // Without a known configuration path there is no file to write; the
+    // settings page shows that no configuration file location is known.
+    QString error;
+    const bool configWritten = DownloaderConfigFile::rewrite(f, &error)
+                               || DownloaderConfigFile::currentPath(f).isEmpty();
+    if (outcome.saved && !configWritten) {
+        outcome.saved = false;
+        outcome.reason = tr("The downloader's configuration file cannot be written");
+        outcome.reason += error.isEmpty() ? QStringLiteral(".") : QStringLiteral(" (%1).").arg(error);
+    }
+    return outcome;
 }
 
 void SettingsStore::DeleteSetting()
@@ -151,7 +166,7 @@ void SettingsStore::DeleteSetting()
 void SettingsStore::onButtonClick(int index)
 {
     if (index == 2)
-        SaveSettings();
+        emit SettingsSaved(SaveSettings());
     else if (index == 3)
         DeleteSetting();
 }

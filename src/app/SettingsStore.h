@@ -26,6 +26,13 @@ struct SettingsSnapshot
     static SettingsSnapshot of(Form1 &f);
 };
 
+// What "Save Settings" achieved: saved, or the reason why not.
+struct SaveOutcome
+{
+    bool saved = true;
+    QString reason;
+};
+
 class SettingsStore : public QObject
 {
     Q_OBJECT
@@ -40,9 +47,16 @@ public:
     // Applies the stored rows first..last (1 to 11) to their controls.
     void Load(int firstRow, int lastRow);
     // "Save Settings": writes the eleven keys, then the configuration file.
-    void SaveSettings();
+    // Not saved when the store could not be written, or when a known
+    // configuration file could not be (the save folder would not reach the
+    // downloader); the keys stay written in the second case.
+    SaveOutcome SaveSettings();
     // "Delete Setting".
     void DeleteSetting();
+
+signals:
+    // A "Save Settings" click has been carried out.
+    void SettingsSaved(const SaveOutcome &outcome);
 
 private:
     void onButtonClick(int index);

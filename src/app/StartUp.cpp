@@ -4,12 +4,19 @@
 #include "app/SettingsControls.h"
 #include "app/SettingsStore.h"
 #include "platform/ExternalComponent.h"
+#include "platform/Fonts.h"
 #include "engine/DownloadController.h"
 #include "engine/PanelDisplay.h"
 #include "sites/CountryChooser.h"
 #include "sites/TargetSite.h"
 #include "ui/Form1.h"
+#include "ui/HeaderClock.h"
+#include "ui/HoverFeedback.h"
+#include "ui/SavedNotice.h"
+#include "ui/ScrollThumb.h"
 #include "ui/Units.h"
+#include "ui/ViewNavigation.h"
+#include "ui/WindowChrome.h"
 #include "ui/controls/Geometry.h"
 
 #include <cmath>
@@ -36,6 +43,13 @@ void attachBehaviours(Form1 &f)
     new TargetSite(f);
     new PanelDisplay(f);
     new DownloadController(f);
+    // Hover resets come before any drag that shares their pointer movement.
+    new HoverFeedback(f);
+    new HeaderClock(f);
+    new ViewNavigation(f);
+    new SavedNotice(f);
+    new WindowChrome(f);
+    new ScrollThumb(f);
 }
 
 QString defaultFolder(Form1 &f)
@@ -93,6 +107,7 @@ void FormLoad(Form1 &f)
 
 Form1 *Main()
 {
+    platform::installFontSubstitutions();
     auto *f = new Form1;
     attachBehaviours(*f);
     FormLoad(*f);

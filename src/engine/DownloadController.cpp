@@ -59,7 +59,7 @@ void DownloadController::EnterKey(int key, Qt::KeyboardModifiers)
     QString address = f.Text1->text();
     for (;;) {
         startOne(address);
-        if (!alive)
+        if (!alive || f.Closing)
             return;
         if (f.List4->count() == 0)
             break;
@@ -72,7 +72,7 @@ void DownloadController::EnterKey(int key, Qt::KeyboardModifiers)
         yield();
         delete f.List4->takeItem(0);
         platform::waitSeconds(2);
-        if (!alive)
+        if (!alive || f.Closing)
             return;
     }
     platform::waitSeconds(1);

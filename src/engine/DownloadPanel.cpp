@@ -2,6 +2,7 @@
 
 #include "engine/PanelDisplay.h"
 #include "ui/Form1.h"
+#include "ui/HoverFeedback.h"
 #include "ui/ResizeRules.h"
 #include "ui/controls/Geometry.h"
 
@@ -138,6 +139,8 @@ int Create(Form1 &f)
     f.resizeRules()->connectPanel(i);
     if (auto *display = f.findChild<PanelDisplay *>())
         display->attach(i);
+    if (auto *hover = f.findChild<HoverFeedback *>())
+        hover->attachPanel(i);
 
     ctl::setHeight(f.Picture1[3], ctl::height(f.Picture2[1]) * i * 1.03);
     yield();

@@ -44,6 +44,7 @@ public:
     QString DefPath;
     QString OptionString;
     QString DefaultFolder; // copy of Label13(5) taken at load
+    bool Closing = false;  // the program is ending: nothing new is started
 
     // ---- areas ----
     ctl::ControlArray<ctl::Picture> Picture1; // 0 header, 1 content, 2 side, 3 downloads list, 4 support

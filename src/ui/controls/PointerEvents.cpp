@@ -9,6 +9,9 @@ PointerEvents::PointerEvents(QWidget *target)
     : QObject(target), m_target(target)
 {
     target->setMouseTracking(true);
+    // A control's pointer events are its own: the container under it does
+    // not see them as well.
+    target->setAttribute(Qt::WA_NoMousePropagation);
     target->installEventFilter(this);
 }
 

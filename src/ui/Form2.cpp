@@ -1,0 +1,43 @@
+#include "ui/Form2.h"
+
+#include "ui/WindowMeasures.h"
+#include "ui/controls/Timer.h"
+
+#include <QIcon>
+
+namespace {
+const QColor kAreaBack(19, 28, 33);
+}
+
+Form2::Form2(QWidget *mainWindow) : QWidget(nullptr), m_main(mainWindow)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowFlags(Qt::Window);
+    setWindowTitle(QStringLiteral("ZOK Video Download App"));
+    setWindowIcon(QIcon(QStringLiteral(":/zok.png")));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kAreaBack);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    // Load: one pixel just beyond the bottom-right corner of the desktop,
+    // so that a restored proxy is never seen.
+    const QRectF desktop = winmeasure::desktopArea(mainWindow);
+    winmeasure::setWidth(this, 10);
+    winmeasure::setHeight(this, 10);
+    winmeasure::setLeft(this, desktop.left() + desktop.width());
+    winmeasure::setTop(this, desktop.top() + desktop.height());
+    setWindowState(Qt::WindowMinimized);
+
+    Timer1 = new ctl::Timer(this, QStringLiteral("Timer1"), 250, true);
+    connect(Timer1, &ctl::Timer::Tick, this, &Form2::RestoreWatch);
+}
+
+void Form2::RestoreWatch()
+{
+    if (isMinimized())
+        return;
+    hide();
+    if (m_main)
+        m_main->show();
+}

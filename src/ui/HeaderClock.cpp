@@ -1,0 +1,42 @@
+#include "ui/HeaderClock.h"
+
+#include "ui/Form1.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace {
+
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+} // namespace
+
+HeaderClock::HeaderClock(Form1 &form) : QObject(&form), f(form)
+{
+    connect(f.Timer2, &ctl::Timer::Tick, this, &HeaderClock::Tick);
+}
+
+QString HeaderClock::text(const QDateTime &when, const QLocale &locale)
+{
+    // Built from the locale's names rather than a format pattern: Qt's "AP"
+    // would upper-case the designator, which is not the locale's own text.
+    const QTime t = when.time();
+    const QDate d = when.date();
+    const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    const QString designator = t.hour() < 12 ? locale.amText() : locale.pmText();
+    const QString time = twoDigits(hour12) + QLatin1Char(':') + twoDigits(t.minute())
+                         + QLatin1Char(':') + twoDigits(t.second()) + QLatin1Char(' ')
+                         + designator;
+    const QString date = locale.dayName(d.dayOfWeek(), QLocale::LongFormat)
+                         + QStringLiteral(", ")
+                         + locale.monthName(d.month(), QLocale::ShortFormat)
+                         + QLatin1Char(' ') + QString::number(d.day()) + QLatin1Char(' ')
+                         + QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+    return time + QStringLiteral("  ") + date;
+}
+
+void HeaderClock::Tick()
+{
+    if (f.Label14)
+        f.Label14->setCaption(text(QDateTime::currentDateTime(), QLocale::system()));
+}

@@ -1,0 +1,275 @@
+#include "ui/HoverFeedback.h"
+
+#include "ui/Form1.h"
+#include "ui/OwnPointer.h"
+#include "ui/controls/Geometry.h"
+#include "ui/controls/PointerEvents.h"
+
+#include <QCursor>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+const QColor kAreaBack(19, 28, 33);
+const QColor kPanelBack(42, 47, 50);
+const QColor kGrey(64, 64, 64);
+const QColor kText(192, 192, 192);
+const QColor kHotText(255, 255, 255);
+// The country chooser's tint: close to, but not, the cards' colour.
+const QColor kCountryTint(2, 47, 50);
+
+const QString kAddressHint = QStringLiteral(" Enter the Video Address and Strike ENTER ");
+const QString kRetryHint = QStringLiteral(" Enter your preference ");
+
+// The settings buttons that light up under the pointer.
+constexpr int kSettingsButtons[] = {2, 3, 4, 14, 15, 16, 17};
+
+// Back colour of a windowed control, keeping its text colour.
+void setBack(QWidget *w, const QColor &c)
+{
+    if (w)
+        ctl::setColors(w, c, ctl::foreColorOf(w));
+}
+
+void setBold(ctl::Label *l, bool on)
+{
+    if (!l || l->font().bold() == on)
+        return;
+    QFont font = l->font();
+    font.setBold(on);
+    l->setFont(font);
+}
+
+void setLook(ctl::Label *l, const QColor &fore, const QColor &back)
+{
+    if (!l)
+        return;
+    l->setForeColor(fore);
+    l->setBackColor(back);
+}
+
+void buttonNormal(ctl::Label *l) { setLook(l, kText, kAreaBack); }
+
+void letterLook(ctl::Label *l, bool hot)
+{
+    if (!l)
+        return;
+    l->setUnderline(hot);
+    l->setForeColor(hot ? kHotText : kText);
+}
+
+// Two blanks either side: the way the longer hints are framed.
+QString framedHint(const QString &text) { return QStringLiteral("  ") + text + QStringLiteral("  "); }
+
+// The pointing hand of the window's pointer pictures, hot spot on the
+// fingertip; the same pointer the view tabs show.
+QCursor pointingHand(const Form1 &f)
+{
+    if (f.ImageList1.size() >= 2)
+        return QCursor(f.ImageList1[1], 8, 1);
+    return QCursor(Qt::PointingHandCursor);
+}
+
+// A control without children of its own.
+template <typename T, typename Handler>
+void onMove(T *w, QObject *context, Handler h)
+{
+    if (w)
+        QObject::connect(ctl::events(w), &ctl::PointerEvents::MouseMove, context, h);
+}
+
+// A container: only movement over its own uncovered surface (or while a press
+// made there is held) counts, not movement its controls pass up to it.
+template <typename Handler>
+void onSurfaceMove(QWidget *w, QObject *context, Handler h)
+{
+    if (w)
+        QObject::connect(OwnPointer::of(w), &OwnPointer::MouseMove, context, h);
+}
+
+} // namespace
+
+HoverFeedback::HoverFeedback(Form1 &form) : QObject(&form), f(form)
+{
+    for (const auto &[i, area] : f.Picture1)
+        onSurfaceMove(area, this, [this, i = i] { AreaMove(i); });
+    for (const auto &[i, panel] : f.Picture2)
+        attachPanel(i);
+    onSurfaceMove(f.Picture5, this, [this] { PageMove(); });
+    for (const auto &[i, card] : f.Label22)
+        onMove(card, this, [this, i = i] { CardMove(i); });
+    for (const auto &[i, label] : f.Label13)
+        onMove(label, this, [this, i = i] { SettingsLabelMove(i); });
+    for (const auto &[i, label] : f.Label8)
+        onMove(label, this, [this, i = i] { LogoMove(i); });
+    onMove(f.Label14, this, [this] { ClockMove(); });
+    onMove(f.Text1, this, [this] { AddressBarMove(); });
+    onMove(f.Text2, this, [this] { RetryCountMove(); });
+}
+
+void HoverFeedback::attachPanel(int index)
+{
+    onSurfaceMove(f.Picture2[index], this, [this, index] { PanelMove(index); });
+}
+
+void HoverFeedback::AreaMove(int i)
+{
+    for (const auto &[j, list] : f.ListView1) // 1
+        setBack(list, kPanelBack);
+    if (i == 0 || i == 2 || i == 3) {
+        setBack(f.ListView1[0], kPanelBack);
+        setBack(f.ListView1[1], kPanelBack);
+    }
+    setBack(f.Text1, kAreaBack); // 2
+    if (ctl::Label *mail = f.Label11[4]) { // 3
+        mail->setForeColor(kText);
+        mail->setUnderline(false);
+    }
+    if (f.Shape1) // 4
+        f.Shape1->setVisible(false);
+    for (int k : {4, 5, 6}) // 5
+        letterLook(f.Label8[k], false);
+    if (f.Label7) // 6
+        f.Label7->setBackColor(kPanelBack);
+    if (ctl::Label *payPal = f.Label10[1]) // 7
+        payPal->setUnderline(false);
+    for (const auto &[j, button] : f.Label12) { // 8
+        setLook(button, kText, kGrey);
+        setBold(button, false);
+    }
+    if (ctl::Label *closeAll = f.Label9[2]) { // 9
+        setBold(closeAll, false);
+        closeAll->setForeColor(kText);
+    }
+    for (const auto &[j, location] : f.Label5) // 10
+        if (location)
+            location->setUnderline(false);
+}
+
+void HoverFeedback::PanelMove(int i)
+{
+    for (const auto &[j, cancel] : f.Label6) // 1
+        if (cancel)
+            cancel->setBackColor(kPanelBack);
+    setBack(f.Text1, kAreaBack); // 2
+    if (f.Label7) // 3
+        f.Label7->setBackColor(kPanelBack);
+    if (ctl::Picture *panel = f.Picture2[i]; panel && f.Shape1) { // 4
+        // One pixel outside the panel, in the downloads list's coordinates.
+        f.Shape1->setRect(ctl::left(panel) - 1, ctl::top(panel) - 1, ctl::width(panel) + 2,
+                          ctl::height(panel) + 2);
+        f.Shape1->setVisible(true);
+    }
+    if (ctl::Label *location = f.Label5[i]) // 5
+        location->setUnderline(false);
+}
+
+void HoverFeedback::PageMove()
+{
+    setBack(f.ListView1[0], kPanelBack); // 1
+    setBack(f.ListView1[1], kPanelBack);
+    setBack(f.Text1, kAreaBack); // 2
+    for (const auto &[j, list] : f.ListView1) // 3
+        setBack(list, kPanelBack);
+    for (int k : {2, 3, 4}) // 4
+        buttonNormal(f.Label13[k]);
+    setLook(f.Label19, kText, kPanelBack); // 5
+    if (f.Picture11) // 6
+        f.Picture11->show();
+    for (const auto &[j, card] : f.Label22) // 7
+        if (card)
+            card->setBackColor(kAreaBack);
+    for (const auto &[j, location] : f.Label5) // 8
+        if (location)
+            location->setUnderline(false);
+    if (f.Picture5) // 9: a text box or the chooser on the page gives up the focus
+        f.Picture5->setFocus(Qt::MouseFocusReason);
+    setBack(f.List4, kPanelBack); // 10
+    setBack(f.Combo1, kGrey);     // 11
+    for (int k : {14, 15, 16, 17}) // 12
+        buttonNormal(f.Label13[k]);
+    if (f.Label26) // 13
+        f.Label26->hide();
+}
+
+void HoverFeedback::CardMove(int i)
+{
+    setBack(f.Combo1, kGrey); // 1
+    if (f.Picture5)           // 2
+        f.Picture5->setCursor(Qt::ArrowCursor);
+    if (f.Label26) // 3
+        f.Label26->hide();
+    for (const auto &[j, card] : f.Label22) // 4
+        if (card)
+            card->setBackColor(kAreaBack);
+    setBack(f.List4, kPanelBack);
+    if (ctl::Label *card = f.Label22[i])
+        card->setBackColor(kPanelBack);
+    if (i == 2) { // 5: the country card uncovers the chooser's drop-down button
+        if (f.Picture11)
+            f.Picture11->hide();
+        setBack(f.Combo1, kCountryTint);
+    } else if (f.Picture11) {
+        if (f.Combo1)
+            ctl::setLeft(f.Picture11, ctl::left(f.Combo1) + ctl::width(f.Combo1) - 20);
+        f.Picture11->show();
+    }
+    for (int k : {14, 15, 17}) // 6
+        buttonNormal(f.Label13[k]);
+    if (i == 5 && f.Label26) { // 7: the queue card explains the queue
+        f.Label26->show();
+        f.Label26->setForeColor(kText);
+    }
+}
+
+void HoverFeedback::SettingsLabelMove(int i)
+{
+    if (f.Picture5) // 1
+        f.Picture5->setCursor(Qt::ArrowCursor);
+    for (int k : kSettingsButtons) // 2
+        buttonNormal(f.Label13[k]);
+    ctl::Label *self = f.Label13[i];
+    if (!self)
+        return;
+    if (i == 1) // 3
+        self->setToolTip(framedHint(self->caption()));
+    if (std::find(std::begin(kSettingsButtons), std::end(kSettingsButtons), i)
+        != std::end(kSettingsButtons)) // 4
+        setLook(self, kAreaBack, kText);
+    if (i == 5) // 5
+        self->setCursor(pointingHand(f));
+}
+
+void HoverFeedback::LogoMove(int i)
+{
+    setBack(f.Text1, kAreaBack); // 1
+    for (int k : {4, 5, 6})      // 2
+        letterLook(f.Label8[k], false);
+    if (i >= 1 && i <= 3) // 3: each word lights the large letter of its place
+        letterLook(f.Label8[i + 3], true);
+}
+
+void HoverFeedback::ClockMove()
+{
+    if (f.Label14)
+        f.Label14->setToolTip(framedHint(f.Label14->caption()));
+    // Only the text colour: the close button's back colour and weight stay.
+    if (ctl::Label *close = f.Label12[0])
+        close->setForeColor(kText);
+}
+
+void HoverFeedback::AddressBarMove()
+{
+    if (!f.Text1)
+        return;
+    setBack(f.Text1, kPanelBack);
+    f.Text1->setToolTip(kAddressHint);
+}
+
+void HoverFeedback::RetryCountMove()
+{
+    if (f.Text2)
+        f.Text2->setToolTip(kRetryHint);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The small notice panel that reports a save: placed across the settings
+// page, dragged by its top strip, closed by its "Close" label. It stays until
+// the user closes it; a second save only moves it and changes its text.
+#include <QObject>
+#include <QPointF>
+#include <QString>
+
+class Form1;
+struct SaveOutcome;
+
+class SavedNotice : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SavedNotice(Form1 &form);
+
+    static const QString kSettingsSaved; // "Your settings have been saved."
+    static const QString kQueueSaved;    // "Your list has been saved."
+    static const QString kNotSaved;      // "Your settings could not be saved."
+
+    // Pointer x and y (notice coordinates) at the last press on the notice.
+    qint16 NoticeDragOriginX = 0;
+    qint16 NoticeDragOriginY = 0;
+
+    // Shows message, centred across the settings page, its top three notice
+    // heights below referenceTop: the content area's top for the settings,
+    // the page's current top for the queue.
+    void ShowSavedNotice(const QString &message, double referenceTop);
+    // The notice after a "Save Settings" click: saved, or why not.
+    void ShowSettingsOutcome(const SaveOutcome &outcome);
+
+private:
+    void fitMessage();
+    void closeLabelNormal();
+    void onNoticeDown(Qt::MouseButton button, QPointF pos);
+    void onNoticeMove(Qt::MouseButtons buttons, QPointF pos);
+    void onCloseUp(QPointF pos);
+
+    Form1 &f;
+};

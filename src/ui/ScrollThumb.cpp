@@ -1,0 +1,148 @@
+#include "ui/ScrollThumb.h"
+
+#include "ui/Form1.h"
+#include "ui/Units.h"
+#include "ui/controls/Geometry.h"
+#include "ui/controls/PointerEvents.h"
+
+#include <QApplication>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor kThumbHot(128, 128, 128);
+constexpr double kTopLimit = 2;
+// One wheel notch (120 eighths of a degree) moves the list by this many
+// lines of this height.
+constexpr double kWheelLine = 20;
+
+} // namespace
+
+ScrollThumb::ScrollThumb(Form1 &form) : QObject(&form), f(form)
+{
+    if (f.Label7) {
+        // Its own pointer movements only: the content area's hover reset
+        // would take back the thumb's hover look at once.
+        f.Label7->setAttribute(Qt::WA_NoMousePropagation);
+        ctl::PointerEvents *ev = ctl::events(f.Label7);
+        connect(ev, &ctl::PointerEvents::MouseDown, this,
+                [this](Qt::MouseButton, QPointF p) { ThumbDown(p); });
+        connect(ev, &ctl::PointerEvents::MouseMove, this, &ScrollThumb::ThumbMove);
+    }
+    // The list grows with every download and the content area with the
+    // window: the thumb keeps showing where the list stands.
+    for (int i : {1, 3})
+        if (ctl::Picture *area = f.Picture1[i])
+            connect(area, &ctl::Picture::Resize, this, &ScrollThumb::thumbFollowsList);
+    // Wheel turns are taken wherever they land in the content area, also on
+    // controls that keep their mouse events to themselves.
+    qApp->installEventFilter(this);
+}
+
+double ScrollThumb::overflow() const
+{
+    ctl::Picture *content = f.Picture1[1];
+    ctl::Picture *list = f.Picture1[3];
+    if (!content || !list)
+        return 0;
+    return std::max(0.0, ctl::height(list) - ctl::innerHeight(content));
+}
+
+double ScrollThumb::bottomLimit() const
+{
+    ctl::Picture *content = f.Picture1[1];
+    if (!content || !f.Label7)
+        return kTopLimit;
+    return ctl::innerHeight(content) - ctl::height(f.Label7) - 2;
+}
+
+void ScrollThumb::ThumbDown(QPointF pos)
+{
+    m_released = false;
+    ThumbDragOriginY = static_cast<qint16>(std::lround(units::toWindowUnits(pos.y())));
+}
+
+void ScrollThumb::ThumbMove(Qt::MouseButtons buttons, QPointF pos)
+{
+    ctl::Label *thumb = f.Label7;
+    ctl::Picture *content = f.Picture1[1];
+    ctl::Picture *list = f.Picture1[3];
+    if (!thumb)
+        return;
+    thumb->setBackColor(kThumbHot);
+    if (!(buttons & Qt::LeftButton) || m_released || !content || !list)
+        return;
+
+    // Each limit is enforced on the event after it was crossed, and ends
+    // the drag.
+    const double top = ctl::top(thumb);
+    if (top < kTopLimit) {
+        m_released = true;
+        ctl::setTop(thumb, kTopLimit);
+        ctl::setTop(list, 0);
+        return;
+    }
+    if (top > ctl::height(content) - ctl::height(thumb) - 2) {
+        m_released = true;
+        ctl::setTop(thumb, bottomLimit());
+        return;
+    }
+    const double moved = units::toWindowUnits(pos.y()) - ThumbDragOriginY;
+    ctl::setTop(thumb, top + units::toPixels(moved));
+    listFollowsThumb();
+}
+
+void ScrollThumb::listFollowsThumb()
+{
+    ctl::Picture *list = f.Picture1[3];
+    const double travel = bottomLimit() - kTopLimit;
+    if (!list || !f.Label7)
+        return;
+    const double share =
+        travel > 0 ? std::clamp((ctl::top(f.Label7) - kTopLimit) / travel, 0.0, 1.0) : 0.0;
+    ctl::setTop(list, -share * overflow());
+}
+
+void ScrollThumb::thumbFollowsList()
+{
+    ctl::Picture *list = f.Picture1[3];
+    if (!list || !f.Label7)
+        return;
+    const double over = overflow();
+    const double listTop = std::clamp(ctl::top(list), -over, 0.0);
+    if (listTop != ctl::top(list))
+        ctl::setTop(list, listTop);
+    const double share = over > 0 ? -listTop / over : 0.0;
+    ctl::setTop(f.Label7, kTopLimit + share * std::max(0.0, bottomLimit() - kTopLimit));
+}
+
+void ScrollThumb::ScrollBy(double pixels)
+{
+    ctl::Picture *list = f.Picture1[3];
+    if (!list)
+        return;
+    ctl::setTop(list, std::clamp(ctl::top(list) + pixels, -overflow(), 0.0));
+    thumbFollowsList();
+}
+
+bool ScrollThumb::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Wheel)
+        return false;
+    auto *target = qobject_cast<QWidget *>(watched);
+    ctl::Picture *content = f.Picture1[1];
+    if (!target || !content || (target != content && !content->isAncestorOf(target)))
+        return false;
+    // The settings page, when shown, keeps its own scrolling.
+    if (f.Picture5 && f.Picture5->isVisible())
+        return false;
+    auto *e = static_cast<QWheelEvent *>(event);
+    const double pixels = !e->pixelDelta().isNull()
+                              ? e->pixelDelta().y()
+                              : e->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * kWheelLine;
+    ScrollBy(pixels);
+    e->accept();
+    return true;
+}

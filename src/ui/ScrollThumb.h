@@ -1,0 +1,41 @@
+#pragma once
+// The scroll thumb Label7 of the downloads list: a small slider at the right
+// edge of the content area. Its travel, from top 2 to its bottom limit, spans
+// the whole part of the list that does not fit into the content area, so
+// every download panel can be brought into view; the mouse wheel over the
+// downloads view scrolls the list and moves the thumb with it.
+#include <QObject>
+#include <QPointF>
+
+class Form1;
+
+class ScrollThumb : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ScrollThumb(Form1 &form);
+
+    // Pointer y over the thumb at the last press, in window units (1/15 px).
+    qint16 ThumbDragOriginY = 0;
+
+    void ThumbDown(QPointF pos);
+    void ThumbMove(Qt::MouseButtons buttons, QPointF pos);
+    // Scrolls the list by the given pixels (positive: towards its top).
+    void ScrollBy(double pixels);
+
+    // How far the list reaches below the content area (0 when it fits).
+    double overflow() const;
+    // The thumb's lowest top.
+    double bottomLimit() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void listFollowsThumb();
+    void thumbFollowsList();
+
+    Form1 &f;
+    // Set when a limit ends the drag; the next press starts a new one.
+    bool m_released = false;
+};

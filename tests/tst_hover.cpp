@@ -1,0 +1,599 @@
+// Hover feedback: the pointer moves over a control, its hot look appears; it
+// moves over a surface, the looks that surface resets go back to normal and
+// the others stay. Also the hints and the pointing-hand pointer.
+#include "app/StartUp.h"
+#include "engine/DownloadPanel.h"
+#include "support/TestEnv.h"
+#include "ui/Form1.h"
+#include "ui/controls/Geometry.h"
+#include "ui/controls/PointerEvents.h"
+
+#include <QApplication>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QColor kAreaBack(19, 28, 33);
+const QColor kPanelBack(42, 47, 50);
+const QColor kGrey(64, 64, 64);
+const QColor kText(192, 192, 192);
+const QColor kDim(128, 128, 128);
+const QColor kHot(255, 255, 255);
+const QColor kTint(2, 47, 50);
+const QColor kLinkBlue(0, 120, 215);
+
+// Where the pointer goes: a control, and whether the settings page must be
+// shown (surfaces on the page) or hidden (the downloads list and its panels).
+struct Place
+{
+    std::function<QWidget *(Form1 &)> control;
+    enum { Either, Page, Downloads } view = Either;
+};
+
+struct Surface
+{
+    QString name;
+    Place place;
+};
+
+// A look: how it is made hot (by the pointer, or set directly when another
+// behaviour owns the hot look), how hot and normal are told apart, and the
+// surfaces that put it back to normal.
+struct Look
+{
+    QString name;
+    std::optional<Place> setBy;
+    std::function<void(Form1 &)> setHot;
+    std::function<bool(Form1 &)> isHot;
+    std::function<bool(Form1 &)> isNormal;
+    QStringList resetBy;
+};
+
+bool bold(const QWidget *w) { return w->font().bold(); }
+
+const QStringList kAreas = {"header", "content area", "side panel", "downloads list",
+                            "support panel"};
+
+const std::vector<Surface> &surfaces()
+{
+    static const std::vector<Surface> all = {
+        {"header", {[](Form1 &f) { return f.Picture1[0]; }}},
+        {"content area", {[](Form1 &f) { return f.Picture1[1]; }, Place::Downloads}},
+        {"side panel", {[](Form1 &f) { return f.Picture1[2]; }}},
+        {"downloads list", {[](Form1 &f) { return f.Picture1[3]; }, Place::Downloads}},
+        {"support panel", {[](Form1 &f) { return f.Picture1[4]; }}},
+        {"download panel", {[](Form1 &f) { return f.Picture2[1]; }, Place::Downloads}},
+        {"settings page", {[](Form1 &f) { return f.Picture5; }, Place::Page}},
+        {"card 1", {[](Form1 &f) { return f.Label22[1]; }, Place::Page}},
+        {"card 3", {[](Form1 &f) { return f.Label22[3]; }, Place::Page}},
+        {"settings label", {[](Form1 &f) { return f.Label13[0]; }, Place::Page}},
+        {"retry count", {[](Form1 &f) { return f.Text2; }, Place::Page}},
+        {"logo title", {[](Form1 &f) { return f.Label8[0]; }}},
+        {"logo word", {[](Form1 &f) { return f.Label8[1]; }}},
+        {"clock", {[](Form1 &f) { return f.Label14; }}},
+        {"address bar", {[](Form1 &f) { return f.Text1; }}},
+    };
+    return all;
+}
+
+Look settingsButton(int i)
+{
+    QStringList resetBy = {"settings page", "settings label"};
+    if (i == 14 || i == 15 || i == 17)
+        resetBy << "card 1" << "card 3";
+    return {QStringLiteral("settings button %1").arg(i),
+            Place{[i](Form1 &f) { return f.Label13[i]; }, Place::Page},
+            nullptr,
+            [i](Form1 &f) {
+                return f.Label13[i]->foreColor() == kAreaBack && f.Label13[i]->backColor() == kText;
+            },
+            [i](Form1 &f) {
+                return f.Label13[i]->foreColor() == kText && f.Label13[i]->backColor() == kAreaBack;
+            },
+            resetBy};
+}
+
+const std::vector<Look> &looks()
+{
+    static const std::vector<Look> all = [] {
+        const QStringList areas = kAreas;
+        std::vector<Look> v = {
+            {"address bar", Place{[](Form1 &f) { return f.Text1; }}, nullptr,
+             [](Form1 &f) { return ctl::backColorOf(f.Text1) == kPanelBack; },
+             [](Form1 &f) { return ctl::backColorOf(f.Text1) == kAreaBack; },
+             areas + QStringList{"download panel", "settings page", "logo title", "logo word"}},
+            {"window button", std::nullopt,
+             [](Form1 &f) {
+                 f.Label12[1]->setBackColor(kPanelBack);
+                 QFont font = f.Label12[1]->font();
+                 font.setBold(true);
+                 f.Label12[1]->setFont(font);
+             },
+             [](Form1 &f) { return f.Label12[1]->backColor() == kPanelBack && bold(f.Label12[1]); },
+             [](Form1 &f) {
+                 return f.Label12[1]->backColor() == kGrey && f.Label12[1]->foreColor() == kText
+                        && !bold(f.Label12[1]);
+             },
+             areas},
+            {"close button text", std::nullopt,
+             [](Form1 &f) { f.Label12[0]->setForeColor(kHot); },
+             [](Form1 &f) { return f.Label12[0]->foreColor() == kHot; },
+             [](Form1 &f) { return f.Label12[0]->foreColor() == kText; },
+             areas + QStringList{"clock"}},
+            {"Close All Downloads", std::nullopt,
+             [](Form1 &f) {
+                 f.Label9[2]->setForeColor(kHot);
+                 QFont font = f.Label9[2]->font();
+                 font.setBold(true);
+                 f.Label9[2]->setFont(font);
+             },
+             [](Form1 &f) { return f.Label9[2]->foreColor() == kHot && bold(f.Label9[2]); },
+             [](Form1 &f) { return f.Label9[2]->foreColor() == kText && !bold(f.Label9[2]); },
+             areas},
+            {"large letter", Place{[](Form1 &f) { return f.Label8[2]; }}, nullptr,
+             [](Form1 &f) { return f.Label8[5]->isUnderlined() && f.Label8[5]->foreColor() == kHot; },
+             [](Form1 &f) {
+                 return !f.Label8[5]->isUnderlined() && f.Label8[5]->foreColor() == kText;
+             },
+             areas + QStringList{"logo title", "logo word"}},
+            {"scroll thumb", std::nullopt, [](Form1 &f) { f.Label7->setBackColor(kDim); },
+             [](Form1 &f) { return f.Label7->backColor() == kDim; },
+             [](Form1 &f) { return f.Label7->backColor() == kPanelBack; },
+             areas + QStringList{"download panel"}},
+            {"panel frame", Place{[](Form1 &f) { return f.Picture2[1]; }, Place::Downloads},
+             nullptr, [](Form1 &f) { return f.Shape1->isVisible(); },
+             [](Form1 &f) { return !f.Shape1->isVisible(); }, areas},
+            {"cancel label", std::nullopt, [](Form1 &f) { f.Label6[1]->setBackColor(kGrey); },
+             [](Form1 &f) { return f.Label6[1]->backColor() == kGrey; },
+             [](Form1 &f) { return f.Label6[1]->backColor() == kPanelBack; },
+             {"download panel"}},
+            {"save-location link", std::nullopt, [](Form1 &f) { f.Label5[1]->setUnderline(true); },
+             [](Form1 &f) { return f.Label5[1]->isUnderlined(); },
+             [](Form1 &f) { return !f.Label5[1]->isUnderlined(); },
+             areas + QStringList{"settings page", "download panel"}},
+            {"PayPalMe", std::nullopt, [](Form1 &f) { f.Label10[1]->setUnderline(true); },
+             [](Form1 &f) { return f.Label10[1]->isUnderlined(); },
+             [](Form1 &f) { return !f.Label10[1]->isUnderlined(); }, areas},
+            {"e-mail link", std::nullopt,
+             [](Form1 &f) {
+                 f.Label11[4]->setUnderline(true);
+                 f.Label11[4]->setForeColor(kLinkBlue);
+             },
+             [](Form1 &f) {
+                 return f.Label11[4]->isUnderlined() && f.Label11[4]->foreColor() == kLinkBlue;
+             },
+             [](Form1 &f) {
+                 return !f.Label11[4]->isUnderlined() && f.Label11[4]->foreColor() == kText;
+             },
+             areas},
+            {"source lists", std::nullopt,
+             [](Form1 &f) {
+                 ctl::setColors(f.ListView1[0], kTint, kText);
+                 ctl::setColors(f.ListView1[1], kTint, kText);
+             },
+             [](Form1 &f) {
+                 return ctl::backColorOf(f.ListView1[0]) == kTint
+                        && ctl::backColorOf(f.ListView1[1]) == kTint;
+             },
+             [](Form1 &f) {
+                 return ctl::backColorOf(f.ListView1[0]) == kPanelBack
+                        && ctl::backColorOf(f.ListView1[1]) == kPanelBack;
+             },
+             areas + QStringList{"settings page"}},
+            {"card", Place{[](Form1 &f) { return f.Label22[1]; }, Place::Page}, nullptr,
+             [](Form1 &f) { return f.Label22[1]->backColor() == kPanelBack; },
+             [](Form1 &f) { return f.Label22[1]->backColor() == kAreaBack; },
+             {"settings page", "card 3"}},
+            {"queue list", std::nullopt, [](Form1 &f) { ctl::setColors(f.List4, kTint, kText); },
+             [](Form1 &f) { return ctl::backColorOf(f.List4) == kTint; },
+             [](Form1 &f) { return ctl::backColorOf(f.List4) == kPanelBack; },
+             {"settings page", "card 1", "card 3"}},
+            {"country chooser", Place{[](Form1 &f) { return f.Label22[2]; }, Place::Page},
+             nullptr, [](Form1 &f) { return ctl::backColorOf(f.Combo1) == kTint; },
+             [](Form1 &f) { return ctl::backColorOf(f.Combo1) == kGrey; },
+             {"settings page", "card 1", "card 3"}},
+            {"drop-button cover", Place{[](Form1 &f) { return f.Label22[2]; }, Place::Page},
+             nullptr, [](Form1 &f) { return f.Picture11->isHidden(); },
+             [](Form1 &f) { return !f.Picture11->isHidden(); },
+             {"settings page", "card 1", "card 3"}},
+            {"queue help", Place{[](Form1 &f) { return f.Label22[5]; }, Place::Page}, nullptr,
+             [](Form1 &f) { return !f.Label26->isHidden() && f.Label26->foreColor() == kText; },
+             [](Form1 &f) { return f.Label26->isHidden(); },
+             {"settings page", "card 1", "card 3"}},
+            {"notice Close label", std::nullopt,
+             [](Form1 &f) {
+                 f.Label19->setForeColor(kAreaBack);
+                 f.Label19->setBackColor(kText);
+             },
+             [](Form1 &f) {
+                 return f.Label19->foreColor() == kAreaBack && f.Label19->backColor() == kText;
+             },
+             [](Form1 &f) {
+                 return f.Label19->foreColor() == kText && f.Label19->backColor() == kPanelBack;
+             },
+             {"settings page"}},
+        };
+        for (int i : {2, 3, 4, 14, 15, 16, 17})
+            v.push_back(settingsButton(i));
+        return v;
+    }();
+    return all;
+}
+
+} // namespace
+
+class TstHover : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Form1> f;
+
+    void showView(decltype(Place::view) view)
+    {
+        if (view == Place::Page)
+            f->Picture5->show();
+        else if (view == Place::Downloads)
+            f->Picture5->hide();
+    }
+
+    // A point of w that no other control covers, so that the pointer there
+    // is over w itself.
+    std::optional<QPoint> freePoint(QWidget *w) const
+    {
+        if (!w->isVisible())
+            return std::nullopt;
+        // Start inside the border and well away from the corners first.
+        for (int step : {8, 2})
+            for (int y = 2; y < w->height() - 1; y += step)
+                for (int x = 2; x < w->width() - 1; x += step)
+                    if (f->childAt(w->mapTo(f.get(), QPoint(x, y))) == w)
+                        return QPoint(x, y);
+        return std::nullopt;
+    }
+
+    // Moves the pointer into the window's empty corner, where no handler
+    // runs, so that the next move arrives as a new movement.
+    bool park()
+    {
+        const QPoint corner(f->width() - 1, f->height() - 1);
+        if (f->childAt(corner))
+            return false;
+        QTest::mouseMove(f.get(), corner);
+        return true;
+    }
+
+    // Drags the settings page up, as the user would, until a control far
+    // down on it shows in the content area.
+    void bringIntoView(QWidget *w)
+    {
+        if (!f->Picture5->isVisible() || !f->Picture5->isAncestorOf(w))
+            return;
+        const double y = w->mapTo(f->Picture5, QPoint(0, 0)).y();
+        const double shown = ctl::innerHeight(f->Picture1[1]);
+        const double top = ctl::top(f->Picture5);
+        if (y + top < 0 || y + w->height() + top > shown)
+            ctl::setTop(f->Picture5, std::min(-1.0, shown / 2 - y));
+    }
+
+    // Moves the pointer over w, where nothing else covers it.
+    bool moveOver(QWidget *w)
+    {
+        if (!w) {
+            qWarning("no such control");
+            return false;
+        }
+        bringIntoView(w);
+        const std::optional<QPoint> p = freePoint(w);
+        if (!p) {
+            qWarning("%s has no uncovered point", qPrintable(w->objectName()));
+            return false;
+        }
+        // A move to where the pointer already is is no movement at all.
+        if (QCursor::pos() == w->mapToGlobal(*p) && !park())
+            return false;
+        QTest::mouseMove(w, *p);
+        return true;
+    }
+
+    bool moveTo(const Place &place)
+    {
+        showView(place.view);
+        return moveOver(place.control(*f));
+    }
+
+private slots:
+    void init()
+    {
+        testEnv().reset();
+        f.reset(StartUp::Main());
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        // "Save Settings" is re-placed every 50 ms; held still, the pointer
+        // lands on it where the test aims.
+        f->Timer10->setEnabled(false);
+        DownloadPanel::Create(*f);
+    }
+    void cleanup() { f.reset(); }
+
+    void looksTable_data();
+    void looksTable();
+    void saveSettingsReturnsOnThePageWhichTakesTheFocus();
+    void countryCardUncoversTheChooser();
+    void queueCardExplainsTheQueue();
+    void wordLightsItsLetter_data();
+    void wordLightsItsLetter();
+    void clockResetsOnlyTheCloseText();
+    void frameSurroundsThePanelUnderThePointer();
+    void panelResetsOnlyItsOwnLocationLink();
+    void hints_data();
+    void hints();
+    void pointers();
+    void movementBelongsToTheControlUnderThePointer();
+};
+
+void TstHover::looksTable_data()
+{
+    QTest::addColumn<int>("look");
+    QTest::addColumn<int>("surface");
+    QTest::addColumn<bool>("resets");
+    for (int l = 0; l < int(looks().size()); ++l)
+        for (int s = 0; s < int(surfaces().size()); ++s) {
+            const bool resets = looks()[l].resetBy.contains(surfaces()[s].name);
+            QTest::addRow("%s over %s", qPrintable(looks()[l].name), qPrintable(surfaces()[s].name))
+                << l << s << resets;
+        }
+}
+
+void TstHover::looksTable()
+{
+    QFETCH(int, look);
+    QFETCH(int, surface);
+    QFETCH(bool, resets);
+    const Look &lk = looks()[look];
+    QVERIFY2(lk.isNormal(*f), "normal look at start");
+    if (lk.setBy)
+        QVERIFY(moveTo(*lk.setBy));
+    else
+        lk.setHot(*f);
+    QVERIFY2(lk.isHot(*f), "hot look");
+    QVERIFY(park());
+    QVERIFY2(lk.isHot(*f), "a move where no handler runs keeps the look");
+
+    QVERIFY(moveTo(surfaces()[surface].place));
+    if (resets)
+        QVERIFY2(lk.isNormal(*f), "reset to the normal look");
+    else
+        QVERIFY2(lk.isHot(*f), "stays hot");
+}
+
+void TstHover::saveSettingsReturnsOnThePageWhichTakesTheFocus()
+{
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    showView(Place::Page);
+    f->Text2->setFocus();
+    QVERIFY(f->Text2->hasFocus());
+
+    QVERIFY(moveOver(f->Label13[2]));
+    QCOMPARE(f->Label13[2]->foreColor(), kAreaBack);
+    QCOMPARE(f->Label13[2]->backColor(), kText);
+    QVERIFY(f->Text2->hasFocus());
+
+    QVERIFY(moveOver(f->Picture5));
+    QCOMPARE(f->Label13[2]->foreColor(), kText);
+    QCOMPARE(f->Label13[2]->backColor(), kAreaBack);
+    QVERIFY(!f->Text2->hasFocus());
+    QCOMPARE(QApplication::focusWidget(), f->Picture5);
+}
+
+void TstHover::countryCardUncoversTheChooser()
+{
+    showView(Place::Page);
+    ctl::setLeft(f->Picture11, 0);
+    QVERIFY(moveOver(f->Label22[2]));
+    QVERIFY(f->Picture11->isHidden());
+    QCOMPARE(ctl::backColorOf(f->Combo1), kTint);
+    QCOMPARE(f->Label22[2]->backColor(), kPanelBack);
+
+    // Any other card puts the cover back over the chooser's drop-down button.
+    QVERIFY(moveOver(f->Label22[7]));
+    QVERIFY(!f->Picture11->isHidden());
+    QCOMPARE(ctl::left(f->Picture11), ctl::left(f->Combo1) + ctl::width(f->Combo1) - 20);
+    QCOMPARE(ctl::backColorOf(f->Combo1), kGrey);
+    QCOMPARE(f->Label22[2]->backColor(), kAreaBack);
+    QCOMPARE(f->Label22[7]->backColor(), kPanelBack);
+}
+
+void TstHover::queueCardExplainsTheQueue()
+{
+    showView(Place::Page);
+    f->Label26->setForeColor(kHot);
+    QVERIFY(moveOver(f->Label22[5]));
+    QVERIFY(!f->Label26->isHidden());
+    QCOMPARE(f->Label26->foreColor(), kText);
+    // The help text stands to the right of the card.
+    QVERIFY(ctl::left(f->Label26) >= ctl::left(f->Label22[5]) + ctl::width(f->Label22[5]));
+
+    QVERIFY(moveOver(f->Label22[6]));
+    QVERIFY(f->Label26->isHidden());
+    QVERIFY(moveOver(f->Label22[5]));
+    QVERIFY(!f->Label26->isHidden());
+    QVERIFY(moveOver(f->Picture5));
+    QVERIFY(f->Label26->isHidden());
+}
+
+void TstHover::wordLightsItsLetter_data()
+{
+    QTest::addColumn<int>("word");
+    QTest::addColumn<int>("letter");
+    QTest::newRow("Brellow lights Z") << 1 << 4;
+    QTest::newRow("Software lights O") << 2 << 5;
+    QTest::newRow("Engineering lights K") << 3 << 6;
+    QTest::newRow("Video Download App lights none") << 0 << -1;
+    QTest::newRow("a large letter lights none") << 5 << -1;
+    QTest::newRow("the version lights none") << 7 << -1;
+}
+
+void TstHover::wordLightsItsLetter()
+{
+    QFETCH(int, word);
+    QFETCH(int, letter);
+    // Start with another letter lit, which the move must put out.
+    QVERIFY(moveOver(word == 3 ? f->Label8[1] : f->Label8[3]));
+    QVERIFY(moveOver(f->Label8[word]));
+    for (int k : {4, 5, 6}) {
+        const bool hot = k == letter;
+        QCOMPARE(f->Label8[k]->isUnderlined(), hot);
+        QCOMPARE(f->Label8[k]->foreColor(), hot ? kHot : kText);
+    }
+    // The words themselves do not change.
+    QVERIFY(!f->Label8[word]->isUnderlined());
+}
+
+void TstHover::clockResetsOnlyTheCloseText()
+{
+    ctl::Label *close = f->Label12[0];
+    close->setBackColor(kPanelBack);
+    close->setForeColor(kHot);
+    QFont font = close->font();
+    font.setBold(true);
+    close->setFont(font);
+    f->Label12[1]->setBackColor(kPanelBack);
+
+    QVERIFY(moveOver(f->Label14));
+    QCOMPARE(close->foreColor(), kText);
+    QCOMPARE(close->backColor(), kPanelBack);
+    QVERIFY(bold(close));
+    QCOMPARE(f->Label12[1]->backColor(), kPanelBack);
+}
+
+void TstHover::frameSurroundsThePanelUnderThePointer()
+{
+    DownloadPanel::Create(*f);
+    showView(Place::Downloads);
+    ctl::Picture *panel = f->Picture2[2];
+    QVERIFY(moveOver(panel));
+    QVERIFY(f->Shape1->isVisible());
+    const QRectF frame(f->Shape1->left(), f->Shape1->top(), f->Shape1->width(),
+                       f->Shape1->height());
+    QCOMPARE(frame, ctl::geometry(panel).adjusted(-1, -1, 1, 1));
+
+    QVERIFY(moveOver(f->Picture2[1]));
+    QCOMPARE(f->Shape1->top(), ctl::top(f->Picture2[1]) - 1);
+
+    QVERIFY(moveOver(f->Picture1[3]));
+    QVERIFY(!f->Shape1->isVisible());
+}
+
+void TstHover::panelResetsOnlyItsOwnLocationLink()
+{
+    DownloadPanel::Create(*f);
+    showView(Place::Downloads);
+    f->Label5[1]->setUnderline(true);
+    f->Label5[2]->setUnderline(true);
+    f->Label6[1]->setBackColor(kGrey);
+    QVERIFY(moveOver(f->Picture2[2]));
+    QVERIFY(f->Label5[1]->isUnderlined());
+    QVERIFY(!f->Label5[2]->isUnderlined());
+    // Every cancel label returns, whichever panel is under the pointer.
+    QCOMPARE(f->Label6[1]->backColor(), kPanelBack);
+}
+
+void TstHover::hints_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("address bar") << "Text1" << QString()
+                                 << " Enter the Video Address and Strike ENTER ";
+    QTest::newRow("retry count") << "Text2" << QString() << " Enter your preference ";
+    QTest::newRow("save location") << "Label13(1)" << "/home/me/Videos"
+                                   << "  /home/me/Videos  ";
+    QTest::newRow("save location with ampersands")
+        << "Label13(1)" << "/home/me/R&&B" << "  /home/me/R&&B  ";
+    QTest::newRow("clock") << "Label14" << "02:05:09 PM  Friday, Jan 5 2024"
+                           << "  02:05:09 PM  Friday, Jan 5 2024  ";
+}
+
+void TstHover::hints()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    f->Timer2->setEnabled(false); // the clock must keep the caption given here
+    showView(Place::Page);
+    auto *w = f->findChild<QWidget *>(control);
+    QVERIFY(w);
+    QVERIFY(w->toolTip().isEmpty());
+    if (auto *label = qobject_cast<ctl::Label *>(w))
+        label->setCaption(caption);
+    QVERIFY(moveOver(w));
+    QCOMPARE(w->toolTip(), hint);
+
+    // The hint follows the caption at the time of the movement.
+    if (auto *label = qobject_cast<ctl::Label *>(w)) {
+        label->setCaption(QStringLiteral("later"));
+        QCOMPARE(w->toolTip(), hint);
+        QVERIFY(moveOver(w));
+        QCOMPARE(w->toolTip(), QStringLiteral("  later  "));
+    }
+}
+
+void TstHover::pointers()
+{
+    showView(Place::Page);
+    ctl::Label *location = f->Label13[5];
+    const auto isHand = [&](QWidget *w) {
+        const QCursor c = w->cursor();
+        return c.shape() == Qt::BitmapCursor
+               && c.pixmap().toImage() == f->ImageList1[1].toImage();
+    };
+    QVERIFY(!location->testAttribute(Qt::WA_SetCursor));
+    QVERIFY(moveOver(location));
+    QVERIFY(isHand(location));
+    QCOMPARE(location->cursor().hotSpot(), QPoint(8, 1)); // the fingertip
+    // Once given, the hand stays.
+    QVERIFY(moveOver(f->Picture5));
+    QVERIFY(moveOver(f->Label22[0]));
+    QVERIFY(moveOver(f->Label13[0]));
+    QVERIFY(isHand(location));
+    // Other labels keep the page's pointer.
+    QVERIFY(!f->Label13[4]->testAttribute(Qt::WA_SetCursor));
+    QVERIFY(moveOver(f->Label13[4]));
+    QVERIFY(!f->Label13[4]->testAttribute(Qt::WA_SetCursor));
+
+    // Labels and cards give the page the default arrow.
+    for (QWidget *w : {static_cast<QWidget *>(f->Label22[4]), static_cast<QWidget *>(f->Label13[0])}) {
+        f->Picture5->setCursor(Qt::SizeAllCursor);
+        QVERIFY(moveOver(w));
+        QCOMPARE(f->Picture5->cursor().shape(), Qt::ArrowCursor);
+    }
+    // The page's own movement leaves its pointer alone.
+    f->Picture5->setCursor(Qt::SizeAllCursor);
+    QVERIFY(moveOver(f->Picture5));
+    QCOMPARE(f->Picture5->cursor().shape(), Qt::SizeAllCursor);
+}
+
+void TstHover::movementBelongsToTheControlUnderThePointer()
+{
+    showView(Place::Page);
+    // A label on a card: the card keeps its look, the page's resets do not
+    // run for a movement over one of its controls.
+    QVERIFY(moveOver(f->Label22[3]));
+    QVERIFY(moveOver(f->Label13[9]));
+    QCOMPARE(f->Label22[3]->backColor(), kPanelBack);
+
+    // Likewise a control on a download panel, and a panel on the list.
+    showView(Place::Downloads);
+    QVERIFY(moveOver(f->Picture2[1]));
+    QVERIFY(moveOver(f->Label1[1]));
+    QVERIFY(f->Shape1->isVisible());
+    f->Label5[1]->setUnderline(true);
+    QVERIFY(moveOver(f->Label5[1]));
+    QVERIFY(f->Label5[1]->isUnderlined());
+}
+
+ZOK_TEST_MAIN(TstHover)
+#include "tst_hover.moc"

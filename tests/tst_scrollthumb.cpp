@@ -1,0 +1,264 @@
+// The downloads list's scroll thumb: its drag and limits, the mapping of its
+// travel onto the whole list, and the mouse wheel.
+#include "app/StartUp.h"
+#include "engine/DownloadPanel.h"
+#include "support/TestEnv.h"
+#include "ui/Form1.h"
+#include "ui/ScrollThumb.h"
+#include "ui/controls/Geometry.h"
+
+#include <QApplication>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QColor kThumbHot(128, 128, 128);
+
+void mouse(QWidget *w, QEvent::Type type, QPointF pos, Qt::MouseButton button,
+           Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void wheel(QWidget *w, int angle, QPoint pixels = {})
+{
+    const QPointF pos(5, 5);
+    QWheelEvent e(pos, w->mapToGlobal(pos), pixels, QPoint(0, angle), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+class TstScrollThumb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Form1> f;
+    ScrollThumb *thumb() const { return f->findChild<ScrollThumb *>(); }
+    QWidget *label() const { return f->Label7; }
+    double thumbTop() const { return ctl::top(f->Label7); }
+    double listTop() const { return ctl::top(f->Picture1[3]); }
+    double contentInner() const { return ctl::innerHeight(f->Picture1[1]); }
+    double travel() const { return contentInner() - ctl::height(f->Label7) - 2 - 2; }
+    double overflow() const { return ctl::height(f->Picture1[3]) - contentInner(); }
+
+    void addPanels(int n)
+    {
+        for (int k = 0; k < n; ++k)
+            DownloadPanel::Create(*f);
+        f->Label7->show();
+    }
+    // The pointer pressed at y 8 of the thumb, then moved by dy on each step
+    // (positions are the thumb's own, so each step moves it by dy).
+    void drag(const QList<double> &steps)
+    {
+        mouse(label(), QEvent::MouseButtonPress, {4, 8}, Qt::LeftButton, Qt::LeftButton);
+        for (double dy : steps)
+            mouse(label(), QEvent::MouseMove, {4, 8 + dy}, Qt::NoButton, Qt::LeftButton);
+    }
+    void releaseThumb()
+    {
+        mouse(label(), QEvent::MouseButtonRelease, {4, 8}, Qt::LeftButton, Qt::NoButton);
+    }
+
+private slots:
+    void init()
+    {
+        testEnv().reset();
+        f.reset(StartUp::Main());
+    }
+    void cleanup() { f.reset(); }
+
+    void startsAtTheTop();
+    void hoverLightsTheThumb();
+    void thumbTravelSpansTheWholeList_data();
+    void thumbTravelSpansTheWholeList();
+    void everyPanelCanBeReached();
+    void limitsEndTheDrag();
+    void shortListStaysPut();
+    void pressRecordsTheOriginInWindowUnits();
+    void wheelScrollsListAndThumb();
+    void wheelOverThePanelsAndTheSettingsPage();
+    void thumbFollowsTheListWhenSizesChange();
+};
+
+void TstScrollThumb::startsAtTheTop()
+{
+    QCOMPARE(thumbTop(), 2.0);
+    QCOMPARE(listTop(), 0.0);
+    QVERIFY(f->Label7->isHidden());
+    QCOMPARE(thumb()->bottomLimit(), contentInner() - 19);
+}
+
+void TstScrollThumb::hoverLightsTheThumb()
+{
+    addPanels(3);
+    mouse(label(), QEvent::MouseMove, {4, 20}, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(f->Label7->backColor(), kThumbHot);
+    QCOMPARE(thumbTop(), 2.0);
+    QCOMPARE(listTop(), 0.0);
+}
+
+void TstScrollThumb::thumbTravelSpansTheWholeList_data()
+{
+    QTest::addColumn<int>("panels");
+    QTest::addColumn<QList<double>>("steps");
+    QTest::newRow("30 panels, one step") << 30 << QList<double>{100};
+    QTest::newRow("30 panels, down and back") << 30 << QList<double>{150, 100, -60};
+    QTest::newRow("8 panels, small steps") << 8 << QList<double>{1, 1, 1, 7.5};
+}
+
+void TstScrollThumb::thumbTravelSpansTheWholeList()
+{
+    QFETCH(int, panels);
+    QFETCH(QList<double>, steps);
+    addPanels(panels);
+    QVERIFY(overflow() > 0);
+    double expected = 2;
+    mouse(label(), QEvent::MouseButtonPress, {4, 8}, Qt::LeftButton, Qt::LeftButton);
+    for (double dy : steps) {
+        mouse(label(), QEvent::MouseMove, {4, 8 + dy}, Qt::NoButton, Qt::LeftButton);
+        expected += dy;
+        QCOMPARE(thumbTop(), expected);
+        // Top 2 shows the list's top, the bottom limit its end.
+        QCOMPARE(listTop(), -(expected - 2) / travel() * overflow());
+    }
+}
+
+void TstScrollThumb::everyPanelCanBeReached()
+{
+    addPanels(30);
+    drag({200, 200, 100, 100});
+    // Past the bottom limit: parked there on the next movement, the drag ends.
+    QCOMPARE(thumbTop(), contentInner() - 19);
+    QCOMPARE(listTop(), -overflow());
+    const int last = f->Picture2.ubound();
+    QCOMPARE(last, 30);
+    const double bottom = listTop() + ctl::top(f->Picture2[last]) + ctl::height(f->Picture2[last]);
+    QVERIFY2(bottom <= contentInner(), qPrintable(QString::number(bottom)));
+    QVERIFY(listTop() + ctl::top(f->Picture2[last]) >= 0);
+    releaseThumb();
+}
+
+void TstScrollThumb::limitsEndTheDrag()
+{
+    addPanels(30);
+    // Above the top: the crossing movement takes the thumb there, the next
+    // one puts it back at 2 with the list at its top and ends the drag.
+    drag({100, -150});
+    QCOMPARE(thumbTop(), -48.0);
+    QCOMPARE(listTop(), 0.0);
+    drag({}); // a new press
+    mouse(label(), QEvent::MouseMove, {4, 8 - 150}, Qt::NoButton, Qt::LeftButton);
+    mouse(label(), QEvent::MouseMove, {4, 8 + 40}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(thumbTop(), 2.0);
+    QCOMPARE(listTop(), 0.0);
+    mouse(label(), QEvent::MouseMove, {4, 8 + 40}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(thumbTop(), 2.0);
+    releaseThumb();
+
+    // Below the bottom: the bottom check uses the content area's outer
+    // height (inner + 2), the park place its inner height.
+    drag({contentInner() - 18}); // top = inner - 16, one past outer - 19
+    QCOMPARE(thumbTop(), contentInner() - 16);
+    QCOMPARE(listTop(), -overflow());
+    mouse(label(), QEvent::MouseMove, {4, 8 - 100}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(thumbTop(), contentInner() - 19);
+    QCOMPARE(listTop(), -overflow());
+    mouse(label(), QEvent::MouseMove, {4, 8 - 100}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(thumbTop(), contentInner() - 19);
+    releaseThumb();
+
+    // At outer height - 19 the thumb is not yet beyond: it can still move.
+    drag({});
+    ctl::setTop(f->Label7, ctl::height(f->Picture1[1]) - 19);
+    mouse(label(), QEvent::MouseMove, {4, 8 - 10}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(thumbTop(), ctl::height(f->Picture1[1]) - 29);
+}
+
+void TstScrollThumb::shortListStaysPut()
+{
+    addPanels(1);
+    QVERIFY(ctl::height(f->Picture1[3]) < contentInner());
+    drag({50});
+    QCOMPARE(thumbTop(), 52.0);
+    QCOMPARE(listTop(), 0.0);
+    wheel(f->Picture1[3], -120);
+    QCOMPARE(listTop(), 0.0);
+}
+
+void TstScrollThumb::pressRecordsTheOriginInWindowUnits()
+{
+    addPanels(30);
+    mouse(label(), QEvent::MouseButtonPress, {4, 8.4}, Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(thumb()->ThumbDragOriginY, qint16(126));
+    // The origin is kept to the nearest unit: 1/15 px of travel is 1/15 px.
+    mouse(label(), QEvent::MouseMove, {4, 8.4 + 3}, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(thumbTop(), 5.0);
+}
+
+void TstScrollThumb::wheelScrollsListAndThumb()
+{
+    addPanels(30);
+    const double notch = QApplication::wheelScrollLines() * 20.0;
+    QWidget *content = f->Picture1[1];
+    wheel(content, -120);
+    QCOMPARE(listTop(), -notch);
+    QCOMPARE(thumbTop(), 2 + notch / overflow() * travel());
+    wheel(content, -240);
+    QCOMPARE(listTop(), -3 * notch);
+    wheel(content, 120);
+    QCOMPARE(listTop(), -2 * notch);
+    // Precise devices scroll by their own pixels.
+    wheel(content, -120, {0, -7});
+    QCOMPARE(listTop(), -2 * notch - 7);
+    // The ends hold.
+    wheel(content, 120 * 1000);
+    QCOMPARE(listTop(), 0.0);
+    QCOMPARE(thumbTop(), 2.0);
+    wheel(content, -120 * 1000);
+    QCOMPARE(listTop(), -overflow());
+    QCOMPARE(thumbTop(), contentInner() - 19);
+}
+
+void TstScrollThumb::wheelOverThePanelsAndTheSettingsPage()
+{
+    addPanels(30);
+    const double notch = QApplication::wheelScrollLines() * 20.0;
+    // Turned over a panel's label, the wheel reaches the content area.
+    wheel(f->Label3[4], -120);
+    QCOMPARE(listTop(), -notch);
+    wheel(f->Picture2[4], -120);
+    QCOMPARE(listTop(), -2 * notch);
+    // The settings view leaves the hidden list alone.
+    f->Picture5->show();
+    wheel(f->Picture5, -120);
+    QCOMPARE(listTop(), -2 * notch);
+}
+
+void TstScrollThumb::thumbFollowsTheListWhenSizesChange()
+{
+    addPanels(20);
+    ScrollThumb *t = thumb();
+    t->ScrollBy(-1e9);
+    QCOMPARE(listTop(), -overflow());
+    QCOMPARE(thumbTop(), t->bottomLimit());
+    // A new download lengthens the list: the list stays, the thumb shows
+    // that there is more below.
+    const double before = listTop();
+    addPanels(1);
+    QCOMPARE(listTop(), before);
+    QCOMPARE(thumbTop(), 2 + -before / overflow() * travel());
+    QVERIFY(thumbTop() < t->bottomLimit());
+    // A taller window shortens the overflow; the list is kept inside it.
+    t->ScrollBy(-1e9);
+    f->resize(1000, 900);
+    QCOMPARE(listTop(), -overflow());
+    QCOMPARE(thumbTop(), t->bottomLimit());
+}
+
+ZOK_TEST_MAIN(TstScrollThumb)
+#include "tst_scrollthumb.moc"
