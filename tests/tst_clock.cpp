@@ -4,11 +4,14 @@
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/HeaderClock.h"
+#include "ui/controls/Geometry.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 class TstClock : public QObject
@@ -20,6 +23,7 @@ private slots:
     void text();
     void textFollowsTheLocale();
     void timerWritesTheCurrentTime();
+    void longTextWidensTheClockToTheLeft();
 };
 
 void TstClock::text_data()
@@ -77,6 +81,32 @@ void TstClock::timerWritesTheCurrentTime()
     const QString shown = f->Label14->caption();
     QVERIFY2(shown == before || shown == after, qPrintable(shown));
     QCOMPARE(f->Label14->text(), shown);
+}
+
+void TstClock::longTextWidensTheClockToTheLeft()
+{
+    std::unique_ptr<Form1> f(StartUp::Main());
+    f->Timer2->setEnabled(false);
+    auto *clock = f->findChild<HeaderClock *>();
+    QVERIFY(clock);
+    ctl::Label *label = f->Label14;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QDateTime wednesday(QDate(2024, 9, 25), QTime(21, 10, 0));
+
+    QVERIFY(ctl::setWidth(label, 100));
+    const double right = ctl::left(label) + ctl::width(label);
+    clock->Show(wednesday, english);
+    QCOMPARE(label->caption(), QStringLiteral("09:10:00 PM  Wednesday, Sep 25 2024"));
+    const double needed = std::ceil(QFontMetricsF(label->font()).horizontalAdvance(label->text()));
+    QVERIFY(needed > 100);
+    QCOMPARE(ctl::width(label), needed);
+    QCOMPARE(ctl::left(label) + ctl::width(label), right);
+
+    // A shorter text later keeps the width: the clock does not jitter.
+    clock->Show(QDateTime(QDate(2024, 5, 3), QTime(1, 2, 3)), english);
+    QCOMPARE(label->caption(), QStringLiteral("01:02:03 AM  Friday, May 3 2024"));
+    QCOMPARE(ctl::width(label), needed);
+    QCOMPARE(ctl::left(label) + ctl::width(label), right);
 }
 
 ZOK_TEST_MAIN(TstClock)

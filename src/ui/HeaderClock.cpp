@@ -1,9 +1,13 @@
 #include "ui/HeaderClock.h"
 
 #include "ui/Form1.h"
+#include "ui/controls/Geometry.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QLocale>
+
+#include <cmath>
 
 namespace {
 
@@ -35,8 +39,20 @@ QString HeaderClock::text(const QDateTime &when, const QLocale &locale)
     return time + QStringLiteral("  ") + date;
 }
 
-void HeaderClock::Tick()
+void HeaderClock::Tick() { Show(QDateTime::currentDateTime(), QLocale::system()); }
+
+void HeaderClock::Show(const QDateTime &when, const QLocale &locale)
 {
-    if (f.Label14)
-        f.Label14->setCaption(text(QDateTime::currentDateTime(), QLocale::system()));
+    ctl::Label *clock = f.Label14;
+    if (!clock)
+        return;
+    clock->setCaption(text(when, locale));
+    const double needed = std::ceil(QFontMetricsF(clock->font()).horizontalAdvance(clock->text()))
+                          + ctl::borderOf(clock) * 2;
+    const double width = ctl::width(clock);
+    if (needed <= width)
+        return;
+    const double right = ctl::left(clock) + width;
+    if (ctl::setWidth(clock, needed))
+        ctl::setLeft(clock, right - needed);
 }

@@ -21,6 +21,10 @@ public:
 
     // One tick: the clock label shows the current local time.
     void Tick();
+    // Shows the given moment. A text wider than the label widens it to the
+    // left, so the right edge stays where the window rules put it and the
+    // year is never cut off (long weekday and month names).
+    void Show(const QDateTime &when, const QLocale &locale);
 
 private:
     Form1 &f;
