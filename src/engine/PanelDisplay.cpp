@@ -23,7 +23,7 @@ void PanelDisplay::attach(int index)
         auto *events = ctl::events(location);
         connect(events, &ctl::PointerEvents::MouseMove, this, [this, index] { Hover(index); });
         connect(events, &ctl::PointerEvents::MouseUp, this, [this, index] { Open(index); });
-        location->setCursor(Qt::PointingHandCursor);
+        location->setCursor(f.pointingHand());
     }
 }
 

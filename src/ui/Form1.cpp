@@ -26,6 +26,13 @@ platform::ExternalComponent *Form1::externalComponent()
     return m_component.get();
 }
 
+QCursor Form1::pointingHand() const
+{
+    if (ImageList1.size() >= 2)
+        return QCursor(ImageList1[1], 8, 1);
+    return QCursor(Qt::PointingHandCursor);
+}
+
 void Form1::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);

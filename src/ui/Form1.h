@@ -9,6 +9,7 @@
 #include "ui/controls/Timer.h"
 #include "ui/controls/Widgets.h"
 
+#include <QCursor>
 #include <QList>
 #include <QPixmap>
 #include <QWidget>
@@ -150,6 +151,9 @@ public:
     QList<QPixmap> ImageList2; // settings picture
 
     ResizeRules *resizeRules() const { return m_rules; }
+    // The pointing hand of the window's pointer pictures, hot spot on the
+    // fingertip.
+    QCursor pointingHand() const;
 
 signals:
     // The window's size or state changed (after the window rules ran).

@@ -33,14 +33,6 @@ void setBack(QWidget *w, const QColor &c)
         ctl::setColors(w, c, ctl::foreColorOf(w));
 }
 
-void setBold(ctl::Label *l, bool on)
-{
-    if (!l || l->font().bold() == on)
-        return;
-    QFont font = l->font();
-    font.setBold(on);
-    l->setFont(font);
-}
 
 void setLook(ctl::Label *l, const QColor &fore, const QColor &back)
 {
@@ -63,14 +55,6 @@ void letterLook(ctl::Label *l, bool hot)
 // Two blanks either side: the way the longer hints are framed.
 QString framedHint(const QString &text) { return QStringLiteral("  ") + text + QStringLiteral("  "); }
 
-// The pointing hand of the window's pointer pictures, hot spot on the
-// fingertip; the same pointer the view tabs show.
-QCursor pointingHand(const Form1 &f)
-{
-    if (f.ImageList1.size() >= 2)
-        return QCursor(f.ImageList1[1], 8, 1);
-    return QCursor(Qt::PointingHandCursor);
-}
 
 // A control without children of its own.
 template <typename T, typename Handler>
@@ -137,10 +121,10 @@ void HoverFeedback::AreaMove(int i)
         payPal->setUnderline(false);
     for (const auto &[j, button] : f.Label12) { // 8
         setLook(button, kText, kGrey);
-        setBold(button, false);
+        button->setBold(false);
     }
     if (ctl::Label *closeAll = f.Label9[2]) { // 9
-        setBold(closeAll, false);
+        closeAll->setBold(false);
         closeAll->setForeColor(kText);
     }
     for (const auto &[j, location] : f.Label5) // 10
@@ -239,7 +223,7 @@ void HoverFeedback::SettingsLabelMove(int i)
         != std::end(kSettingsButtons)) // 4
         setLook(self, kAreaBack, kText);
     if (i == 5) // 5
-        self->setCursor(pointingHand(f));
+        self->setCursor(f.pointingHand());
 }
 
 void HoverFeedback::LogoMove(int i)

@@ -19,22 +19,6 @@ constexpr double kRestingTop = -1;
 // The glide stops once the top reaches this line from either side.
 constexpr double kGlideLine = 1;
 
-// The pointing hand of the window's pointer pictures, with its hot spot on
-// the fingertip.
-QCursor pointingHand(const Form1 &f)
-{
-    if (f.ImageList1.size() >= 2)
-        return QCursor(f.ImageList1[1], 8, 1);
-    return QCursor(Qt::PointingHandCursor);
-}
-
-void setBold(ctl::Label *l, bool on)
-{
-    QFont font = l->font();
-    font.setBold(on);
-    l->setFont(font);
-}
-
 } // namespace
 
 ViewNavigation::ViewNavigation(Form1 &form) : QObject(&form), f(form)
@@ -91,11 +75,11 @@ void ViewNavigation::ShowSettingsView()
 void ViewNavigation::onTabMove(int index)
 {
     if (index == 0 || index == 1) {
-        f.Label9[index]->setCursor(pointingHand(f));
+        f.Label9[index]->setCursor(f.pointingHand());
     } else if (index == 2) {
         ctl::Label *closeAll = f.Label9[2];
         closeAll->setForeColor(kHotText);
-        setBold(closeAll, true);
+        closeAll->setBold(true);
         // The label is transparent; the back colour only matters if it is
         // ever made opaque.
         closeAll->setBackColor(kPanelBack);

@@ -37,14 +37,6 @@ bool isNormal(const QWidget &w)
     return !(w.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
 }
 
-void setBold(ctl::Label *l, bool on)
-{
-    if (!l || l->font().bold() == on)
-        return;
-    QFont font = l->font();
-    font.setBold(on);
-    l->setFont(font);
-}
 
 } // namespace
 
@@ -212,7 +204,7 @@ void WindowChrome::resetButtons()
     for (const auto &[i, button] : f.Label12) {
         button->setBackColor(kGrey);
         button->setForeColor(kText);
-        setBold(button, false);
+        button->setBold(false);
     }
 }
 
@@ -223,7 +215,7 @@ void WindowChrome::ButtonHover(int i)
     if (!button)
         return;
     button->setBackColor(kPanelBack);
-    setBold(button, true);
+    button->setBold(true);
     if (i == 0)
         button->setForeColor(kHotText);
 }

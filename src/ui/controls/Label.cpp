@@ -97,6 +97,15 @@ void Label::setUnderline(bool on)
     setFont(f);
 }
 
+void Label::setBold(bool on)
+{
+    if (font().bold() == on)
+        return;
+    QFont f = font();
+    f.setBold(on);
+    setFont(f);
+}
+
 void Label::applyColors()
 {
     QPalette pal = palette();

@@ -28,6 +28,7 @@ public:
     void setFontSpec(const QString &family, double points, bool bold = false,
                      bool italic = false);
     void setUnderline(bool on);
+    void setBold(bool on);
     bool isUnderlined() const { return font().underline(); }
 
     // Text as shown: a doubled ampersand shows as one.
