@@ -259,13 +259,16 @@ void TstDownloadController::enterDuringARunDoesNothing()
     fakedl::install(app(), {QStringLiteral("out started\\n"), QStringLiteral("await ") + gate,
                             QStringLiteral("exit 0")});
     bool tried = false;
-    QTimer::singleShot(50, this, [&] {
-        QVERIFY(f->DownloadInProgress);
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (tried || !f->DownloadInProgress)
+            return;
+        tried = true;
         QVERIFY(!f->Text1->isEnabled());
         controller()->EnterKey(13);
-        tried = true;
         QFile(gate).open(QIODevice::WriteOnly);
     });
+    poll.start(10);
     enter(QStringLiteral("https://v.example/5"));
     QVERIFY(tried);
     QCOMPARE(f->Picture2.count(), 2); // the template and one panel

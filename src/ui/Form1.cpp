@@ -15,7 +15,17 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     m_rules = new ResizeRules(*this);
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The behaviours go before the controls they act on: a control being
+    // taken down may still raise a change, and no handler may see a window
+    // that is half gone.
+    const QObjectList kids = children();
+    for (QObject *o : kids)
+        if (!o->isWidgetType())
+            delete o;
+    m_rules = nullptr;
+}
 
 platform::ExternalComponent *Form1::externalComponent()
 {
@@ -36,6 +46,8 @@ QCursor Form1::pointingHand() const
 void Form1::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
+    if (!m_rules)
+        return;
     m_rules->windowRules();
     emit Resized();
 }
@@ -43,7 +55,7 @@ void Form1::resizeEvent(QResizeEvent *e)
 void Form1::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange) {
+    if (e->type() == QEvent::WindowStateChange && m_rules) {
         m_rules->windowRules();
         emit Resized();
     }
