@@ -18,6 +18,7 @@
 #include "ui/ViewNavigation.h"
 #include "ui/WindowChrome.h"
 #include "ui/controls/Geometry.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 
@@ -25,12 +26,7 @@ namespace StartUp {
 
 namespace {
 
-const QColor kChooserGrey(64, 64, 64);
-const QColor kPanelBack(42, 47, 50);
-const QColor kAreaBack(19, 28, 33);
-const QColor kBrightText(224, 224, 224);
 const QColor kGripFace(160, 160, 160);
-const QColor kKeyColour(128, 128, 255);
 
 // The behaviours that act on the main window, each connected to the events it
 // handles. They are children of the window and live as long as it does.
@@ -67,7 +63,7 @@ void FormLoad(Form1 &f)
     f.Timer10->setEnabled(true);
     f.Picture14->hide();
     f.Timer11->setEnabled(false);
-    ctl::setColors(f.Combo1, kChooserGrey, kBrightText);
+    ctl::setColors(f.Combo1, palette::kGrey, palette::kBright);
     f.DownloadInProgress = false;
     if (!f.ImageList2.isEmpty())
         f.Image1->setPicture(f.ImageList2.first());
@@ -94,15 +90,15 @@ void FormLoad(Form1 &f)
         f.Label13[12]->setCaption(configPath);
 
     f.Picture6->raise();
-    f.Line1[0]->setColor(kKeyColour);
+    f.Line1[0]->setColor(palette::kKey);
     f.Line1[0]->setLineWidth(3);
     const double mid = ctl::innerHeight(f.Picture6) / 2;
     f.Line1[0]->setLine(0, mid, ctl::innerWidth(f.Picture6), mid);
     f.Text1->setSelection(0, static_cast<int>(f.Text1->text().size()));
-    ctl::setColors(f.Combo1, kChooserGrey, kBrightText);
+    ctl::setColors(f.Combo1, palette::kGrey, palette::kBright);
     f.Label26->hide();
-    f.Label27->setForeColor(kPanelBack);
-    f.Label27->setBackColor(kAreaBack);
+    f.Label27->setForeColor(palette::kPanel);
+    f.Label27->setBackColor(palette::kArea);
 }
 
 Form1 *Main()
@@ -115,7 +111,7 @@ Form1 *Main()
     f->DownloadInProgress = false;
     ctl::setTop(f->Label7, 2);
     f->setWindowTitle(QString());
-    ctl::setColors(f->Combo1, kPanelBack, kBrightText);
+    ctl::setColors(f->Combo1, palette::kPanel, palette::kBright);
     f->Picture8->hide();
     f->resize(static_cast<int>(std::lround(units::toPixels(15000))),
               static_cast<int>(std::floor(units::toPixels(9995))));
@@ -125,7 +121,7 @@ Form1 *Main()
     f->OutputTemplate = QLatin1String(DownloaderConfigFile::kTemplate);
     store->Load(5, 11);
     for (const auto &[i, card] : f->Label22)
-        card->setBackColor(kAreaBack);
+        card->setBackColor(palette::kArea);
 
     f->show();
     f->Text1->setFocus();

@@ -5,6 +5,7 @@
 #include "ui/HoverFeedback.h"
 #include "ui/ResizeRules.h"
 #include "ui/controls/Geometry.h"
+#include "ui/Palette.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -13,8 +14,6 @@ namespace DownloadPanel {
 
 namespace {
 
-const QColor kPanelBack(42, 47, 50);
-const QColor kText(192, 192, 192);
 const QColor kBarBack(83, 83, 83);
 const QColor kBarFill(254, 189, 56);
 
@@ -31,7 +30,7 @@ ctl::Label *copyLabel(const ctl::Label *tpl, QWidget *panel, const QString &name
     auto *l = new ctl::Label(panel, name);
     l->hide();
     l->setOpaque(tpl ? tpl->isOpaque() : false);
-    l->setForeColor(kText);
+    l->setForeColor(palette::kText);
     if (tpl) {
         l->setBackColor(tpl->backColor());
         l->setAlignment(tpl->alignment());
@@ -67,7 +66,7 @@ int Create(Form1 &f)
 
     auto *panel = new ctl::Picture(f.Picture1[3], member("Picture2", i));
     panel->hide();
-    panel->setBackColor(kPanelBack);
+    panel->setBackColor(palette::kPanel);
     f.Picture2.set(i, panel);
     auto *bar = new ctl::ProgressBar(panel, member("PBar", i));
     bar->hide();
@@ -121,7 +120,7 @@ int Create(Form1 &f)
     cancel->setAlignment(Qt::AlignCenter);
     cancel->setBorder(true);
     cancel->setOpaque(true);
-    cancel->setBackColor(kPanelBack);
+    cancel->setBackColor(palette::kPanel);
     f.Label6.set(i, cancel);
 
     auto *index = copyLabel(f.Label15[0], panel, member("Label15", i), indexCaption(i), 8, true);

@@ -3,13 +3,10 @@
 #include "sites/CountryList.h"
 #include "ui/Form1.h"
 #include "ui/controls/Geometry.h"
+#include "ui/Palette.h"
 
 #include <QSignalBlocker>
 
-namespace {
-const QColor kInUseBack(2, 47, 50);
-const QColor kBrightText(224, 224, 224);
-} // namespace
 
 CountryChooser::CountryChooser(Form1 &form) : QObject(&form), f(form)
 {
@@ -56,4 +53,4 @@ void CountryChooser::onGotFocus()
     setInUseLook();
 }
 
-void CountryChooser::setInUseLook() { ctl::setColors(f.Combo1, kInUseBack, kBrightText); }
+void CountryChooser::setInUseLook() { ctl::setColors(f.Combo1, palette::kInUse, palette::kBright); }

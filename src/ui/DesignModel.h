@@ -3,6 +3,7 @@
 // builders that create a named control at its design rectangle. Containers
 // are filled front to back: every builder puts the new control behind the
 // siblings made before it, so the first control made stays in front.
+#include "ui/Palette.h"
 #include "ui/controls/Label.h"
 #include "ui/controls/Picture.h"
 
@@ -14,16 +15,7 @@ class Form1;
 
 namespace design {
 
-// Palette of the main window.
-inline const QColor kKey(128, 128, 255);      // window background, key colour, grip lines
-inline const QColor kArea(19, 28, 33);        // dark area background
-inline const QColor kPanel(42, 47, 50);       // panels, cards, title bar
-inline const QColor kGrey(64, 64, 64);        // window buttons, combo box, option rows
-inline const QColor kText(192, 192, 192);     // normal text
-inline const QColor kBright(224, 224, 224);   // address bar, combo box, index, code
-inline const QColor kDim(128, 128, 128);      // queue counter, clock, "(Open the Log)"
-inline const QColor kUnderline(100, 100, 100);
-inline const QColor kHot(255, 255, 255);
+using namespace palette;
 inline const QColor kHolder(128, 255, 128);   // the hidden holder, never seen
 inline const QColor kLink(0, 120, 215);       // "PayPalMe"
 // Check-box captions take the platform's window-background colour, which is

@@ -2,12 +2,10 @@
 
 #include "ui/WindowMeasures.h"
 #include "ui/controls/Timer.h"
+#include "ui/Palette.h"
 
 #include <QIcon>
 
-namespace {
-const QColor kAreaBack(19, 28, 33);
-}
 
 Form2::Form2(QWidget *mainWindow) : QWidget(nullptr), m_main(mainWindow)
 {
@@ -16,7 +14,7 @@ Form2::Form2(QWidget *mainWindow) : QWidget(nullptr), m_main(mainWindow)
     setWindowTitle(QStringLiteral("ZOK Video Download App"));
     setWindowIcon(QIcon(QStringLiteral(":/zok.png")));
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kAreaBack);
+    pal.setColor(QPalette::Window, palette::kArea);
     setPalette(pal);
     setAutoFillBackground(true);
 

@@ -4,6 +4,7 @@
 #include "ui/OwnPointer.h"
 #include "ui/controls/Geometry.h"
 #include "ui/controls/PointerEvents.h"
+#include "ui/Palette.h"
 
 #include <QCursor>
 
@@ -12,13 +13,7 @@
 
 namespace {
 
-const QColor kAreaBack(19, 28, 33);
-const QColor kPanelBack(42, 47, 50);
-const QColor kGrey(64, 64, 64);
-const QColor kText(192, 192, 192);
-const QColor kHotText(255, 255, 255);
 // The country chooser's tint: close to, but not, the cards' colour.
-const QColor kCountryTint(2, 47, 50);
 
 const QString kAddressHint = QStringLiteral(" Enter the Video Address and Strike ENTER ");
 const QString kRetryHint = QStringLiteral(" Enter your preference ");
@@ -42,14 +37,14 @@ void setLook(ctl::Label *l, const QColor &fore, const QColor &back)
     l->setBackColor(back);
 }
 
-void buttonNormal(ctl::Label *l) { setLook(l, kText, kAreaBack); }
+void buttonNormal(ctl::Label *l) { setLook(l, palette::kText, palette::kArea); }
 
 void letterLook(ctl::Label *l, bool hot)
 {
     if (!l)
         return;
     l->setUnderline(hot);
-    l->setForeColor(hot ? kHotText : kText);
+    l->setForeColor(hot ? palette::kHot : palette::kText);
 }
 
 // Two blanks either side: the way the longer hints are framed.
@@ -101,14 +96,14 @@ void HoverFeedback::attachPanel(int index)
 void HoverFeedback::AreaMove(int i)
 {
     for (const auto &[j, list] : f.ListView1) // 1
-        setBack(list, kPanelBack);
+        setBack(list, palette::kPanel);
     if (i == 0 || i == 2 || i == 3) {
-        setBack(f.ListView1[0], kPanelBack);
-        setBack(f.ListView1[1], kPanelBack);
+        setBack(f.ListView1[0], palette::kPanel);
+        setBack(f.ListView1[1], palette::kPanel);
     }
-    setBack(f.Text1, kAreaBack); // 2
+    setBack(f.Text1, palette::kArea); // 2
     if (ctl::Label *mail = f.Label11[4]) { // 3
-        mail->setForeColor(kText);
+        mail->setForeColor(palette::kText);
         mail->setUnderline(false);
     }
     if (f.Shape1) // 4
@@ -116,16 +111,16 @@ void HoverFeedback::AreaMove(int i)
     for (int k : {4, 5, 6}) // 5
         letterLook(f.Label8[k], false);
     if (f.Label7) // 6
-        f.Label7->setBackColor(kPanelBack);
+        f.Label7->setBackColor(palette::kPanel);
     if (ctl::Label *payPal = f.Label10[1]) // 7
         payPal->setUnderline(false);
     for (const auto &[j, button] : f.Label12) { // 8
-        setLook(button, kText, kGrey);
+        setLook(button, palette::kText, palette::kGrey);
         button->setBold(false);
     }
     if (ctl::Label *closeAll = f.Label9[2]) { // 9
         closeAll->setBold(false);
-        closeAll->setForeColor(kText);
+        closeAll->setForeColor(palette::kText);
     }
     for (const auto &[j, location] : f.Label5) // 10
         if (location)
@@ -136,10 +131,10 @@ void HoverFeedback::PanelMove(int i)
 {
     for (const auto &[j, cancel] : f.Label6) // 1
         if (cancel)
-            cancel->setBackColor(kPanelBack);
-    setBack(f.Text1, kAreaBack); // 2
+            cancel->setBackColor(palette::kPanel);
+    setBack(f.Text1, palette::kArea); // 2
     if (f.Label7) // 3
-        f.Label7->setBackColor(kPanelBack);
+        f.Label7->setBackColor(palette::kPanel);
     if (ctl::Picture *panel = f.Picture2[i]; panel && f.Shape1) { // 4
         // One pixel outside the panel, in the downloads list's coordinates.
         f.Shape1->setRect(ctl::left(panel) - 1, ctl::top(panel) - 1, ctl::width(panel) + 2,
@@ -152,26 +147,26 @@ void HoverFeedback::PanelMove(int i)
 
 void HoverFeedback::PageMove()
 {
-    setBack(f.ListView1[0], kPanelBack); // 1
-    setBack(f.ListView1[1], kPanelBack);
-    setBack(f.Text1, kAreaBack); // 2
+    setBack(f.ListView1[0], palette::kPanel); // 1
+    setBack(f.ListView1[1], palette::kPanel);
+    setBack(f.Text1, palette::kArea); // 2
     for (const auto &[j, list] : f.ListView1) // 3
-        setBack(list, kPanelBack);
+        setBack(list, palette::kPanel);
     for (int k : {2, 3, 4}) // 4
         buttonNormal(f.Label13[k]);
-    setLook(f.Label19, kText, kPanelBack); // 5
+    setLook(f.Label19, palette::kText, palette::kPanel); // 5
     if (f.Picture11) // 6
         f.Picture11->show();
     for (const auto &[j, card] : f.Label22) // 7
         if (card)
-            card->setBackColor(kAreaBack);
+            card->setBackColor(palette::kArea);
     for (const auto &[j, location] : f.Label5) // 8
         if (location)
             location->setUnderline(false);
     if (f.Picture5) // 9: a text box or the chooser on the page gives up the focus
         f.Picture5->setFocus(Qt::MouseFocusReason);
-    setBack(f.List4, kPanelBack); // 10
-    setBack(f.Combo1, kGrey);     // 11
+    setBack(f.List4, palette::kPanel); // 10
+    setBack(f.Combo1, palette::kGrey);     // 11
     for (int k : {14, 15, 16, 17}) // 12
         buttonNormal(f.Label13[k]);
     if (f.Label26) // 13
@@ -180,21 +175,21 @@ void HoverFeedback::PageMove()
 
 void HoverFeedback::CardMove(int i)
 {
-    setBack(f.Combo1, kGrey); // 1
+    setBack(f.Combo1, palette::kGrey); // 1
     if (f.Picture5)           // 2
         f.Picture5->setCursor(Qt::ArrowCursor);
     if (f.Label26) // 3
         f.Label26->hide();
     for (const auto &[j, card] : f.Label22) // 4
         if (card)
-            card->setBackColor(kAreaBack);
-    setBack(f.List4, kPanelBack);
+            card->setBackColor(palette::kArea);
+    setBack(f.List4, palette::kPanel);
     if (ctl::Label *card = f.Label22[i])
-        card->setBackColor(kPanelBack);
+        card->setBackColor(palette::kPanel);
     if (i == 2) { // 5: the country card uncovers the chooser's drop-down button
         if (f.Picture11)
             f.Picture11->hide();
-        setBack(f.Combo1, kCountryTint);
+        setBack(f.Combo1, palette::kInUse);
     } else if (f.Picture11) {
         if (f.Combo1)
             ctl::setLeft(f.Picture11, ctl::left(f.Combo1) + ctl::width(f.Combo1) - 20);
@@ -204,7 +199,7 @@ void HoverFeedback::CardMove(int i)
         buttonNormal(f.Label13[k]);
     if (i == 5 && f.Label26) { // 7: the queue card explains the queue
         f.Label26->show();
-        f.Label26->setForeColor(kText);
+        f.Label26->setForeColor(palette::kText);
     }
 }
 
@@ -221,14 +216,14 @@ void HoverFeedback::SettingsLabelMove(int i)
         self->setToolTip(framedHint(self->caption()));
     if (std::find(std::begin(kSettingsButtons), std::end(kSettingsButtons), i)
         != std::end(kSettingsButtons)) // 4
-        setLook(self, kAreaBack, kText);
+        setLook(self, palette::kArea, palette::kText);
     if (i == 5) // 5
         self->setCursor(f.pointingHand());
 }
 
 void HoverFeedback::LogoMove(int i)
 {
-    setBack(f.Text1, kAreaBack); // 1
+    setBack(f.Text1, palette::kArea); // 1
     for (int k : {4, 5, 6})      // 2
         letterLook(f.Label8[k], false);
     if (i >= 1 && i <= 3) // 3: each word lights the large letter of its place
@@ -241,14 +236,14 @@ void HoverFeedback::ClockMove()
         f.Label14->setToolTip(framedHint(f.Label14->caption()));
     // Only the text colour: the close button's back colour and weight stay.
     if (ctl::Label *close = f.Label12[0])
-        close->setForeColor(kText);
+        close->setForeColor(palette::kText);
 }
 
 void HoverFeedback::AddressBarMove()
 {
     if (!f.Text1)
         return;
-    setBack(f.Text1, kPanelBack);
+    setBack(f.Text1, palette::kPanel);
     f.Text1->setToolTip(kAddressHint);
 }
 

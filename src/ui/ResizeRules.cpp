@@ -3,13 +3,12 @@
 #include "app/SampleAddress.h"
 #include "ui/Form1.h"
 #include "ui/controls/Geometry.h"
+#include "ui/Palette.h"
 
 #include <vector>
 
 namespace {
 
-const QColor kKey(128, 128, 255);
-const QColor kChooserGrey(64, 64, 64);
 
 // Fixed heights of the settings page's separators, top to bottom.
 struct SeparatorRow
@@ -26,7 +25,7 @@ const SeparatorRow kSeparators[] = {
 void setChooserBack(ctl::ComboBox *combo)
 {
     if (combo)
-        ctl::setColors(combo, kChooserGrey, ctl::foreColorOf(combo));
+        ctl::setColors(combo, palette::kGrey, ctl::foreColorOf(combo));
 }
 
 } // namespace
@@ -94,7 +93,7 @@ void ResizeRules::windowRules()
         const double x2 = ctl::innerWidth(f.Picture6);
         for (int k = 0; k < 3; ++k)
             if (ctl::Drawing *line = f.Line1[k]) {
-                line->setColor(kKey);
+                line->setColor(palette::kKey);
                 line->setLineWidth(1);
                 line->setLine(0, y + offsets[k], x2, y + offsets[k]);
             }
@@ -104,7 +103,7 @@ void ResizeRules::windowRules()
         const double y2 = ctl::innerHeight(f.Picture7);
         for (int k = 0; k < 3; ++k)
             if (ctl::Drawing *line = f.Line5[k]) {
-                line->setColor(kKey);
+                line->setColor(palette::kKey);
                 line->setLine(x + offsets[k], 0, x + offsets[k], y2);
             }
     }

@@ -5,6 +5,7 @@
 #include "ui/OwnPointer.h"
 #include "ui/controls/Geometry.h"
 #include "ui/controls/PointerEvents.h"
+#include "ui/Palette.h"
 
 #include <QFontMetricsF>
 #include <algorithm>
@@ -16,9 +17,6 @@ const QString SavedNotice::kNotSaved = QStringLiteral("Your settings could not b
 
 namespace {
 
-const QColor kText(192, 192, 192);
-const QColor kPanelBack(42, 47, 50);
-const QColor kAreaBack(19, 28, 33);
 
 // The notice's design: a one-line message beside the icon, "Close" below it.
 constexpr double kNoticeHeight = 81;
@@ -42,8 +40,8 @@ SavedNotice::SavedNotice(Form1 &form) : QObject(&form), f(form)
 
     ctl::PointerEvents *close = ctl::events(f.Label19);
     connect(close, &ctl::PointerEvents::MouseMove, this, [this] {
-        f.Label19->setForeColor(kAreaBack);
-        f.Label19->setBackColor(kText);
+        f.Label19->setForeColor(palette::kArea);
+        f.Label19->setBackColor(palette::kText);
     });
     connect(close, &ctl::PointerEvents::MouseUp, this,
             [this](Qt::MouseButton, QPointF pos) { onCloseUp(pos); });
@@ -100,8 +98,8 @@ void SavedNotice::fitMessage()
 
 void SavedNotice::closeLabelNormal()
 {
-    f.Label19->setForeColor(kText);
-    f.Label19->setBackColor(kPanelBack);
+    f.Label19->setForeColor(palette::kText);
+    f.Label19->setBackColor(palette::kPanel);
 }
 
 void SavedNotice::onNoticeDown(Qt::MouseButton, QPointF pos)

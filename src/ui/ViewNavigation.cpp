@@ -4,6 +4,7 @@
 #include "ui/OwnPointer.h"
 #include "ui/controls/Geometry.h"
 #include "ui/controls/PointerEvents.h"
+#include "ui/Palette.h"
 
 #include <QCursor>
 #include <cmath>
@@ -11,8 +12,6 @@
 
 namespace {
 
-const QColor kHotText(255, 255, 255);
-const QColor kPanelBack(42, 47, 50);
 
 // The page's resting top: the window rules and the right button put it here.
 constexpr double kRestingTop = -1;
@@ -78,11 +77,11 @@ void ViewNavigation::onTabMove(int index)
         f.Label9[index]->setCursor(f.pointingHand());
     } else if (index == 2) {
         ctl::Label *closeAll = f.Label9[2];
-        closeAll->setForeColor(kHotText);
+        closeAll->setForeColor(palette::kHot);
         closeAll->setBold(true);
         // The label is transparent; the back colour only matters if it is
         // ever made opaque.
-        closeAll->setBackColor(kPanelBack);
+        closeAll->setBackColor(palette::kPanel);
     }
 }
 

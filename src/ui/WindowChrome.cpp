@@ -7,6 +7,7 @@
 #include "ui/WindowMeasures.h"
 #include "ui/controls/Geometry.h"
 #include "ui/controls/PointerEvents.h"
+#include "ui/Palette.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -15,10 +16,6 @@
 
 namespace {
 
-const QColor kGrey(64, 64, 64);
-const QColor kPanelBack(42, 47, 50);
-const QColor kText(192, 192, 192);
-const QColor kHotText(255, 255, 255);
 
 // Smallest size the grips keep, and what a grip adds to its own position to
 // get the window's size (window units).
@@ -202,8 +199,8 @@ void WindowChrome::setGrips(bool visible)
 void WindowChrome::resetButtons()
 {
     for (const auto &[i, button] : f.Label12) {
-        button->setBackColor(kGrey);
-        button->setForeColor(kText);
+        button->setBackColor(palette::kGrey);
+        button->setForeColor(palette::kText);
         button->setBold(false);
     }
 }
@@ -214,10 +211,10 @@ void WindowChrome::ButtonHover(int i)
     ctl::Label *button = f.Label12[i];
     if (!button)
         return;
-    button->setBackColor(kPanelBack);
+    button->setBackColor(palette::kPanel);
     button->setBold(true);
     if (i == 0)
-        button->setForeColor(kHotText);
+        button->setForeColor(palette::kHot);
 }
 
 void WindowChrome::ButtonAction(int i)
