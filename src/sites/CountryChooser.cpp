@@ -7,7 +7,6 @@
 
 #include <QSignalBlocker>
 
-
 CountryChooser::CountryChooser(Form1 &form) : QObject(&form), f(form)
 {
     connect(f.Combo1, &ctl::ComboBox::Change, this, &CountryChooser::onChange);

@@ -6,7 +6,6 @@
 
 #include <QIcon>
 
-
 Form2::Form2(QWidget *mainWindow) : QWidget(nullptr), m_main(mainWindow)
 {
     setObjectName(QStringLiteral("Form2"));
