@@ -7,7 +7,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/PipeDrain.h"
 
 class TstDOSOutputs : public QObject
 {
@@ -31,6 +36,9 @@ private slots:
     void argumentsWorkingFolderAndInput();
     void nestedRunsAndInheritedDescriptors();
     void commandLineText();
+    void pauseAfterThePipeIsReadEmpty();
+    void drainReadsOnInItsOwnSession();
+    void destroyedRunnerLetsTheProgramFinish();
 
 private:
     // A fake downloader named `name` in a fresh folder, playing `script`.
@@ -379,6 +387,99 @@ void TstDOSOutputs::commandLineText()
     dos.setArguments({"--retries", "0", "--", "https://x/?a=1&b='2'", ""});
     QCOMPARE(dos.CommandLine(),
              QStringLiteral("'/opt/app folder/yt-dlp' --retries 0 -- 'https://x/?a=1&b='\\''2'\\''' ''"));
+}
+
+void TstDOSOutputs::pauseAfterThePipeIsReadEmpty()
+{
+    // The program writes, then waits until the pause has been seen: a pause
+    // comes only once what was written has been handed out, and before more
+    // is written.
+    const QString go = path("go");
+    DOSOutputs dos;
+    QStringList events;
+    connect(&dos, &DOSOutputs::ReceiveOutputs, this,
+            [&](const QByteArray &chunk) { events << (chunk.isEmpty() ? QStringLiteral("end") : QString::fromUtf8(chunk)); });
+    connect(&dos, &DOSOutputs::OutputsPaused, this, [&] {
+        events << QStringLiteral("pause");
+        QFile(go).open(QIODevice::WriteOnly);
+    });
+    dos.setProgram(fake("yt-dlp", "out first\nawait " + go.toUtf8() + "\nsleep 50\nout second\nexit 0\n"));
+    QCOMPARE(dos.ExecuteCommand(), QStringLiteral("firstsecond"));
+    QCOMPARE(dos.ending(), (RunEnding{RunEnding::How::Exited, 0}));
+    // The first pause released the program; "second" is followed by a pause
+    // or directly by the end, never by anything else.
+    QVERIFY2(events.size() >= 4, qPrintable(events.join(u',')));
+    QCOMPARE(events.mid(0, 3), (QStringList{"first", "pause", "second"}));
+    QCOMPARE(events.last(), QStringLiteral("end"));
+    QCOMPARE(events.count(QStringLiteral("end")), 1);
+}
+
+namespace {
+QByteArray linkOf(const QString &path)
+{
+    char target[512] = {};
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target - 1);
+    return QByteArray(target, n > 0 ? n : 0);
+}
+
+bool processGone(pid_t pid)
+{
+    // Gone, or ended and waiting to be collected.
+    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.isEmpty())
+        return true;
+    const qsizetype close = stat.lastIndexOf(')');
+    return close > 0 && stat.mid(close + 2, 1) == "Z";
+}
+} // namespace
+
+void TstDOSOutputs::drainReadsOnInItsOwnSession()
+{
+    int fds[2];
+    QCOMPARE(::pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+    const pid_t pid = PipeDrain::handOver(fds[0]);
+    ::close(fds[0]);
+    QVERIFY(pid > 0);
+
+    // Its input is the pipe; nothing else of ours is open in it.
+    const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
+    QCOMPARE(linkOf(fdDir + "/0"), linkOf(QStringLiteral("/proc/self/fd/%1").arg(fds[1])));
+    QCOMPARE(linkOf(fdDir + "/1"), QByteArray("/dev/null"));
+    const QStringList open = QDir(fdDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    QCOMPARE(open, (QStringList{"0", "1", "2"}));
+    // A session of its own: its session id is its own process id.
+    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    QVERIFY(fields.size() > 4);
+    QCOMPARE(fields[3].toInt(), int(pid));
+
+    // Far more than a pipe holds goes through: something reads it.
+    ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) & ~O_NONBLOCK);
+    const QByteArray block(64 * 1024, 'x');
+    for (int i = 0; i < 64; ++i)
+        QCOMPARE(::write(fds[1], block.constData(), size_t(block.size())), ssize_t(block.size()));
+    // The end of the pipe ends it.
+    ::close(fds[1]);
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), 20000);
+}
+
+void TstDOSOutputs::destroyedRunnerLetsTheProgramFinish()
+{
+    // The program goes on writing far more than the pipe holds after its
+    // reader has gone; it only finishes if the pipe is still read.
+    const QString done = path("done");
+    auto *dos = new DOSOutputs;
+    bool destroyed = false;
+    connect(dos, &DOSOutputs::ReceiveOutputs, this, [&](const QByteArray &chunk) {
+        if (!destroyed && chunk.startsWith("start")) {
+            destroyed = true;
+            delete dos;
+        }
+    });
+    dos->setProgram(fake("yt-dlp", "out start\\n\nsleep 100\nflood 2\ntouch " + done.toUtf8() + "\nexit 0\n"));
+    dos->ExecuteCommand();
+    QVERIFY(destroyed);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(done), 60000);
 }
 
 ZOK_TEST_MAIN(TstDOSOutputs)

@@ -1,5 +1,7 @@
 #include "engine/DOSOutputs.h"
 
+#include "engine/PipeDrain.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -68,9 +70,19 @@ DOSOutputs::~DOSOutputs()
     if (m_loop)
         m_loop->exit();
     delete m_notifier;
-    if (m_readFd >= 0)
-        ::close(m_readFd);
+    releasePipe();
     releaseChild();
+}
+
+void DOSOutputs::releasePipe()
+{
+    if (m_readFd < 0)
+        return;
+    // The output has not ended: the program (or something it started) still
+    // writes. Closing the pipe would end it at its next write.
+    PipeDrain::handOver(m_readFd);
+    ::close(m_readFd);
+    m_readFd = -1;
 }
 
 QString DOSOutputs::CommandLine() const
@@ -141,6 +153,7 @@ QString DOSOutputs::ExecuteCommand()
     m_outputs.clear();
     m_pending.clear();
     m_pendingAt = 0;
+    m_unsettled = false;
     m_decoder.resetState();
     m_notifier = new QSocketNotifier(m_readFd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &DOSOutputs::onReadable);
@@ -167,9 +180,7 @@ QString DOSOutputs::ExecuteCommand()
         m_exitPoll = nullptr;
         delete m_notifier;
         m_notifier = nullptr;
-        if (m_readFd >= 0)
-            ::close(m_readFd);
-        m_readFd = -1;
+        releasePipe();
         if (!reapChild())
             releaseChild();
         finishRun();
@@ -201,6 +212,12 @@ void DOSOutputs::readBatch()
             m_pending.resize(n > 0 ? n : 0);
             m_pendingAt = 0;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (m_unsettled) {
+                    m_unsettled = false;
+                    emit OutputsPaused();
+                    if (!*alive || !m_notifier)
+                        return;
+                }
                 m_notifier->setEnabled(true);
                 return;
             }
@@ -214,6 +231,7 @@ void DOSOutputs::readBatch()
         m_pendingAt += size;
         const QString text = m_decoder.decode(chunk);
         m_outputs += text;
+        m_unsettled = true;
         emit ReceiveOutputs(chunk, text);
         if (!*alive || !m_notifier)
             return;

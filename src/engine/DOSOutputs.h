@@ -5,7 +5,10 @@
 // The wait for output keeps the event loop running (a local event loop fed by
 // a notifier on the pipe), so the window stays alive while the program is
 // silent. The run ends when every writer has closed the pipe, which includes
-// grandchildren that inherited it. The program is never killed by the runner.
+// grandchildren that inherited it. The program is never killed by the runner:
+// when the runner stops reading before the output has ended (the application
+// is quitting, or the runner is destroyed), the pipe is handed to a drain
+// process that reads on until the end, so the program can finish its work.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
@@ -79,6 +82,9 @@ signals:
     // The end of the output raises it once more with both empty, after
     // ending() is known.
     void ReceiveOutputs(const QByteArray &chunk, const QString &text);
+    // Everything written so far has been handed out and the pipe is empty
+    // (raised once after each stretch of chunks, before waiting for more).
+    void OutputsPaused();
 
 private:
     void onReadable();
@@ -88,6 +94,7 @@ private:
     void finishRun();
     bool reapChild();
     void releaseChild();
+    void releasePipe();
 
     QString m_program;
     QStringList m_arguments;
@@ -100,6 +107,7 @@ private:
     int m_readFd = -1;
     QByteArray m_pending; // read from the pipe, not yet handed out
     qsizetype m_pendingAt = 0;
+    bool m_unsettled = false; // chunks handed out since the last pause
     struct Decoder : QStringDecoder
     {
         using QStringDecoder::QStringDecoder;
