@@ -15,7 +15,10 @@ class TstOutputInterpreter : public QObject
 private slots:
     void lines_data();
     void lines();
-    void onlyChangesAreReported();
+    void linesAreHandedOverInOrder_data();
+    void linesAreHandedOverInOrder();
+    void unfinishedReportWhenOutputPauses_data();
+    void unfinishedReportWhenOutputPauses();
     void lineSplitAcrossChunks_data();
     void lineSplitAcrossChunks();
     void shortChunkMidRunChangesNothing();
@@ -119,6 +122,14 @@ void TstOutputInterpreter::lines_data()
                       "Deleting original file /v/d.fv360.mp4 (pass -k to keep)\n")
         << QStringList{"location=Saving to Location: /v/d [x].mp4", "destination=/v/d [x].mp4",
                        "videoTitle=d [x]", "title=Downloading: d [x]"};
+    QTest::newRow("already downloaded names the file")
+        << plain << QByteArray("[download] /v/clip [clip].mp4 has already been downloaded\n")
+        << QStringList{"location=Saving to Location: /v/clip [clip].mp4", "destination=/v/clip [clip].mp4",
+                       "videoTitle=clip [clip]", "title=Downloading: clip [clip]"};
+    QTest::newRow("already downloaded and merged, relative")
+        << plain << QByteArray("[download] a b.mp4 has already been downloaded and merged\n")
+        << QStringList{"location=Saving to Location: /work/dl/a b.mp4", "destination=/work/dl/a b.mp4",
+                       "videoTitle=a b", "title=Downloading: a b"};
     QTest::newRow("estimated size progress")
         << plain << QByteArray("\r[download]  45.2% of ~10.00MiB at  1.00MiB/s ETA 00:05\r")
         << QStringList{"percent=45%", "color=red", "progress=45", "completion=" + eta("00:05")};
@@ -182,17 +193,98 @@ void TstOutputInterpreter::lines()
     QVERIFY(!interp.isFinished());
 }
 
-void TstOutputInterpreter::onlyChangesAreReported()
+void TstOutputInterpreter::linesAreHandedOverInOrder_data()
 {
+    QTest::addColumn<QByteArray>("chunk");
+    QTest::addColumn<QStringList>("handovers");
+
+    // Each hand-over as "percent videoTitle | title" at that moment.
+    QTest::newRow("a part ends and the next begins in one read")
+        << QByteArray("[download] Destination: /v/d.fv360.mp4\n\r[download]  95.0% of 2MiB ETA 00:00"
+                      "\r[download] 100.0% of 2MiB ETA 00:00\r[download] 100% of 2MiB in 00:01\n"
+                      "[download] Destination: /v/d.fa69.m4a\n\r[download]   0.2% of 1MiB ETA Unknown\r")
+        << QStringList{"100% d.fv360 | Downloading: d.fv360", "0% d.fa69 | Downloading: d.fa69"};
+    QTest::newRow("the last part ends and the merge begins in one read")
+        << QByteArray("[download] Destination: /v/d.fa69.m4a\n\r[download]  98.1% of 1MiB ETA 00:00"
+                      "\r[download] 100% of 1MiB in 00:00\n[Merger] Merging formats into \"/v/d.mp4\"\n"
+                      "Deleting original file /v/d.fa69.m4a (pass -k to keep)\n")
+        << QStringList{"100% d.fa69 | Downloading: d.fa69", "100% d | Downloading: d"};
+    QTest::newRow("no file named: one hand-over")
+        << QByteArray("\r[download]  10.0% of 1MiB ETA 00:09\r[download]  20.0% of 1MiB ETA 00:08\r")
+        << QStringList{"20%  | "};
+    QTest::newRow("nothing changed: no hand-over") << QByteArray("[generic] x: Downloading webpage\n")
+                                                   << QStringList{};
+}
+
+void TstOutputInterpreter::linesAreHandedOverInOrder()
+{
+    QFETCH(QByteArray, chunk);
+    QFETCH(QStringList, handovers);
     OutputInterpreter interp(WorkDir);
-    const QByteArray line = "\r[download]  45.2% of ~10.00MiB at  1.00MiB/s ETA 00:05\r";
-    QCOMPARE(interp.feed(line), I::Percent | I::PercentColor | I::Progress | I::Completion);
-    QCOMPARE(interp.feed(line), 0u);
-    // Only the ETA moves.
-    QCOMPARE(interp.feed("[download]  45.9% of ~10.00MiB at  2.00MiB/s ETA 00:04\r"), unsigned(I::Completion));
-    QCOMPARE(interp.feed("[download] Destination: /v/a.mp4\n"),
-             I::Location | I::Destination | I::VideoTitle | I::Title);
-    QCOMPARE(interp.feed("[download] Destination: /v/a.mp4\n"), 0u);
+    QStringList seen;
+    interp.feed(chunk, [&](I::Changes) {
+        const I::Panel &p = interp.panel();
+        seen << p.percent + ' ' + p.videoTitle + " | " + p.title;
+    });
+    QCOMPARE(seen, handovers);
+}
+
+void TstOutputInterpreter::unfinishedReportWhenOutputPauses_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("sameWhenFinished");
+
+    const QByteArray report = "\r[download]  45.2% of ~10.00MiB at  1.00MiB/s ETA ";
+    QTest::newRow("whole report")
+        << QByteArrayList{report + "00:05"}
+        << QStringList{"percent=45%", "color=red", "progress=45", "completion=" + eta("00:05")} << true;
+    QTest::newRow("hours") << QByteArrayList{report + "01:02:03"}
+                           << QStringList{"percent=45%", "color=red", "progress=45", "completion=" + eta("01:02:03")} << true;
+    QTest::newRow("unknown") << QByteArrayList{report + "Unknown"}
+                             << QStringList{"percent=45%", "color=red", "progress=45", "completion=" + eta("Unknown")} << true;
+    QTest::newRow("ETA not whole yet: percentage only")
+        << QByteArrayList{report + "00:0"} << QStringList{"percent=45%", "color=red", "progress=45"} << false;
+    QTest::newRow("ETA cut in its hours") << QByteArrayList{report + "01:02:0"}
+                                          << QStringList{"percent=45%", "color=red", "progress=45"} << false;
+    QTest::newRow("ETA cut in its word") << QByteArrayList{report + "Unkn"}
+                                         << QStringList{"percent=45%", "color=red", "progress=45"} << false;
+    QTest::newRow("percentage not whole: nothing") << QByteArrayList{"\r[download]   4"} << QStringList{} << true;
+    QTest::newRow("percentage without its sign: nothing") << QByteArrayList{"\r[download]  45.2"}
+                                                          << QStringList{} << true;
+    QTest::newRow("destination waits for its line end")
+        << QByteArrayList{"[download] Destination: /v/a.m"} << QStringList{} << false;
+    QTest::newRow("grown report shows the newer values")
+        << QByteArrayList{"\r[download]  45.2% of ~10.00MiB at  1.00MiB/s ETA 00:0", "5"}
+        << QStringList{"percent=45%", "color=red", "progress=45", "completion=" + eta("00:05")} << true;
+    QTest::newRow("newer report replaces the older one")
+        << QByteArrayList{report + "00:05", "\r[download]  80.0% of ~10.00MiB at  1.00MiB/s ETA 00:01"}
+        << QStringList{"percent=80%", "color=green", "progress=80", "completion=" + eta("00:01")} << true;
+    QTest::newRow("error glued on: the report before it")
+        << QByteArrayList{report + "00:05ERROR: giving u"}
+        << QStringList{"percent=45%", "color=red", "progress=45", "completion=" + eta("00:05")} << true;
+}
+
+void TstOutputInterpreter::unfinishedReportWhenOutputPauses()
+{
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, sameWhenFinished);
+    OutputInterpreter interp(WorkDir);
+    for (const QByteArray &piece : pieces) {
+        interp.feed(piece);
+        interp.settle();
+        // Settling again without new output changes nothing.
+        const auto once = describe(interp.panel());
+        interp.settle();
+        QCOMPARE(describe(interp.panel()), once);
+    }
+    QCOMPARE(describe(interp.panel()), expectedPanel(expected));
+    QCOMPARE(interp.lastError(), QString());
+    // A report, once its line is finished, gives the same values.
+    interp.feed("\r");
+    if (sameWhenFinished)
+        QCOMPARE(describe(interp.panel()), expectedPanel(expected));
 }
 
 void TstOutputInterpreter::lineSplitAcrossChunks_data()
@@ -227,10 +319,11 @@ void TstOutputInterpreter::lineSplitAcrossChunks()
 
     OutputInterpreter interp(WorkDir);
     for (qsizetype i = 0; i < chunks.size(); ++i) {
-        const I::Changes changes = interp.feed(chunks[i]);
+        const auto before = describe(interp.panel());
+        interp.feed(chunks[i]);
         // Nothing is applied before a line is complete.
         if (!chunks[i].contains('\r') && !chunks[i].contains('\n'))
-            QCOMPARE(changes, 0u);
+            QCOMPARE(describe(interp.panel()), before);
     }
     QCOMPARE(describe(interp.panel()), expectedPanel(expected));
 }
@@ -240,9 +333,9 @@ void TstOutputInterpreter::shortChunkMidRunChangesNothing()
     OutputInterpreter interp(WorkDir);
     interp.feed("\r[download]  45.2% of ~10.00MiB ETA 00:05\r");
     const auto before = describe(interp.panel());
-    QCOMPARE(interp.feed("\r[do"), 0u);
-    QCOMPARE(interp.feed("x\n"), 0u);
-    QCOMPARE(interp.feed(""), 0u);
+    interp.feed("\r[do");
+    interp.feed("x\n");
+    interp.feed("");
     QCOMPARE(describe(interp.panel()), before);
     QVERIFY(!interp.isFinished());
 }
@@ -274,6 +367,23 @@ void TstOutputInterpreter::endOfRun_data()
         << exited << 1
         << started + QStringList{"title=Download Failed: [generic] unable to connect", "percent=45%",
                                  "color=red", "bar=red"};
+    QTest::newRow("error glued to the progress")
+        << dest + "\r[download]  45.2% of ~10.00MiB ETA 00:05ERROR: giving up after 0 retries\n" << exited << 1
+        << started + QStringList{"title=Download Failed: giving up after 0 retries", "percent=45%",
+                                 "color=red", "bar=red"};
+    QTest::newRow("error message on the next piece")
+        << dest + progress + "ERROR: \r\r \r[download] Got error: timed out\n\n" << exited << 1
+        << started + QStringList{"title=Download Failed: [download] Got error: timed out", "percent=45%",
+                                 "color=red", "bar=red"};
+    QTest::newRow("error marker with no message at all")
+        << dest + progress + "ERROR: \n" << exited << 1
+        << started + QStringList{"title=Download Failed: the downloader exited with status 1", "percent=45%",
+                                 "color=red", "bar=red"};
+    QTest::newRow("ERROR: inside a file name is no error")
+        << QByteArray("[download] Destination: /v/ERROR: x.mp4\n") << exited << 1
+        << QStringList{"location=Saving to Location: /v/ERROR: x.mp4", "destination=/v/ERROR: x.mp4",
+                       "videoTitle=ERROR: x", "title=Download Failed: the downloader exited with status 1",
+                       "color=red", "bar=red"};
     QTest::newRow("unfinished last line is read at the end")
         << dest + "ERROR: boom" << exited << 1
         << QStringList{"location=Saving to Location: /v/a.mp4", "destination=/v/a.mp4", "videoTitle=a",
@@ -311,10 +421,13 @@ void TstOutputInterpreter::finishOnlyOnce()
 {
     OutputInterpreter interp(WorkDir);
     interp.feed("\r[download]  45.2% of ~10.00MiB ETA 00:05\r");
-    QCOMPARE(interp.finish({RunEnding::How::Exited, 0}), I::Finished | I::Percent | I::PercentColor);
+    QVERIFY(interp.finish({RunEnding::How::Exited, 0}) & I::Finished);
     const auto done = describe(interp.panel());
+    QCOMPARE(done, expectedPanel({"percent=100%", "color=amber", "progress=45", "completion=" + eta("00:05")}));
+    // A second ending, later output or a pause change nothing.
     QCOMPARE(interp.finish({RunEnding::How::Exited, 1}), 0u);
-    QCOMPARE(interp.feed("[download] Destination: /v/b.mp4\n"), 0u);
+    interp.feed("[download] Destination: /v/b.mp4\n\r[download]  10.0% of 1MiB ETA 00:09");
+    interp.settle();
     QCOMPARE(describe(interp.panel()), done);
 }
 
@@ -335,6 +448,15 @@ void TstOutputInterpreter::recordedOutputs_data()
                                   << "direct [direct].mp4" << "100%" << eta("00:00");
     QTest::newRow("youtube-dl") << "ytdl_basic.out" << 0 << "Downloading: clip-clip"
                                 << "clip-clip.mp4" << "100%" << eta("00:00");
+    QTest::newRow("yt-dlp already downloaded") << "ytdlp_already_downloaded.out" << 0 << "Downloading: clip [clip]"
+                                               << "clip [clip].mp4" << "100%" << "";
+    QTest::newRow("yt-dlp cut short")
+        << "ytdlp_err_truncated.out" << 1
+        << "Download Failed: [download] Got error: Downloaded 2024000 bytes, expected 4000000 bytes"
+        << "clip [clip].mp4" << "50%" << eta("00:01");
+    QTest::newRow("yt-dlp timed out") << "ytdlp_err_timeout.out" << 1
+                                      << "Download Failed: [download] Got error: timed out. Giving up after 1 retries"
+                                      << "clip [clip].mp4" << "13%" << eta("00:02");
     QTest::newRow("yt-dlp refused")
         << "ytdlp_err_refused.out" << 1
         << "Download Failed: [generic] None: Unable to download webpage: <urlopen error [Errno 111] "

@@ -24,7 +24,11 @@ namespace {
 constexpr QByteArrayView DestinationMarker("[download] destination: ");
 constexpr QByteArrayView MergerMarker("[merger] merging formats into \"");
 constexpr QByteArrayView DownloadMarker("[download]");
+constexpr QByteArrayView AlreadyMarker(" has already been downloaded");
 constexpr QByteArrayView ErrorMarker("error:");
+// Within a line the error stream's marker is taken in capitals only: a lower
+// case "error:" inside other text is no message of the downloader.
+constexpr QByteArrayView GluedErrorMarker("ERROR:");
 constexpr QByteArrayView EtaMarker("eta ");
 
 inline char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
@@ -96,11 +100,11 @@ void OutputInterpreter::setHost(const QString &host)
     m_youtubeHost = host.contains(QLatin1String("youtube"), Qt::CaseInsensitive);
 }
 
-OutputInterpreter::Changes OutputInterpreter::feed(QByteArrayView chunk)
+void OutputInterpreter::feed(QByteArrayView chunk, const Sink &sink)
 {
     if (m_finished)
-        return 0;
-    Changes changes = 0;
+        return;
+    Changes pending = 0;
     const char *p = chunk.data();
     const char *const end = p + chunk.size();
     while (p < end) {
@@ -112,45 +116,110 @@ OutputInterpreter::Changes OutputInterpreter::feed(QByteArrayView chunk)
             break;
         }
         if (m_partial.isEmpty()) {
-            changes |= applyLine(QByteArrayView(p, q - p));
+            applyLine(QByteArrayView(p, q - p), pending, sink);
         } else {
             m_partial.append(p, q - p);
-            changes |= applyLine(m_partial);
+            applyLine(m_partial, pending, sink);
             m_partial.resize(0); // keeps the buffer for the next split line
         }
         p = q + 1;
     }
-    return changes;
+    if (pending)
+        sink(pending);
 }
 
-OutputInterpreter::Changes OutputInterpreter::applyLine(QByteArrayView line)
+OutputInterpreter::Changes OutputInterpreter::feed(QByteArrayView chunk)
+{
+    Changes all = 0;
+    feed(chunk, [&all](Changes c) { all |= c; });
+    return all;
+}
+
+OutputInterpreter::Changes OutputInterpreter::settle()
+{
+    if (m_finished || m_partial.isEmpty())
+        return 0;
+    return applyProgress(withoutError(m_partial, false), true);
+}
+
+// The line without an error message glued to it; the message is kept as the
+// run's last error. "ERROR:" with nothing after it on its line means the
+// message comes as the next piece (the downloader writes a carriage return
+// between the two).
+QByteArrayView OutputInterpreter::withoutError(QByteArrayView line, bool namesFile)
+{
+    qsizetype at = matchesAt(line, 0, ErrorMarker) ? 0 : -1;
+    if (at < 0 && !namesFile)
+        at = line.indexOf(GluedErrorMarker);
+    if (at < 0)
+        return line;
+    return line.first(at);
+}
+
+void OutputInterpreter::applyLine(QByteArrayView line, Changes &pending, const Sink &sink)
 {
     if (line.isEmpty())
-        return 0;
-    Changes changes = 0;
+        return;
+
+    QString file;
+    bool namesFile = false;
+    if (const qsizetype at = indexOfNoCase(line, DestinationMarker); at >= 0) {
+        file = QString::fromUtf8(line.sliced(at + DestinationMarker.size()));
+        namesFile = true;
+    } else if (const qsizetype at = indexOfNoCase(line, MergerMarker); at >= 0) {
+        // The merged file replaces the separate parts, which are deleted.
+        QByteArrayView name = line.sliced(at + MergerMarker.size());
+        if (const qsizetype quote = name.lastIndexOf('"'); quote >= 0)
+            name = name.first(quote);
+        file = QString::fromUtf8(name);
+        namesFile = true;
+    } else if (matchesAt(line, 0, DownloadMarker)) {
+        // A file that is there already is not downloaded again; the line
+        // still names it.
+        qsizetype at = -1;
+        for (qsizetype from = 0; (from = indexOfNoCase(line, AlreadyMarker, from)) >= 0; ++from)
+            at = from;
+        if (at > DownloadMarker.size()) {
+            QByteArrayView name = line.sliced(DownloadMarker.size(), at - DownloadMarker.size());
+            while (!name.isEmpty() && isBlank(name.front()))
+                name = name.sliced(1);
+            file = QString::fromUtf8(name);
+            namesFile = !file.isEmpty();
+        }
+    }
+
+    if (m_errorFollows && !QByteArrayView(line).trimmed().isEmpty()) {
+        m_lastError = QString::fromUtf8(line).trimmed();
+        m_errorFollows = false;
+    }
+    const QByteArrayView body = withoutError(line, namesFile);
+    if (body.size() < line.size()) {
+        m_lastError = QString::fromUtf8(line.sliced(body.size() + ErrorMarker.size())).trimmed();
+        m_errorFollows = m_lastError.isEmpty();
+    }
+
+    if (namesFile) {
+        // What the earlier lines changed belongs to the previous file: hand
+        // it over before the title moves on.
+        if (pending)
+            sink(pending);
+        pending = applyDestination(file);
+    }
+    pending |= applyProgress(body, false);
+}
+
+OutputInterpreter::Changes OutputInterpreter::applyProgress(QByteArrayView line, bool unfinished)
+{
     QString completion = m_panel.completion;
     bool completionSet = false;
     if (m_youtubeHost) {
         completion = RestrictedSpeedText;
         completionSet = true;
     }
-
-    if (const qsizetype at = indexOfNoCase(line, DestinationMarker); at >= 0) {
-        changes |= applyDestination(QString::fromUtf8(line.sliced(at + DestinationMarker.size())));
-    } else if (const qsizetype at = indexOfNoCase(line, MergerMarker); at >= 0) {
-        // The merged file replaces the separate parts, which are deleted.
-        QByteArrayView file = line.sliced(at + MergerMarker.size());
-        if (const qsizetype quote = file.lastIndexOf('"'); quote >= 0)
-            file = file.first(quote);
-        changes |= applyDestination(QString::fromUtf8(file));
-    }
-
-    if (matchesAt(line, 0, ErrorMarker))
-        m_lastError = QString::fromUtf8(line.sliced(ErrorMarker.size())).trimmed();
-
+    Changes changes = 0;
     if (isProgressLine(line)) {
         changes |= applyPercent(line);
-        if (readEta(line, completion))
+        if (readEta(line, unfinished, completion))
             completionSet = true;
     }
     if (completionSet)
@@ -221,8 +290,30 @@ OutputInterpreter::Changes OutputInterpreter::applyPercent(QByteArrayView line)
     return changes;
 }
 
-// The whole value after "ETA ": 00:05, 01:02:03, Unknown.
-bool OutputInterpreter::readEta(QByteArrayView line, QString &completion)
+// Whether an ETA at the very end of an unfinished line is whole: "Unknown",
+// or digits in groups of two after the first colon (00:05, 01:02:03).
+static bool etaLooksWhole(QByteArrayView value)
+{
+    if (value == QByteArrayView("Unknown"))
+        return true;
+    qsizetype group = 0;
+    bool colon = false;
+    for (char c : value) {
+        if (isDigit(c)) {
+            ++group;
+        } else if (c == ':' && group > 0) {
+            colon = true;
+            group = 0;
+        } else {
+            return false;
+        }
+    }
+    return colon && group == 2;
+}
+
+// The whole value after "ETA ": 00:05, 01:02:03, Unknown. On an unfinished
+// line a value that reaches the end of the text is taken only when whole.
+bool OutputInterpreter::readEta(QByteArrayView line, bool unfinished, QString &completion)
 {
     qsizetype at = -1;
     for (qsizetype from = 0; (at = indexOfNoCase(line, EtaMarker, from)) > 0; from = at + 1)
@@ -239,6 +330,8 @@ bool OutputInterpreter::readEta(QByteArrayView line, QString &completion)
     const QByteArrayView value = line.sliced(begin, end - begin);
     if (value.isEmpty())
         return false;
+    if (unfinished && end == line.size() && !etaLooksWhole(value))
+        return false;
     if (value != QByteArrayView(m_etaKey)) {
         m_etaKey = value.toByteArray();
         m_etaCaption = CompletionPrefix + QString::fromUtf8(value);
@@ -253,7 +346,9 @@ OutputInterpreter::Changes OutputInterpreter::finish(const RunEnding &ending)
         return 0;
     Changes changes = 0;
     if (!m_partial.isEmpty()) {
-        changes |= applyLine(m_partial);
+        Changes pending = 0;
+        applyLine(m_partial, pending, [&changes](Changes c) { changes |= c; });
+        changes |= pending;
         m_partial.clear();
     }
     m_finished = true;

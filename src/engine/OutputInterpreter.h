@@ -7,14 +7,18 @@
 // complete line and keeps the panel's values. Only the end of the run, given
 // to finish(), marks the panel finished or failed.
 //
-// Every call returns the set of values it changed, so the caller touches the
-// widgets only when something is new.
+// The changed values are handed to the caller as sets of changes, so the
+// caller touches the widgets only when something is new. The sets follow the
+// line order: before a line that names a new file, what the earlier lines
+// changed is handed over, so the caller sees each file reach 100% while that
+// file's title is current.
 #include "engine/DOSOutputs.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QColor>
 #include <QString>
+#include <functional>
 
 class OutputInterpreter
 {
@@ -32,6 +36,9 @@ public:
         Finished = 1u << 9,     // the run has ended: enable and focus the address bar
     };
     using Changes = unsigned;
+    // Receives the changes of one stretch of lines, in order; the panel()
+    // then shows the values as of the end of that stretch.
+    using Sink = std::function<void(Changes)>;
 
     struct Panel
     {
@@ -70,7 +77,16 @@ public:
 
     // One read of output. Complete lines are applied at once; an unfinished
     // line waits for the next read. Ignored after finish().
+    void feed(QByteArrayView chunk, const Sink &sink);
+    // The same, for callers that only want the values: returns every change.
     Changes feed(QByteArrayView chunk);
+
+    // The output has paused (the pipe was read empty). The downloader writes
+    // the line break before a progress report, not after it, so the newest
+    // report is still an unfinished line: it is shown as far as it is a
+    // whole report (a percentage followed by "%", an ETA of complete form).
+    // Called again when the line has grown, it shows the newer values.
+    Changes settle();
 
     // The end of the run: applies an unfinished last line, then marks the
     // panel finished ("100%" in amber) or failed (red, with the reason in the
@@ -86,16 +102,19 @@ public:
     static QString failureReason(const RunEnding &ending);
 
 private:
-    Changes applyLine(QByteArrayView line);
+    void applyLine(QByteArrayView line, Changes &pending, const Sink &sink);
     Changes applyDestination(const QString &path);
+    Changes applyProgress(QByteArrayView line, bool unfinished);
     Changes applyPercent(QByteArrayView line);
-    bool readEta(QByteArrayView line, QString &completion);
+    bool readEta(QByteArrayView line, bool unfinished, QString &completion);
+    QByteArrayView withoutError(QByteArrayView line, bool namesFile);
 
     QString m_workingFolder;
     bool m_youtubeHost = false;
     bool m_finished = false;
     QByteArray m_partial;
     QString m_lastError;
+    bool m_errorFollows = false; // "ERROR:" ended its line: the next piece is the message
     Panel m_panel;
 
     // The last percentage text and ETA seen, with what they gave: progress
