@@ -12,8 +12,11 @@
 #include "ui/Form1.h"
 #include "ui/controls/Geometry.h"
 
+#include "app/NumberText.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 #include <functional>
@@ -106,6 +109,16 @@ private slots:
     void targetSiteHost_data();
     void targetSiteHost();
     void targetSiteLineShowsAddressAndHost();
+    void recordedRunsShowEachFileInTurn_data();
+    void recordedRunsShowEachFileInTurn();
+    void panelShowsWhatTheDownloaderWrote_data();
+    void panelShowsWhatTheDownloaderWrote();
+    void stalledDownloadShowsItsNewestReport();
+    void enterBetweenRunsStartsThatAddressNext_data();
+    void enterBetweenRunsStartsThatAddressNext();
+    void failedRunIsFollowedByTheQueuedOne();
+    void historyTimerRunsDuringTheDownload();
+    void closingTheProgramLetsTheDownloaderFinish();
 };
 
 void TstDownloadController::enterRunsTheDownloaderAndShowsItsProgress()
@@ -335,9 +348,12 @@ void TstDownloadController::queueWaitsUseTheRealClock()
     QElapsedTimer sinceLastEnd;
     connect(controller(), &DownloadController::RunFinished, this, [&] { sinceLastEnd.start(); });
     enter(QStringLiteral("https://v.example/first"));
+    const qint64 rest = sinceLastEnd.elapsed();
     // Two to three seconds between runs, one to two before the bar rests.
-    QVERIFY2(gap >= 1900, qPrintable(QString::number(gap)));
-    QVERIFY2(sinceLastEnd.elapsed() >= 900, qPrintable(QString::number(sinceLastEnd.elapsed())));
+    // The upper bounds leave room for starting the second run and for a
+    // loaded machine, but not for a wait of a whole second too many.
+    QVERIFY2(gap >= 2000 && gap < 3900, qPrintable(QString::number(gap)));
+    QVERIFY2(rest >= 1000 && rest < 2900, qPrintable(QString::number(rest)));
 }
 
 void TstDownloadController::panelsStackAndTheListGrows()
@@ -491,6 +507,349 @@ void TstDownloadController::targetSiteLineShowsAddressAndHost()
     // No "//": nothing changes.
     site->ExtractDomain(QStringLiteral("not an address"));
     QCOMPARE(f->Label21->caption(), QStringLiteral("127.0.0.1:8080"));
+}
+
+namespace {
+QString fixture(const QString &name)
+{
+    return QDir(QStringLiteral(ZOK_DOWNLOADER_FIXTURES)).filePath(name);
+}
+
+// The title captions a panel went through, without repeats.
+struct TitleTrail
+{
+    QStringList titles;
+    // Moments when the title announced completion below 100%.
+    QStringList completedBelowHundred;
+
+    void watch(Form1 &f, int i)
+    {
+        auto look = [this, &f, i] {
+            const QString title = f.Label1[i]->caption();
+            if (titles.isEmpty() || titles.last() != title)
+                titles << title;
+            if (title.startsWith(QLatin1String("Download Completed"))
+                && numtext::leadingNumber(f.Label3[i]->caption()) != 100)
+                completedBelowHundred << title + QLatin1String(" at ") + f.Label3[i]->caption();
+        };
+        QObject::connect(f.Label1[i], &ctl::Label::Change, f.Label1[i], look);
+        QObject::connect(f.Label3[i], &ctl::Label::Change, f.Label3[i], look);
+    }
+};
+} // namespace
+
+void TstDownloadController::recordedRunsShowEachFileInTurn_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<QString>("location");
+
+    const QString cwd = QDir::currentPath() + QLatin1Char('/');
+    const QStringList merge{"Downloading: direct [direct].fv360", "Download Completed: direct [direct].fv360",
+                            "Downloading: direct [direct].fa69", "Download Completed: direct [direct].fa69",
+                            "Downloading: direct [direct]", "Download Completed: direct [direct]"};
+    QTest::newRow("recorded merge") << QStringList{"file " + fixture("ytdlp_dash_merge.out"), "exit 0"} << merge
+                                    << "100%" << cwd + "direct [direct].mp4";
+    // The reads that hurt: a part's last progress shares one read with the
+    // next part's destination, and the audio's last progress with the merge.
+    QTest::newRow("parts and merge sharing reads")
+        << QStringList{"out [download] Destination: direct [direct].fv360.mp4\\n",
+                       "out \\r[download]  95.0% of 28.70MiB at 3.88MiB/s ETA 00:00",
+                       "sleep 50",
+                       "out \\r[download] 100.0% of 28.70MiB at 3.88MiB/s ETA 00:00\\r[download] 100% of 28.70MiB "
+                       "in 00:00:07\\n[download] Destination: direct [direct].fa69.m4a\\n\\r[download]   0.2% of "
+                       "520.92KiB at Unknown B/s ETA Unknown",
+                       "sleep 50",
+                       "out \\r[download]  98.1% of 520.92KiB at 4.14MiB/s ETA 00:00",
+                       "sleep 50",
+                       "out \\r[download] 100.0% of 520.92KiB at 3.96MiB/s ETA 00:00\\r[download] 100% of "
+                       "520.92KiB in 00:00:00\\n[Merger] Merging formats into \"direct [direct].mp4\"\\n",
+                       "sleep 50",
+                       "out Deleting original file direct [direct].fv360.mp4 (pass -k to keep)\\n",
+                       "exit 0"}
+        << merge << "100%" << cwd + "direct [direct].mp4";
+    QTest::newRow("already downloaded")
+        << QStringList{"file " + fixture("ytdlp_already_downloaded.out"), "exit 0"}
+        << QStringList{"Downloading: clip [clip]", "Download Completed: clip [clip]"} << "100%"
+        << cwd + "clip [clip].mp4";
+    QTest::newRow("error glued to the progress, message after a carriage return")
+        << QStringList{"file " + fixture("ytdlp_err_truncated.out"), "exit 1"}
+        << QStringList{"Downloading: clip [clip]",
+                       "Download Failed: [download] Got error: Downloaded 2024000 bytes, expected 4000000 bytes"}
+        << "50%" << cwd + "clip [clip].mp4";
+    QTest::newRow("timed out after a retry")
+        << QStringList{"file " + fixture("ytdlp_err_timeout.out"), "exit 1"}
+        << QStringList{"Downloading: clip [clip]",
+                       "Download Failed: [download] Got error: timed out. Giving up after 1 retries"}
+        << "13%" << cwd + "clip [clip].mp4";
+}
+
+void TstDownloadController::recordedRunsShowEachFileInTurn()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QStringList, titles);
+    QFETCH(QString, percent);
+    QFETCH(QString, location);
+    fakedl::install(app(), script);
+    TitleTrail trail;
+    bool watching = false;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        if (!watching && f->Label1[1] && f->Label3[1]) {
+            watching = true;
+            trail.watch(*f, 1);
+        }
+    });
+    // The panel exists, and the controller yields, before the downloader
+    // starts: the panel is watched from its first output on.
+    look.start(0);
+    enter(QStringLiteral("http://127.0.0.1:1/x"));
+    look.stop();
+    QVERIFY(watching);
+    QVERIFY2(trail.titles == titles, qPrintable(trail.titles.join(u'|')));
+    QCOMPARE(trail.completedBelowHundred, QStringList());
+    QCOMPARE(f->Label3[1]->caption(), percent);
+    QCOMPARE(f->Label5[1]->caption(), QStringLiteral("Saving to Location: ") + location);
+    QTest::mouseClick(f->Label5[1], Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(testEnv().desktop.files, QStringList{location});
+}
+
+void TstDownloadController::panelShowsWhatTheDownloaderWrote_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<int>("bar");
+    QTest::addColumn<QString>("completion");
+
+    const QString dest = QStringLiteral("out [download] Destination: /v/clip.mp4\\n");
+    QTest::newRow("finished")
+        << QStringList{dest, "out \\r[download]  80.0% of ~ 2.00MiB at 1.00MiB/s ETA 00:02",
+                       "out \\r[download] 100% of 2.00MiB in 00:02\\n", "exit 0"}
+        << "Download Completed: clip" << "100%" << kAmber << 80 << "Expected Video Download Completion: 00:02";
+    QTest::newRow("error glued to the progress")
+        << QStringList{dest, "out \\r[download]  45.2% of ~10.00MiB at 1.00MiB/s ETA 00:05",
+                       "sleep 30", "err ERROR: giving up after 0 retries\\n", "exit 1"}
+        << "Download Failed: giving up after 0 retries" << "45%" << kRed << 45
+        << "Expected Video Download Completion: 00:05";
+    QTest::newRow("error message after a carriage return")
+        << QStringList{dest, "out \\r[download]  12.0% of 1MiB at 1.00MiB/s ETA 00:09", "err ERROR: ",
+                       "sleep 30", "out \\r\\r  \\r", "err \\rthe server went away\\n\\n", "exit 1"}
+        << "Download Failed: the server went away" << "12%" << kRed << 12
+        << "Expected Video Download Completion: 00:09";
+    QTest::newRow("ERROR: with nothing after it falls back to the status")
+        << QStringList{dest, "err ERROR: \\n", "exit 2"}
+        << "Download Failed: the downloader exited with status 2" << "00%" << kRed << 0
+        << "Expected Video Download Completion: 00:00";
+    QTest::newRow("a file name holding ERROR: is no error")
+        << QStringList{"out [download] Destination: /v/ERROR: clip.mp4\\n", "exit 3"}
+        << "Download Failed: the downloader exited with status 3" << "00%" << kRed << 0
+        << "Expected Video Download Completion: 00:00";
+}
+
+void TstDownloadController::panelShowsWhatTheDownloaderWrote()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QString, title);
+    QFETCH(QString, percent);
+    QFETCH(QColor, color);
+    QFETCH(int, bar);
+    QFETCH(QString, completion);
+    fakedl::install(app(), script);
+    enter(QStringLiteral("https://v.example/p"));
+    QCOMPARE(f->Label1[1]->caption(), title);
+    QCOMPARE(f->Label3[1]->caption(), percent);
+    QCOMPARE(f->Label3[1]->foreColor(), color);
+    QCOMPARE(f->PBar[1]->value(), bar);
+    QCOMPARE(f->PBar[1]->barColor(), color == kRed ? kRed : QColor(254, 189, 56));
+    QCOMPARE(f->Label4[1]->caption(), completion);
+}
+
+void TstDownloadController::stalledDownloadShowsItsNewestReport()
+{
+    // The downloader writes a report and then stalls before the carriage
+    // return that would end it; the panel must show that report, not the one
+    // before. It goes on only once the panel has shown it (or after 20 s).
+    const QString go = testEnv().root() + QStringLiteral("/go");
+    QFile::remove(go);
+    fakedl::install(app(), {"out [download] Destination: /v/clip.mp4\\n",
+                            "out \\r[download]  10.0% of ~ 2.00MiB at 1.00MiB/s ETA 00:09",
+                            "sleep 20",
+                            "out \\r[download]  45.2% of ~ 2.00MiB at 1.00MiB/s ETA 00:05",
+                            "sleep 20",
+                            // An unfinished report: the figure is not whole yet.
+                            "out \\r[download]  6",
+                            "await " + go,
+                            "out 7.5% of ~ 2.00MiB at 1.00MiB/s ETA 00:0",
+                            "await " + go + "2",
+                            "out 3\\r[download] 100% of 2.00MiB in 00:02\\n",
+                            "exit 0"});
+    QStringList seen;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        if (!f->Label3[1] || !f->DownloadInProgress)
+            return;
+        const QString now = f->Label3[1]->caption() + QLatin1Char(' ') + f->Label4[1]->caption();
+        if (seen.isEmpty() || seen.last() != now)
+            seen << now;
+        const QString go2 = go + QLatin1Char('2');
+        if (!QFile::exists(go) && (now == "45% Expected Video Download Completion: 00:05" || clock.elapsed() > 20000))
+            QFile(go).open(QIODevice::WriteOnly);
+        // The percentage is whole; the ETA "00:0" is not and is not shown.
+        if (QFile::exists(go) && !QFile::exists(go2)
+            && (now == "67% Expected Video Download Completion: 00:05" || clock.elapsed() > 40000))
+            QFile(go2).open(QIODevice::WriteOnly);
+    });
+    look.start(5);
+    enter(QStringLiteral("https://v.example/stall"));
+    look.stop();
+    QVERIFY2(seen.contains("45% Expected Video Download Completion: 00:05"), qPrintable(seen.join(u'|')));
+    QVERIFY2(seen.contains("67% Expected Video Download Completion: 00:05"), qPrintable(seen.join(u'|')));
+    // No figure from the unfinished "6" ever showed.
+    for (const QString &s : seen)
+        QVERIFY2(!s.startsWith(QLatin1String("6% ")), qPrintable(seen.join(u'|')));
+    QCOMPARE(f->Label4[1]->caption(), QStringLiteral("Expected Video Download Completion: 00:03"));
+    QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: clip"));
+}
+
+void TstDownloadController::enterBetweenRunsStartsThatAddressNext_data()
+{
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<QStringList>("queued");
+    QTest::addColumn<QStringList>("order");
+    const QString first = QStringLiteral("https://v.example/first");
+    const QString mine = QStringLiteral("https://v.example/mine");
+    const QString q = QStringLiteral("https://v.example/queued");
+    QTest::newRow("rest after the last run") << "wait" << QStringList{} << QStringList{first, mine};
+    QTest::newRow("queue wait: before the queued address")
+        << "wait" << QStringList{q} << QStringList{first, mine, q};
+    QTest::newRow("as soon as the output has ended") << "end" << QStringList{} << QStringList{first, mine};
+    QTest::newRow("output ended, queue waiting") << "end" << QStringList{q} << QStringList{first, mine, q};
+}
+
+void TstDownloadController::enterBetweenRunsStartsThatAddressNext()
+{
+    QFETCH(QString, moment);
+    QFETCH(QStringList, queued);
+    QFETCH(QStringList, order);
+    fakedl::install(app(), {QStringLiteral("out [download] Destination: /tmp/x.mp4\\n"), QStringLiteral("exit 0")});
+    f->List4->addItems(queued);
+    const QString mine = QStringLiteral("https://v.example/mine");
+    bool entered = false;
+    QStringList barAfterEnter;
+    auto pressEnter = [&] {
+        if (entered)
+            return;
+        entered = true;
+        f->Text1->setText(mine);
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+        connect(f->Text1, &QLineEdit::textChanged, this, [&](const QString &t) {
+            if (f->Picture2.count() == 2) // until the next panel is made
+                barAfterEnter << t;
+        });
+    };
+    if (moment == QLatin1String("end")) {
+        connect(controller(), &DownloadController::RunFinished, this, [&](int panel) {
+            if (panel == 1)
+                pressEnter();
+        });
+    } else {
+        fastClock.onRead = [&] {
+            if (!f->DownloadInProgress && f->Picture2.count() == 2 && f->Text1->isEnabled())
+                pressEnter();
+        };
+    }
+    QSignalSpy idle(controller(), &DownloadController::Idle);
+    enter(order.first());
+    fastClock.onRead = nullptr;
+    QVERIFY(entered);
+    QStringList started;
+    for (const auto &r : fakedl::records(app()))
+        started << r.args.last();
+    QCOMPARE(started, order);
+    QVERIFY2(!barAfterEnter.contains(sample::kSampleAddress), qPrintable(barAfterEnter.join(u'|')));
+    QCOMPARE(f->List4->count(), 0);
+    QCOMPARE(idle.count(), 1);
+    QCOMPARE(f->Text1->text(), sample::kSampleAddress);
+    QVERIFY(f->Text1->isEnabled());
+}
+
+void TstDownloadController::failedRunIsFollowedByTheQueuedOne()
+{
+    fakedl::install(app(), {QStringLiteral("out ERROR: unable to download\\n"), QStringLiteral("exit 1")});
+    f->List4->addItem(QStringLiteral("https://v.example/next"));
+    connect(controller(), &DownloadController::RunFinished, this, [&](int panel) {
+        if (panel == 1)
+            fakedl::install(app(), progressScript(QStringLiteral("/v/next.mp4")));
+    });
+    QSignalSpy finished(controller(), &DownloadController::RunFinished);
+    enter(QStringLiteral("https://v.example/fails"));
+    QCOMPARE(finished.count(), 2);
+    QVERIFY(!finished.at(0).at(1).value<RunEnding>().succeeded());
+    QVERIFY(finished.at(1).at(1).value<RunEnding>().succeeded());
+    QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Failed: unable to download"));
+    QCOMPARE(f->Label1[2]->caption(), QStringLiteral("Download Completed: next"));
+    QCOMPARE(fakedl::records(app()).last().args.last(), QStringLiteral("https://v.example/next"));
+    QCOMPARE(f->List4->count(), 0);
+}
+
+void TstDownloadController::historyTimerRunsDuringTheDownload()
+{
+    const QString go = testEnv().root() + QStringLiteral("/go-history");
+    QFile::remove(go);
+    fakedl::install(app(), {QStringLiteral("out [download] Destination: /v/h.mp4\\n"), QStringLiteral("await ") + go,
+                            QStringLiteral("exit 0")});
+    QVERIFY(!f->Timer8->isEnabled());
+    bool sawEnabledDuringRun = false;
+    bool sawTitle = false;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        if (!f->DownloadInProgress || !f->Label1[1])
+            return;
+        if (f->Label1[1]->caption() == QLatin1String("Downloading: h")) {
+            sawTitle = true;
+            sawEnabledDuringRun = f->Timer8->isEnabled();
+            QFile(go).open(QIODevice::WriteOnly);
+        }
+    });
+    look.start(5);
+    enter(QStringLiteral("https://v.example/h"));
+    QVERIFY(sawTitle);
+    QVERIFY(sawEnabledDuringRun);
+}
+
+void TstDownloadController::closingTheProgramLetsTheDownloaderFinish()
+{
+    // The program is a process of its own here: it starts a download with a
+    // second address queued, and is closed with its "Close" button while the
+    // downloader runs. The downloader then writes far more than a pipe holds;
+    // it can only finish if someone still reads its output.
+    const QString dir = testEnv().root();
+    const QString started = dir + QStringLiteral("/close-started");
+    const QString finished = dir + QStringLiteral("/close-finished");
+    QFile::remove(started);
+    QFile::remove(finished);
+    fakedl::install(app(), {QStringLiteral("out [download] Destination: /v/long.mp4\\n"), "touch " + started,
+                            QStringLiteral("sleep 500"), QStringLiteral("flood 4"), "touch " + finished,
+                            QStringLiteral("exit 0")});
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(ZOK_CLOSING_PARENT),
+                  {started, QStringLiteral("https://v.example/long"), QStringLiteral("https://v.example/queued")});
+    QVERIFY(program.waitForStarted(30000));
+    QVERIFY2(program.waitForFinished(60000), program.readAll().constData());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == 0, program.readAll().constData());
+    QVERIFY(QFile::exists(started));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(finished), 60000);
+    // Nothing was started after the program had ended.
+    const auto runs = fakedl::records(app());
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].args.last(), QStringLiteral("https://v.example/long"));
 }
 
 ZOK_TEST_MAIN(TstDownloadController)

@@ -50,39 +50,80 @@ CommandBuilder::Settings DownloadController::currentSettings() const
 
 void DownloadController::EnterKey(int key, Qt::KeyboardModifiers)
 {
+    if (key != 13)
+        return;
+    if (m_active && acceptsEnteredAddress()) {
+        // The bar is given back when a run's output ends, but the next run
+        // only starts after the rest: keep the address for then.
+        if (!m_entered) {
+            m_entered = f.Text1->text();
+            f.Text1->setEnabled(false);
+        }
+        return;
+    }
     // m_active also covers the waits between runs, when DownloadInProgress is
     // already false but the queue is still being worked off.
-    if (key != 13 || f.DownloadInProgress || m_active)
+    if (f.DownloadInProgress || m_active)
         return;
     m_active = true;
+    m_entered.reset();
     const QPointer<Form1> alive(&f);
     QString address = f.Text1->text();
     for (;;) {
         startOne(address);
         if (!alive || f.Closing)
             return;
-        if (f.List4->count() == 0)
-            break;
-        // Queued addresses run one after another, first in, first out. The
-        // address is taken now: whatever reaches the bar during the wait
-        // does not replace it.
-        address = f.List4->item(0)->text();
-        f.Text1->setText(address);
-        f.List4->setFocus();
-        yield();
-        delete f.List4->takeItem(0);
-        platform::waitSeconds(2);
+        m_resting = true;
+        std::optional<QString> queued;
+        if (f.List4->count() > 0) {
+            // Queued addresses run one after another, first in, first out.
+            // The address is taken now: whatever reaches the bar during the
+            // wait does not replace it.
+            queued = f.List4->item(0)->text();
+            f.Text1->setText(*queued);
+            f.List4->setFocus();
+            yield();
+            delete f.List4->takeItem(0);
+            platform::waitSeconds(2);
+        } else {
+            platform::waitSeconds(1);
+        }
         if (!alive || f.Closing)
             return;
+        m_resting = false;
+        if (std::optional<QString> entered = takeEnteredAddress()) {
+            // The queued address stays first in the queue, after this one.
+            if (queued)
+                f.List4->insertItem(0, *queued);
+            address = *entered;
+        } else if (queued) {
+            address = *queued;
+        } else {
+            break;
+        }
     }
-    platform::waitSeconds(1);
-    if (!alive)
-        return;
     if (f.Text1->text() != sample::kSampleAddress)
         f.Text1->setText(sample::kSampleAddress);
     f.Text1->setSelection(0, static_cast<int>(f.Text1->text().size()));
     m_active = false;
     emit Idle();
+}
+
+// From the end of a run's output until the next run starts.
+bool DownloadController::acceptsEnteredAddress() const
+{
+    if (f.Closing)
+        return false;
+    if (m_resting)
+        return true;
+    return f.DownloadInProgress && m_interpreter && m_interpreter->isFinished();
+}
+
+std::optional<QString> DownloadController::takeEnteredAddress()
+{
+    std::optional<QString> entered;
+    entered.swap(m_entered);
+    return entered;
 }
 
 void DownloadController::startOne(const QString &address)
@@ -120,6 +161,7 @@ void DownloadController::GetVideoDownload()
     m_interpreter->setHost(f.Label21->caption());
     connect(dos, &DOSOutputs::ReceiveOutputs, this,
             [this](const QByteArray &chunk, const QString &) { onOutput(chunk); });
+    connect(dos, &DOSOutputs::OutputsPaused, this, &DownloadController::onPause);
 
     if (!dos->program().isEmpty())
         dos->ExecuteCommand();
@@ -144,8 +186,16 @@ void DownloadController::onOutput(const QByteArray &chunk)
     if (chunk.isEmpty())
         finishRun(m_dos ? m_dos->ending() : RunEnding{RunEnding::How::Unknown, 0});
     else
-        apply(m_interpreter->feed(chunk));
+        m_interpreter->feed(chunk, [this](OutputInterpreter::Changes c) { apply(c); });
     f.Timer8->setEnabled(true);
+}
+
+void DownloadController::onPause()
+{
+    if (!m_interpreter)
+        return;
+    m_interpreter->setVideoTitle(f.VideoTitle);
+    apply(m_interpreter->settle());
 }
 
 void DownloadController::finishRun(const RunEnding &ending)

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class Form1;
 
@@ -18,7 +19,9 @@ class DownloadController : public QObject
 public:
     explicit DownloadController(Form1 &form);
 
-    // Key-down handling of the address bar; 13 is ENTER.
+    // Key-down handling of the address bar; 13 is ENTER. ENTER while the
+    // controller rests between runs is kept: that address starts when the
+    // rest is over, before any queued address.
     void EnterKey(int key, Qt::KeyboardModifiers shift = {});
     // Runs the downloader for TargetAddress into panel PanelIndex; returns
     // when its output has ended.
@@ -37,7 +40,10 @@ signals:
 
 private:
     void startOne(const QString &address);
+    bool acceptsEnteredAddress() const;
+    std::optional<QString> takeEnteredAddress();
     void onOutput(const QByteArray &chunk);
+    void onPause();
     void finishRun(const RunEnding &ending);
     void apply(OutputInterpreter::Changes changes);
     void onAddressClick();
@@ -48,4 +54,6 @@ private:
     std::unique_ptr<OutputInterpreter> m_interpreter;
     int m_runPanel = 0;
     bool m_active = false;
+    bool m_resting = false;                 // in the waits between runs
+    std::optional<QString> m_entered;       // ENTER during those waits
 };
