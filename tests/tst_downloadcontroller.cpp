@@ -674,14 +674,15 @@ void TstDownloadController::stalledDownloadShowsItsNewestReport()
     // before. It goes on only once the panel has shown it (or after 20 s).
     const QString go = testEnv().root() + QStringLiteral("/go");
     QFile::remove(go);
+    QFile::remove(go + QLatin1Char('2'));
     fakedl::install(app(), {"out [download] Destination: /v/clip.mp4\\n",
                             "out \\r[download]  10.0% of ~ 2.00MiB at 1.00MiB/s ETA 00:09",
                             "sleep 20",
                             "out \\r[download]  45.2% of ~ 2.00MiB at 1.00MiB/s ETA 00:05",
-                            "sleep 20",
+                            "await " + go,
                             // An unfinished report: the figure is not whole yet.
                             "out \\r[download]  6",
-                            "await " + go,
+                            "sleep 50",
                             "out 7.5% of ~ 2.00MiB at 1.00MiB/s ETA 00:0",
                             "await " + go + "2",
                             "out 3\\r[download] 100% of 2.00MiB in 00:02\\n",
