@@ -142,10 +142,10 @@ OutputInterpreter::Changes OutputInterpreter::settle()
     return applyProgress(withoutError(m_partial, false), true);
 }
 
-// The line without an error message glued to it; the message is kept as the
-// run's last error. "ERROR:" with nothing after it on its line means the
-// message comes as the next piece (the downloader writes a carriage return
-// between the two).
+// The line without the error message glued to its end. The downloader's
+// error stream shares the pipe, so "ERROR:" can follow the last progress
+// report on the same line; when nothing follows it there, the message comes
+// as the next piece (the downloader writes a carriage return between them).
 QByteArrayView OutputInterpreter::withoutError(QByteArrayView line, bool namesFile)
 {
     qsizetype at = matchesAt(line, 0, ErrorMarker) ? 0 : -1;
