@@ -721,32 +721,36 @@ void TstDownloadController::enterBetweenRunsStartsThatAddressNext_data()
 {
     QTest::addColumn<QString>("moment");
     QTest::addColumn<QStringList>("queued");
+    QTest::addColumn<QString>("typed"); // empty: ENTER on what the bar shows
     QTest::addColumn<QStringList>("order");
     const QString first = QStringLiteral("https://v.example/first");
     const QString mine = QStringLiteral("https://v.example/mine");
     const QString q = QStringLiteral("https://v.example/queued");
-    QTest::newRow("rest after the last run") << "wait" << QStringList{} << QStringList{first, mine};
+    QTest::newRow("rest after the last run") << "wait" << QStringList{} << mine << QStringList{first, mine};
     QTest::newRow("queue wait: before the queued address")
-        << "wait" << QStringList{q} << QStringList{first, mine, q};
-    QTest::newRow("as soon as the output has ended") << "end" << QStringList{} << QStringList{first, mine};
-    QTest::newRow("output ended, queue waiting") << "end" << QStringList{q} << QStringList{first, mine, q};
+        << "wait" << QStringList{q} << mine << QStringList{first, mine, q};
+    QTest::newRow("queue wait: ENTER on the queued address runs it once")
+        << "wait" << QStringList{q} << QString() << QStringList{first, q};
+    QTest::newRow("as soon as the output has ended") << "end" << QStringList{} << mine << QStringList{first, mine};
+    QTest::newRow("output ended, queue waiting") << "end" << QStringList{q} << mine << QStringList{first, mine, q};
 }
 
 void TstDownloadController::enterBetweenRunsStartsThatAddressNext()
 {
     QFETCH(QString, moment);
     QFETCH(QStringList, queued);
+    QFETCH(QString, typed);
     QFETCH(QStringList, order);
     fakedl::install(app(), {QStringLiteral("out [download] Destination: /tmp/x.mp4\\n"), QStringLiteral("exit 0")});
     f->List4->addItems(queued);
-    const QString mine = QStringLiteral("https://v.example/mine");
     bool entered = false;
     QStringList barAfterEnter;
     auto pressEnter = [&] {
         if (entered)
             return;
         entered = true;
-        f->Text1->setText(mine);
+        if (!typed.isEmpty())
+            f->Text1->setText(typed);
         QTest::keyClick(f->Text1, Qt::Key_Return);
         connect(f->Text1, &QLineEdit::textChanged, this, [&](const QString &t) {
             if (f->Picture2.count() == 2) // until the next panel is made

@@ -92,8 +92,9 @@ void DownloadController::EnterKey(int key, Qt::KeyboardModifiers)
             return;
         m_resting = false;
         if (std::optional<QString> entered = takeEnteredAddress()) {
-            // The queued address stays first in the queue, after this one.
-            if (queued)
+            // The queued address stays first in the queue, after this one
+            // (unless ENTER was pressed on that address itself, shown in the bar).
+            if (queued && entered->trimmed() != queued->trimmed())
                 f.List4->insertItem(0, *queued);
             address = *entered;
         } else if (queued) {
