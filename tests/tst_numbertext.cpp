@@ -47,15 +47,28 @@ public:
                             m_dir.filePath(QStringLiteral("de_DE.ISO-8859-1"))});
         if (!p.waitForFinished(120000))
             return;
+        m_hadLocPath = qEnvironmentVariableIsSet("LOCPATH");
+        m_oldLocPath = qgetenv("LOCPATH");
+        m_setLocPath = true;
         qputenv("LOCPATH", m_dir.path().toLocal8Bit());
         if (std::setlocale(LC_NUMERIC, "de_DE.ISO-8859-1") && decimalIsComma())
             m_name = "de_DE.ISO-8859-1";
         std::setlocale(LC_NUMERIC, saved.c_str());
     }
+    ~CommaLocale()
+    {
+        if (m_setLocPath && m_hadLocPath)
+            qputenv("LOCPATH", m_oldLocPath);
+        else if (m_setLocPath)
+            qunsetenv("LOCPATH");
+    }
     const std::string &name() const { return m_name; }
 
 private:
     QTemporaryDir m_dir;
+    bool m_setLocPath = false;
+    bool m_hadLocPath = false;
+    QByteArray m_oldLocPath;
     std::string m_name;
 };
 
