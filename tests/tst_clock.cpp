@@ -1,6 +1,7 @@
 // The header clock: its text for fixed times and locales, and the timer that
 // writes it into the clock label.
 #include "app/StartUp.h"
+#include "platform/LocalTime.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/HeaderClock.h"
@@ -10,9 +11,22 @@
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QtTest>
 #include <cmath>
 #include <memory>
+
+namespace {
+
+// A local clock that shows whatever moment the test sets.
+class FixedTime : public platform::LocalTime
+{
+public:
+    QDateTime now() override { return moment; }
+    QDateTime moment;
+};
+
+} // namespace
 
 class TstClock : public QObject
 {
@@ -21,7 +35,9 @@ class TstClock : public QObject
 private slots:
     void text_data();
     void text();
+    void textFollowsTheLocale_data();
     void textFollowsTheLocale();
+    void timerWritesTheCurrentTime_data();
     void timerWritesTheCurrentTime();
     void longTextWidensTheClockToTheLeft();
 };
@@ -53,34 +69,68 @@ void TstClock::text()
     QCOMPARE(HeaderClock::text(when, QLocale(QLocale::English, QLocale::UnitedStates)), expected);
 }
 
+void TstClock::textFollowsTheLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("expected");
+    // Names come from the locale; the layout of the text and the 12-hour
+    // clock with two-digit hours stay.
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
+                            << QStringLiteral("03:04:05 PM  Dienstag, März 5 2024");
+    QTest::newRow("French") << QLocale(QLocale::French, QLocale::France)
+                            << QStringLiteral("03:04:05 PM  mardi, mars 5 2024");
+}
+
 void TstClock::textFollowsTheLocale()
 {
-    // Names and designators come from the locale; the layout of the text and
-    // the 12-hour clock with two-digit hours stay.
-    const QDateTime when(QDate(2024, 3, 5), QTime(15, 4, 5));
-    const QLocale german(QLocale::German, QLocale::Germany);
-    const QString text = HeaderClock::text(when, german);
-    QVERIFY2(text.startsWith(QStringLiteral("03:04:05 ") + german.pmText() + QStringLiteral("  ")),
-             qPrintable(text));
-    QVERIFY2(text.endsWith(QStringLiteral("  Dienstag, ") + german.monthName(3, QLocale::ShortFormat)
-                           + QStringLiteral(" 5 2024")),
-             qPrintable(text));
-    QVERIFY(!text.contains(QStringLiteral("Tuesday")));
+    QFETCH(QLocale, locale);
+    QFETCH(QString, expected);
+    QCOMPARE(HeaderClock::text(QDateTime(QDate(2024, 3, 5), QTime(15, 4, 5)), locale), expected);
+}
+
+void TstClock::timerWritesTheCurrentTime_data()
+{
+    QTest::addColumn<QDateTime>("first");
+    QTest::addColumn<QString>("firstText");
+    QTest::addColumn<QDateTime>("second");
+    QTest::addColumn<QString>("secondText");
+    QTest::newRow("afternoon, then a second later")
+        << QDateTime(QDate(2024, 1, 5), QTime(14, 5, 9)) << "02:05:09 PM  Friday, Jan 5 2024"
+        << QDateTime(QDate(2024, 1, 5), QTime(14, 5, 10)) << "02:05:10 PM  Friday, Jan 5 2024";
+    QTest::newRow("across midnight")
+        << QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)) << "11:59:59 PM  Sunday, Dec 31 2023"
+        << QDateTime(QDate(2024, 1, 1), QTime(0, 0, 0)) << "12:00:00 AM  Monday, Jan 1 2024";
 }
 
 void TstClock::timerWritesTheCurrentTime()
 {
+    QFETCH(QDateTime, first);
+    QFETCH(QString, firstText);
+    QFETCH(QDateTime, second);
+    QFETCH(QString, secondText);
+    FixedTime time;
+    platform::setLocalTime(&time);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto restore = qScopeGuard([] {
+        platform::setLocalTime(nullptr);
+        QLocale::setDefault(QLocale::system());
+    });
+
     std::unique_ptr<Form1> f(StartUp::Main());
     QCOMPARE(f->Timer2->interval(), 750);
     QVERIFY(f->Timer2->isEnabled());
+    // Until the first tick the label shows its design caption.
+    QCOMPARE(f->Label14->caption(), QStringLiteral("<%TimeDate%>"));
 
-    const QString before = HeaderClock::text(QDateTime::currentDateTime(), QLocale::system());
-    emit f->Timer2->Tick();
-    const QString after = HeaderClock::text(QDateTime::currentDateTime(), QLocale::system());
-    // The tick may fall on either side of a second's boundary.
-    const QString shown = f->Label14->caption();
-    QVERIFY2(shown == before || shown == after, qPrintable(shown));
-    QCOMPARE(f->Label14->text(), shown);
+    time.moment = first;
+    QSignalSpy ticks(f->Timer2, &ctl::Timer::Tick);
+    QVERIFY(ticks.wait(5000)); // the running timer, not a call made here
+    QCOMPARE(f->Label14->caption(), firstText);
+    QCOMPARE(f->Label14->text(), firstText);
+
+    time.moment = second;
+    QVERIFY(ticks.wait(5000));
+    QCOMPARE(f->Label14->caption(), secondText);
 }
 
 void TstClock::longTextWidensTheClockToTheLeft()

@@ -1,12 +1,17 @@
 // The geo-bypass country chooser.
 #include "app/StartUp.h"
+#include "engine/CommandBuilder.h"
+#include "engine/DownloadController.h"
 #include "sites/CountryChooser.h"
 #include "sites/CountryList.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/controls/Geometry.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
@@ -22,7 +27,24 @@ private slots:
     void codeIsTheLastTwoCharacters_data();
     void codeIsTheLastTwoCharacters();
     void eventsMoveTheCoverAndColourTheChooser();
+    void typedTextIsTakenAsTyped_data();
+    void typedTextIsTakenAsTyped();
+    void wheelLeavesTheClosedChooserAlone();
+    void wheelScrollsTheOpenList();
 };
+
+namespace {
+
+// A wheel turn of one notch (down when negative) at the middle of a widget.
+void turnWheel(QWidget *w, int notches)
+{
+    const QPointF pos(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent e(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
 
 void TstCountryChooser::listHasEveryCountryOnceInDisplayOrder()
 {
@@ -121,6 +143,84 @@ void TstCountryChooser::eventsMoveTheCoverAndColourTheChooser()
     QCOMPARE(ctl::left(f->Picture11), 7.0);
     QCOMPARE(ctl::backColorOf(f->Combo1), QColor(2, 47, 50));
     QCOMPARE(f->Label23->caption(), QStringLiteral("JP"));
+}
+
+void TstCountryChooser::typedTextIsTakenAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("code");
+    // Most of these begin an entry of the list ("CHad TD", "BElarus BY",
+    // "GERmany DE"); the typed text must not be completed to it.
+    QTest::newRow("Switzerland") << "CH" << "CH";
+    QTest::newRow("Belgium") << "BE" << "BE";
+    QTest::newRow("begins no entry") << "US" << "US";
+    QTest::newRow("lower case") << "ch" << "ch";
+    QTest::newRow("beginning of a name") << "Ger" << "er";
+}
+
+void TstCountryChooser::typedTextIsTakenAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, code);
+    std::unique_ptr<Form1> f(StartUp::Main());
+    QCOMPARE(f->Combo1->count(), 249);
+    f->Picture5->show(); // the settings page
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    f->Check1[1]->setValue(1); // "Geo-Bypass-Country"
+
+    f->Combo1->setFocus();
+    QTRY_VERIFY(f->Combo1->lineEdit()->hasFocus());
+    f->Combo1->lineEdit()->selectAll();
+    QTest::keyClick(f->Combo1->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(f->Combo1->lineEdit(), typed);
+
+    QCOMPARE(f->Combo1->text(), typed);
+    QCOMPARE(f->Label23->caption(), code);
+    // What the downloader is given.
+    auto *controller = f->findChild<DownloadController *>();
+    QVERIFY(controller);
+    const QStringList args = CommandBuilder::build(controller->currentSettings(),
+                                                   QStringLiteral("https://video.example/watch"))
+                                 .arguments;
+    const qsizetype option = args.indexOf(QStringLiteral("--geo-bypass-country"));
+    QVERIFY2(option >= 0 && option + 1 < args.size(), qPrintable(args.join(u' ')));
+    QCOMPARE(args.at(option + 1), code);
+}
+
+void TstCountryChooser::wheelLeavesTheClosedChooserAlone()
+{
+    std::unique_ptr<Form1> f(StartUp::Main());
+    f->Picture5->show();
+    const int germany = f->Combo1->findText(QStringLiteral("Germany DE"));
+    QVERIFY(germany > 0);
+    emit f->Combo1->activated(germany);
+    f->Combo1->setCurrentIndex(germany);
+    QCOMPARE(f->Label23->caption(), QStringLiteral("DE"));
+
+    for (int notches : {1, -1, -3}) {
+        turnWheel(f->Combo1, notches);
+        QCOMPARE(f->Combo1->text(), QStringLiteral("Germany DE"));
+        QCOMPARE(f->Combo1->currentIndex(), germany);
+        QCOMPARE(f->Label23->caption(), QStringLiteral("DE"));
+    }
+}
+
+void TstCountryChooser::wheelScrollsTheOpenList()
+{
+    std::unique_ptr<Form1> f(StartUp::Main());
+    f->Picture5->show();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    f->Combo1->showPopup();
+    QAbstractItemView *list = f->Combo1->view();
+    QTRY_VERIFY(list->isVisible());
+    QScrollBar *bar = list->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0); // 249 entries do not fit the open list
+    bar->setValue(0);
+    turnWheel(list->viewport(), -2);
+    QTRY_VERIFY(bar->value() > 0);
+    f->Combo1->hidePopup();
 }
 
 ZOK_TEST_MAIN(TstCountryChooser)

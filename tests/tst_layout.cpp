@@ -1,7 +1,9 @@
 // The resize rules that fit the main window's areas and controls to the
 // window: window rules, area rules, title-bar rules, settings-page rules and
-// the download panels' title geometry.
+// the download panels' title geometry; and the look the window has when the
+// start-up routine shows it.
 #include "app/SampleAddress.h"
+#include "app/StartUp.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/ResizeRules.h"
@@ -13,36 +15,17 @@
 
 namespace {
 
-const QColor kGripFace(160, 160, 160);
 const QColor kChooserGrey(64, 64, 64);
 
-// The look the window's load handling gives it before the first window-rule
-// pass, so these tests do not depend on the start-up code.
-void applyLoadLook(Form1 &f)
+// The window as the start-up routine gives it to the user, then brought to
+// the given size. The clock widens itself to fit its text; it is held still
+// so that its place depends on the window alone.
+std::unique_ptr<Form1> startedWindow(int w, int h)
 {
-    ctl::setTop(f.Picture2[0], -ctl::height(f.Picture2[0]));
-    f.Picture6->setBackColor(kGripFace);
-    f.Picture7->setBackColor(kGripFace);
-    ctl::setHeight(f.Picture7, 10);
-    ctl::setWidth(f.Picture7, 200);
-    f.Shape1->setVisible(false);
-    f.Picture14->hide();
-    f.Picture5->hide();
-    ctl::setGeometry(f.Picture5, 0, -1, ctl::width(f.Picture1[1]),
-                     ctl::height(f.Picture1[1]) * 1.5);
-    f.Label7->hide();
-    f.Label26->hide();
-    f.Picture6->raise();
-    ctl::setTop(f.Label7, 2);
-    f.Picture8->hide();
-}
-
-std::unique_ptr<Form1> loadedWindow(int w, int h)
-{
-    auto f = std::make_unique<Form1>();
-    applyLoadLook(*f);
-    f->resize(w, h);
-    f->show();
+    std::unique_ptr<Form1> f(StartUp::Main());
+    f->Timer2->setEnabled(false);
+    if (f->size() != QSize(w, h))
+        f->resize(w, h);
     return f;
 }
 
@@ -66,13 +49,58 @@ double measure(const Form1 &f, const QString &name, const QString &what)
     return v.value(what, qQNaN());
 }
 
+// A look of a control as the user sees it: "back", "fore", "line" (colour of
+// a line or outline), "shown", "front" (drawn over every other child of its
+// container) or "picture" (whether it shows one).
+QVariant look(const Form1 &f, const QString &name, const QString &what)
+{
+    const QList<QObject *> all = f.findChildren<QObject *>(name);
+    QObject *o = all.size() == 1 ? all.first() : nullptr;
+    if (auto *d = qobject_cast<ctl::Drawing *>(o)) {
+        if (what == QLatin1String("line"))
+            return d->color();
+        if (what == QLatin1String("shown"))
+            return d->isVisible();
+        return QVariant();
+    }
+    auto *w = qobject_cast<QWidget *>(o);
+    if (!w)
+        return QVariant();
+    if (what == QLatin1String("back")) {
+        if (auto *l = qobject_cast<ctl::Label *>(w))
+            return l->backColor();
+        if (auto *p = qobject_cast<ctl::Picture *>(w))
+            return p->backColor();
+        return ctl::backColorOf(w);
+    }
+    if (what == QLatin1String("fore")) {
+        if (auto *l = qobject_cast<ctl::Label *>(w))
+            return l->foreColor();
+        return ctl::foreColorOf(w);
+    }
+    if (what == QLatin1String("shown"))
+        return !w->isHidden();
+    if (what == QLatin1String("front")) {
+        QWidget *front = nullptr;
+        for (QObject *c : w->parentWidget()->children())
+            if (auto *cw = qobject_cast<QWidget *>(c); cw && !cw->isWindow())
+                front = cw; // the last child is drawn on top
+        return front == w;
+    }
+    if (what == QLatin1String("picture")) {
+        if (auto *i = qobject_cast<ctl::Image *>(w))
+            return !i->picture().isNull();
+    }
+    return QVariant();
+}
+
 } // namespace
 
 class TestLayout : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Form1> f; // load-time look, shown
+    std::unique_ptr<Form1> f; // as started, shown
 
     bool resizeTo(int w, int h)
     {
@@ -82,6 +110,8 @@ class TestLayout : public QObject
 
 private slots:
     void initTestCase();
+    void startUpLook_data();
+    void startUpLook();
     void geometryAtSize_data();
     void geometryAtSize();
     void appliedGeometryIsRounded();
@@ -97,8 +127,53 @@ private slots:
 
 void TestLayout::initTestCase()
 {
-    f = loadedWindow(1000, 666);
+    f = startedWindow(1000, 666);
+    // The start-up size: 15000 x 9995 window units.
     QCOMPARE(f->size(), QSize(1000, 666));
+    QVERIFY(f->isVisible());
+}
+
+void TestLayout::startUpLook_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QVariant>("expected");
+    const QColor gripFace(160, 160, 160);
+    const QColor key(128, 128, 255);
+    auto row = [](const char *name, const char *what, const QVariant &value) {
+        QTest::addRow("%s %s", name, what) << QString::fromLatin1(name) << QString::fromLatin1(what) << value;
+    };
+    // Each differs from the window's design look; the load handling and the
+    // start-up routine give it.
+    row("Picture6", "back", gripFace);
+    row("Picture7", "back", gripFace);
+    row("Picture6", "front", true);
+    row("Line1(0)", "line", key);
+    row("Shape1", "shown", false);
+    row("Picture14", "shown", false);
+    row("Picture5", "shown", false);
+    row("Label7", "shown", false);
+    row("Label26", "shown", false);
+    row("Picture8", "shown", false);
+    row("Label27", "fore", QColor(42, 47, 50));
+    row("Label27", "back", QColor(19, 28, 33));
+    row("Label22(2)", "back", QColor(19, 28, 33));
+    row("Label22(8)", "back", QColor(19, 28, 33));
+    row("Image1", "picture", true);
+    // Design looks the start-up leaves alone.
+    row("Picture2(0)", "shown", true);
+    row("Picture1(3)", "shown", true);
+}
+
+void TestLayout::startUpLook()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, what);
+    QFETCH(QVariant, expected);
+    QVERIFY(resizeTo(1000, 666));
+    const QVariant got = look(*f, name, what);
+    QVERIFY2(got.isValid(), qPrintable(name + QLatin1Char(' ') + what));
+    QCOMPARE(got, expected);
 }
 
 void TestLayout::geometryAtSize_data()
@@ -216,7 +291,7 @@ void TestLayout::appliedGeometryIsRounded()
 
 void TestLayout::queueCounterFollowsTitleAndClock()
 {
-    auto g = loadedWindow(1000, 666);
+    auto g = startedWindow(1000, 666);
     ctl::Label *counter = g->Label25;
     ctl::Label *title = g->Label8[0];
     const double w = ctl::width(counter);
@@ -282,7 +357,7 @@ void TestLayout::coverResizedOnlyWithTheList()
 {
     // From the design size: the list changed width while the content area
     // still had its design height (441, inner 439).
-    auto g = loadedWindow(1000, 666);
+    auto g = startedWindow(1000, 666);
     QCOMPARE(ctl::geometry(g->Picture14), QRectF(0, 0, 802, 439));
 
     // A height change alone leaves the cover as it was.

@@ -1,6 +1,8 @@
 #include "app/NumberText.h"
 
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace numtext {
 
@@ -89,7 +91,16 @@ qsizetype readDecimal(const QString &s, double &value, bool &digits)
             i = j;
         }
     }
-    value = std::strtod(buf.constData(), nullptr);
+    // from_chars reads "." as the separator whatever the C library's locale
+    // (the application takes LC_NUMERIC from the environment, and strtod
+    // would stop at the "." under a comma-decimal locale).
+    const char *first = buf.constData();
+    const char *last = first + buf.size();
+    if (*first == '+')
+        ++first;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(first, last, v);
+    value = ec == std::errc() && end == last ? v : 0;
     return i;
 }
 

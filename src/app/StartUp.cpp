@@ -14,6 +14,7 @@
 #include "ui/HoverFeedback.h"
 #include "ui/SavedNotice.h"
 #include "ui/ScrollThumb.h"
+#include "ui/TaskbarPresence.h"
 #include "ui/Units.h"
 #include "ui/ViewNavigation.h"
 #include "ui/WindowChrome.h"
@@ -45,6 +46,7 @@ void attachBehaviours(Form1 &f)
     new ViewNavigation(f);
     new SavedNotice(f);
     new WindowChrome(f);
+    new TaskbarPresence(f);
     new ScrollThumb(f);
 }
 

@@ -5,6 +5,8 @@
 #include "ui/controls/Geometry.h"
 #include "ui/Palette.h"
 
+#include <QAbstractItemView>
+#include <QEvent>
 #include <QSignalBlocker>
 
 CountryChooser::CountryChooser(Form1 &form) : QObject(&form), f(form)
@@ -13,6 +15,22 @@ CountryChooser::CountryChooser(Form1 &form) : QObject(&form), f(form)
     connect(f.Combo1, &ctl::ComboBox::Click, this, &CountryChooser::onClick);
     connect(f.Combo1, &ctl::ComboBox::DblClick, this, &CountryChooser::onDblClick);
     connect(f.Combo1, &ctl::ComboBox::GotFocus, this, &CountryChooser::onGotFocus);
+    // The code is the last two characters of what the user typed: inline
+    // completion would turn "CH" into "CHad TD" and send Chad's code.
+    f.Combo1->setCompleter(nullptr);
+    // A wheel turn over the closed chooser would step through the countries
+    // while the user scrolls the page past it.
+    f.Combo1->installEventFilter(this);
+}
+
+bool CountryChooser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == f.Combo1 && event->type() == QEvent::Wheel && !f.Combo1->view()->isVisible()) {
+        // Not accepted, so the surface under the chooser still gets the turn.
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QString CountryChooser::codeOf(const QString &text) { return text.right(2); }

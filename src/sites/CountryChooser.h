@@ -1,7 +1,8 @@
 #pragma once
 // The geo-bypass country chooser: the code label follows the last two
 // characters of the chooser's text; the cover over the drop-down button moves
-// aside while the chooser is in use.
+// aside while the chooser is in use. Typed text is taken as typed, and the
+// mouse wheel leaves the closed chooser alone.
 #include <QObject>
 
 class Form1;
@@ -17,6 +18,9 @@ public:
 
     // The code for a chooser text: its last two characters, as they are.
     static QString codeOf(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onChange();

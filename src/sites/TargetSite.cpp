@@ -2,8 +2,7 @@
 
 #include "ui/Form1.h"
 
-#include <QHostAddress>
-#include <QHostInfo>
+#include "platform/HostLookup.h"
 
 TargetSite::TargetSite(Form1 &form) : QObject(&form), f(form)
 {
@@ -16,9 +15,16 @@ QString TargetSite::hostOf(const QString &address)
     if (slashes < 0)
         return QString();
     const QString rest = address.mid(slashes + 2).trimmed();
-    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-    QString host = slash < 0 ? rest : rest.left(slash);
-    // "user:password@host": the credentials are never shown.
+    // The site part ends where the path, the query or the fragment begins.
+    qsizetype end = rest.size();
+    for (QChar c : {u'/', u'?', u'#'}) {
+        const qsizetype i = rest.indexOf(c);
+        if (i >= 0 && i < end)
+            end = i;
+    }
+    QString host = rest.left(end);
+    // "user:password@host": the credentials are never shown. An "@" further
+    // on (in a query or fragment) is not part of them.
     const qsizetype at = host.lastIndexOf(QLatin1Char('@'));
     if (at >= 0)
         host = host.mid(at + 1);
@@ -36,29 +42,21 @@ void TargetSite::ExtractDomain(const QString &address)
 
 void TargetSite::ResolveHostAddress(const QString &host)
 {
-    if (m_lookupId >= 0)
-        QHostInfo::abortHostLookup(m_lookupId);
     const int serial = ++m_serial;
-    m_lookupId = QHostInfo::lookupHost(host, this, [this, serial](const QHostInfo &info) {
-        onLookedUp(serial, info);
+    // The new host shows at once; its address follows when the lookup
+    // answers, so the previous site's address is never shown beside it.
+    f.Label20->setCaption(QString());
+    showLine();
+    platform::hostLookup().lookup(host, this, [this, serial](const QString &dotted) {
+        onLookedUp(serial, dotted);
     });
 }
 
-void TargetSite::onLookedUp(int serial, const QHostInfo &info)
+void TargetSite::onLookedUp(int serial, const QString &dotted)
 {
     // An answer for an earlier download comes too late to be shown.
     if (serial != m_serial)
         return;
-    m_lookupId = -1;
-    QString dotted;
-    if (info.error() == QHostInfo::NoError) {
-        for (const QHostAddress &a : info.addresses()) {
-            if (a.protocol() == QAbstractSocket::IPv4Protocol) {
-                dotted = a.toString();
-                break;
-            }
-        }
-    }
     f.Label20->setCaption(dotted);
     showLine();
     emit Resolved();

@@ -4,7 +4,6 @@
 #include <QObject>
 
 class Form1;
-class QHostInfo;
 
 class TargetSite : public QObject
 {
@@ -15,7 +14,8 @@ public:
     // Shows the host of the address at once and starts its lookup.
     void ExtractDomain(const QString &address);
     // The host part of an address as shown, or a null string when the address
-    // has no "//". A user name and password are never part of it.
+    // has no "//": what follows the "//" up to the first "/", "?" or "#".
+    // A user name and password are never part of it.
     static QString hostOf(const QString &address);
 
 signals:
@@ -24,10 +24,9 @@ signals:
 
 private:
     void ResolveHostAddress(const QString &host);
-    void onLookedUp(int serial, const QHostInfo &info);
+    void onLookedUp(int serial, const QString &dotted);
     void showLine();
 
     Form1 &f;
     int m_serial = 0;
-    int m_lookupId = -1;
 };

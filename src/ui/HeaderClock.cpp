@@ -1,5 +1,6 @@
 #include "ui/HeaderClock.h"
 
+#include "platform/LocalTime.h"
 #include "ui/Form1.h"
 #include "ui/controls/Geometry.h"
 
@@ -39,7 +40,8 @@ QString HeaderClock::text(const QDateTime &when, const QLocale &locale)
     return time + QStringLiteral("  ") + date;
 }
 
-void HeaderClock::Tick() { Show(QDateTime::currentDateTime(), QLocale::system()); }
+// QLocale() is the user's locale unless the program chose another.
+void HeaderClock::Tick() { Show(platform::localTime().now(), QLocale()); }
 
 void HeaderClock::Show(const QDateTime &when, const QLocale &locale)
 {
