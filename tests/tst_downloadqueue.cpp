@@ -180,7 +180,10 @@ void TstDownloadQueue::removalAsksAndRemovesTheEntryAskedAbout()
     };
 
     // A double-click on the entry, as the user does it.
+    QTest::mouseClick(f->Label9[1], Qt::LeftButton, {}, QPoint(2, 2));
     const QRect rect = f->List4->visualItemRect(f->List4->item(1));
+    // A double-click arrives as a click followed by the second press.
+    QTest::mouseClick(f->List4->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(f->List4->viewport(), Qt::LeftButton, {}, rect.center());
 
     QCOMPARE(prompt->asked.size(), 1);

@@ -143,8 +143,11 @@ bool DownloadQueue::SaveQueue(QString *error)
         return true;
     const QByteArray contents = fileContents(entries);
     QSaveFile file(filePath());
+    // The explicit flush matters: a write error met while the buffer is
+    // flushed inside commit() goes unnoticed, and a cut-short list would
+    // replace the good one.
     const bool saved = file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size()
-                       && file.commit();
+                       && file.flush() && file.commit();
     if (!saved && error)
         *error = file.errorString();
     return saved;
