@@ -30,11 +30,23 @@ Q_DECLARE_METATYPE(ProcessInfo)
 
 namespace {
 
-class ManualClock : public platform::Clock
+// A clock that moves one second per reading, except while a panel fades:
+// the spacing of the dismissals is then counted in readings of the clock
+// alone, whatever the machine's speed.
+class FadeAwareClock : public platform::Clock
 {
 public:
-    qint64 seconds() override { return now; }
+    explicit FadeAwareClock(const ctl::Timer *fadeTimer) : m_fade(fadeTimer) {}
+    qint64 seconds() override
+    {
+        if (!m_fade->isEnabled())
+            ++now;
+        return now;
+    }
     qint64 now = 5000;
+
+private:
+    const ctl::Timer *m_fade;
 };
 
 ProcessInfo proc(pid_t pid, pid_t ppid, uid_t uid, const QString &comm, const QStringList &argv)
@@ -188,7 +200,7 @@ void TstStopAll::scanReadsProcFiles()
         writeFile(dir + QStringLiteral("/cmdline"), cmdline);
     };
     add("42", "42 (yt-dlp) S 7 42 42 0 -1 4194560 0\n", "Name:\tyt-dlp\nUid:\t1000\t1000\t1000\t1000\n",
-        QByteArray("/usr/bin/python3\0/usr/bin/yt-dlp\0--\0https://v/\0", 44));
+        QByteArrayLiteral("/usr/bin/python3\0/usr/bin/yt-dlp\0--\0https://v/\0"));
     // A name with blanks and parentheses of its own.
     add("43", "43 (a) b (c) R 42 1 1\n", "Uid:\t0\t0\t0\t0\n", QByteArray());
     add("44", "44 (gone", "Uid:\t0\n", QByteArray()); // cut short while read
@@ -242,6 +254,7 @@ void TstStopAll::closeAllEndsRealDownloadersAndWhatTheyStarted()
         fakedl::install(app, {"out [download] Destination: /tmp/clip.mp4\\n",
                               "grandchild 120000 late\\n",
                               "out \\r[download]  10.0% of 1.00MiB at 1.00KiB/s ETA 09:00",
+                              "out \\r[download]  10.1% of 1.00MiB at 1.00KiB/s ETA 08:59",
                               "sleep 120000", "exit 0"});
     } else {
         writeFile(app + QStringLiteral("/yt-dlp"),
@@ -249,6 +262,7 @@ void TstStopAll::closeAllEndsRealDownloadersAndWhatTheyStarted()
                   "printf '[download] Destination: /tmp/clip.mp4\\n'\n"
                   "sleep 120 &\n"
                   "printf '\\r[download]  10.0%% of 1.00MiB at 1.00KiB/s ETA 09:00'\n"
+                  "printf '\\r[download]  10.1%% of 1.00MiB at 1.00KiB/s ETA 08:59'\n"
                   "wait\n",
                   true);
     }
@@ -275,7 +289,8 @@ void TstStopAll::closeAllEndsRealDownloadersAndWhatTheyStarted()
         DOSOutputs *dos = controller->objDOS();
         if (!dos || dos->processId() <= 0 || !f->Label3[1] || f->Label3[1]->caption() != QLatin1String("10%"))
             return;
-        // The downloader and everything it started, as they stand now.
+        // The downloader and everything it started, as they stand now. (A
+    // progress line is taken once the next one begins.)
         tree = pt::downloaderTree(pt::scan(), {QStringLiteral("yt-dlp")}, ::getuid(), ::getpid());
         if (tree.size() < minimumTree || !tree.contains(dos->processId()))
             return;
@@ -330,18 +345,10 @@ void TstStopAll::dismissAllOneByOneEightSecondsApart()
     for (int i : hiddenBefore)
         f->Picture2[i]->hide();
 
-    ManualClock clock;
+    FadeAwareClock clock(f->Timer1);
     platform::setClock(&clock);
     const qint64 start = clock.now;
-    // The clock stands still while a panel fades, so the spacing below is
-    // measured in whole seconds of the test clock alone.
     f->Timer1->setInterval(5);
-    QTimer ticking;
-    connect(&ticking, &QTimer::timeout, this, [&] {
-        if (!f->Timer1->isEnabled())
-            ++clock.now;
-    });
-    ticking.start(5);
 
     QList<int> cancelled;
     QList<qint64> at;
@@ -354,7 +361,6 @@ void TstStopAll::dismissAllOneByOneEightSecondsApart()
     connect(stopAll(), &StopAll::DismissAllFinished, this, [&] { finishedAt = clock.now - start; });
 
     QTest::mouseClick(f->Label9[2], Qt::LeftButton, {}, QPoint(3, 3));
-    ticking.stop();
 
     QCOMPARE(done.count(), 1);
     QCOMPARE(cancelled, order);
