@@ -260,6 +260,7 @@ void TstStopAll::closeAllEndsRealDownloadersAndWhatTheyStarted()
     } else {
         writeFile(app + QStringLiteral("/yt-dlp"),
                   "#!/bin/sh\n"
+                  "case \"$*\" in *queued*) printf '[download] 100%% of 1.00MiB in 00:01\\n'; exit 0;; esac\n"
                   "printf '[download] Destination: /tmp/clip.mp4\\n'\n"
                   "sleep 120 &\n"
                   "printf '\\r[download]  10.0%% of 1.00MiB at 1.00KiB/s ETA 09:00'\n"
@@ -301,13 +302,23 @@ void TstStopAll::closeAllEndsRealDownloadersAndWhatTheyStarted()
         QTest::mouseRelease(f->Label9[2], Qt::RightButton, {}, QPoint(3, 3));
     });
     closeAll.start();
+    // The script finishes a queued address at once: the queue goes on
+    // after Close All as after any other end.
+    const bool queued = kind == QLatin1String("script");
+    if (queued)
+        f->List4->addItem(QStringLiteral("https://video.example/queued"));
     f->Text1->setText(QStringLiteral("https://video.example/watch?v=1"));
     QTest::keyClick(f->Text1, Qt::Key_Return);
     closeAll.stop();
 
     QVERIFY2(tree.size() >= minimumTree, "the downloader never showed its progress");
-    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.count(), queued ? 2 : 1);
     QCOMPARE(finished.first().at(1).value<RunEnding>().how, RunEnding::How::Signalled);
+    if (queued) {
+        QCOMPARE(finished.last().at(0).toInt(), 2);
+        QVERIFY(finished.last().at(1).value<RunEnding>().succeeded());
+        QCOMPARE(f->List4->count(), 0);
+    }
     QVERIFY2(f->Label1[1]->caption().startsWith(QStringLiteral("Download Failed: ")),
              qPrintable(f->Label1[1]->caption()));
     for (pid_t pid : tree)
