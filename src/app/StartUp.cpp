@@ -1,11 +1,15 @@
 #include "app/StartUp.h"
 
 #include "app/DownloaderConfigFile.h"
+#include "app/SaveLocation.h"
 #include "app/SettingsControls.h"
 #include "app/SettingsStore.h"
 #include "platform/ExternalComponent.h"
 #include "platform/Fonts.h"
 #include "engine/DownloadController.h"
+#include "engine/DownloadQueue.h"
+#include "engine/PanelFade.h"
+#include "engine/StopAll.h"
 #include "engine/PanelDisplay.h"
 #include "sites/CountryChooser.h"
 #include "sites/TargetSite.h"
@@ -44,7 +48,11 @@ void attachBehaviours(Form1 &f)
     new HoverFeedback(f);
     new HeaderClock(f);
     new ViewNavigation(f);
-    new SavedNotice(f);
+    auto *notice = new SavedNotice(f);
+    new SaveLocation(f);
+    new DownloadQueue(f, notice);
+    auto *fade = new PanelFade(f);
+    new StopAll(f, *fade);
     new WindowChrome(f);
     new TaskbarPresence(f);
     new ScrollThumb(f);

@@ -1,6 +1,7 @@
 #include "engine/DownloadPanel.h"
 
 #include "engine/PanelDisplay.h"
+#include "engine/PanelFade.h"
 #include "ui/Form1.h"
 #include "ui/HoverFeedback.h"
 #include "ui/ResizeRules.h"
@@ -140,6 +141,8 @@ int Create(Form1 &f)
         display->attach(i);
     if (auto *hover = f.findChild<HoverFeedback *>())
         hover->attachPanel(i);
+    if (auto *fade = f.findChild<PanelFade *>())
+        fade->attach(i);
 
     ctl::setHeight(f.Picture1[3], ctl::height(f.Picture2[1]) * i * 1.03);
     yield();

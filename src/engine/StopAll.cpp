@@ -1,0 +1,64 @@
+#include "engine/StopAll.h"
+
+#include "engine/DownloaderTool.h"
+#include "engine/PanelFade.h"
+#include "platform/ProcessTable.h"
+#include "platform/Wait.h"
+#include "ui/Form1.h"
+#include "ui/controls/PointerEvents.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <unistd.h>
+
+namespace {
+// Long enough for any fade to hide its panel (at most 4.4 s).
+constexpr int kDismissSpacing = 8;
+} // namespace
+
+StopAll::StopAll(Form1 &form, PanelFade &fade) : QObject(&form), f(form), m_fade(fade)
+{
+    if (ctl::Label *closeAll = f.Label9[2]) {
+        auto *events = ctl::events(closeAll);
+        connect(events, &ctl::PointerEvents::MouseUp, this, [this](Qt::MouseButton, QPointF pos) {
+            if (ctl::Label *label = f.Label9[2]; label && label->rect().contains(pos.toPoint()))
+                KillAllDownloads();
+        });
+        // The click comes after the release, primary button only.
+        connect(events, &ctl::PointerEvents::Click, this, &StopAll::DismissAll);
+    }
+}
+
+QStringList StopAll::downloaderNames()
+{
+    const QString inUse = DownloaderTool::resolve();
+    if (inUse.isEmpty())
+        return DownloaderTool::processNames();
+    return {QFileInfo(inUse).fileName()};
+}
+
+int StopAll::KillAllDownloads()
+{
+    using namespace platform::ProcessTable;
+    return terminate(downloaderTree(scan(), downloaderNames(), ::getuid(), m_scope));
+}
+
+int StopAll::firstVisiblePanel() const
+{
+    for (const auto &[i, panel] : f.Picture2)
+        if (i > 0 && panel && !panel->isHidden())
+            return i;
+    return 0;
+}
+
+void StopAll::DismissAll()
+{
+    const QPointer<Form1> alive(&f);
+    for (int i = firstVisiblePanel(); i > 0; i = firstVisiblePanel()) {
+        m_fade.Cancel(i);
+        platform::waitSeconds(kDismissSpacing);
+        if (!alive || f.Closing)
+            return;
+    }
+    emit DismissAllFinished();
+}

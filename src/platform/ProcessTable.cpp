@@ -1,0 +1,171 @@
+#include "platform/ProcessTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <csignal>
+#include <unistd.h>
+
+namespace platform::ProcessTable {
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// "pid (comm) state ppid ...": the name may hold blanks and parentheses, so
+// the fields after it are found from the last ')'.
+bool parseStat(const QByteArray &stat, ProcessInfo &p)
+{
+    const qsizetype open = stat.indexOf('(');
+    const qsizetype close = stat.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return false;
+    p.comm = QString::fromUtf8(stat.mid(open + 1, close - open - 1));
+    const QList<QByteArray> rest = stat.mid(close + 1).trimmed().split(' ');
+    if (rest.size() < 2)
+        return false;
+    bool ok = false;
+    p.ppid = static_cast<pid_t>(rest.at(1).toLong(&ok));
+    return ok;
+}
+
+// The real user id: the first number of the "Uid:" line of status.
+bool parseUid(const QByteArray &status, uid_t &uid)
+{
+    for (const QByteArray &line : status.split('\n')) {
+        if (!line.startsWith("Uid:"))
+            continue;
+        const QList<QByteArray> fields = line.mid(4).simplified().split(' ');
+        bool ok = false;
+        uid = static_cast<uid_t>(fields.value(0).toULong(&ok));
+        return ok;
+    }
+    return false;
+}
+
+QStringList parseCmdline(const QByteArray &cmdline)
+{
+    QStringList argv;
+    QByteArray text = cmdline;
+    if (text.endsWith('\0'))
+        text.chop(1);
+    if (text.isEmpty())
+        return argv;
+    for (const QByteArray &arg : text.split('\0'))
+        argv << QString::fromUtf8(arg);
+    return argv;
+}
+
+QString baseName(const QString &path) { return QFileInfo(path).fileName(); }
+
+// Interpreters a downloader script may be started through.
+bool isInterpreter(const QString &name)
+{
+    return name.startsWith(QLatin1String("python")) || name == QLatin1String("sh")
+           || name == QLatin1String("bash") || name == QLatin1String("dash");
+}
+
+} // namespace
+
+QList<ProcessInfo> scan(const QString &procRoot)
+{
+    QList<ProcessInfo> table;
+    const QDir root(procRoot);
+    const QStringList entries = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        const long pid = entry.toLong(&isPid);
+        if (!isPid || pid <= 0)
+            continue;
+        const QString dir = root.filePath(entry);
+        ProcessInfo p;
+        p.pid = static_cast<pid_t>(pid);
+        if (!parseStat(readAll(dir + QStringLiteral("/stat")), p)
+            || !parseUid(readAll(dir + QStringLiteral("/status")), p.uid))
+            continue;
+        p.argv = parseCmdline(readAll(dir + QStringLiteral("/cmdline")));
+        table << p;
+    }
+    return table;
+}
+
+bool runs(const ProcessInfo &p, const QStringList &names)
+{
+    if (names.contains(p.comm))
+        return true;
+    if (p.argv.isEmpty())
+        return false;
+    const QString program = baseName(p.argv.at(0));
+    if (names.contains(program))
+        return true;
+    // The kernel name is cut at 15 bytes; the command line is not.
+    if (p.argv.size() >= 2 && isInterpreter(program) && names.contains(baseName(p.argv.at(1))))
+        return true;
+    return false;
+}
+
+QList<pid_t> downloaderTree(const QList<ProcessInfo> &table, const QStringList &names, uid_t uid,
+                            pid_t within)
+{
+    QHash<pid_t, pid_t> parent;
+    for (const ProcessInfo &p : table)
+        parent.insert(p.pid, p.ppid);
+    auto descends = [&](pid_t pid) {
+        // Bounded: a table read while processes came and went may loop.
+        for (int depth = 0; pid > 0 && depth <= table.size(); ++depth) {
+            pid = parent.value(pid, 0);
+            if (pid == within)
+                return true;
+        }
+        return false;
+    };
+
+    QList<pid_t> matched;
+    for (const ProcessInfo &p : table)
+        if (p.uid == uid && runs(p, names) && (within <= 0 || descends(p.pid)))
+            matched << p.pid;
+    std::sort(matched.begin(), matched.end());
+
+    QHash<pid_t, QList<pid_t>> children;
+    for (const ProcessInfo &p : table)
+        children[p.ppid] << p.pid;
+
+    QList<pid_t> result = matched;
+    QSet<pid_t> seen(matched.begin(), matched.end());
+    // Breadth first from the matched processes; seen guards against a
+    // table read while processes came and went.
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        QList<pid_t> kids = children.value(result.at(i));
+        std::sort(kids.begin(), kids.end());
+        for (pid_t kid : kids)
+            if (!seen.contains(kid)) {
+                seen.insert(kid);
+                result << kid;
+            }
+    }
+    return result;
+}
+
+int terminate(const QList<pid_t> &pids)
+{
+    const pid_t self = ::getpid();
+    int sent = 0;
+    for (pid_t pid : pids) {
+        if (pid <= 0 || pid == self)
+            continue;
+        if (::kill(pid, SIGTERM) == 0)
+            ++sent;
+    }
+    return sent;
+}
+
+} // namespace platform::ProcessTable

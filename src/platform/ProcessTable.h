@@ -1,0 +1,44 @@
+#pragma once
+// The running processes as /proc shows them, and the ending of a user's
+// downloader processes with everything they started.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <sys/types.h>
+
+namespace platform {
+
+struct ProcessInfo
+{
+    pid_t pid = 0;
+    pid_t ppid = 0;
+    uid_t uid = 0;
+    QString comm;      // the kernel's name of the process (at most 15 bytes)
+    QStringList argv;  // its command line; empty for kernel threads
+};
+
+namespace ProcessTable {
+
+// Every process readable under procRoot ("/proc", or a copy laid out the same
+// way). A process that ends while it is read is left out.
+QList<ProcessInfo> scan(const QString &procRoot = QStringLiteral("/proc"));
+
+// Whether a process runs a program called one of names: its kernel name, the
+// file name of its program, or, for a script started through its interpreter
+// ("python3 /usr/bin/yt-dlp"), the file name of the script.
+bool runs(const ProcessInfo &p, const QStringList &names);
+
+// The processes of user uid that run one of names, followed by every
+// process they started (children, grandchildren, ...), whoever owns those.
+// Each process once; the matched ones first, in pid order. With within > 0
+// only processes descending from process within are matched (a test's own
+// world on a machine shared with other downloads).
+QList<pid_t> downloaderTree(const QList<ProcessInfo> &table, const QStringList &names, uid_t uid,
+                            pid_t within = 0);
+
+// Sends SIGTERM to each pid (never to pid 0 or below, never to this
+// process); returns how many were signalled.
+int terminate(const QList<pid_t> &pids);
+
+} // namespace ProcessTable
+} // namespace platform

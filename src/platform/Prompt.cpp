@@ -1,0 +1,31 @@
+#include "platform/Prompt.h"
+
+#include <QMessageBox>
+
+namespace platform {
+
+namespace {
+Prompt *&current()
+{
+    static Prompt *p = nullptr;
+    return p;
+}
+} // namespace
+
+bool Prompt::askYesNo(QWidget *owner, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+Prompt &prompt()
+{
+    static Prompt real;
+    return current() ? *current() : real;
+}
+
+void setPrompt(Prompt *p) { current() = p; }
+
+} // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+// Yes/No questions put to the user (the queue's questions). Replaceable so
+// that tests answer them instead of a person.
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+class Prompt
+{
+public:
+    virtual ~Prompt() = default;
+    // Asks text with the warning icon and the buttons Yes and No, owned by
+    // owner; true when the answer is Yes. Closing the box counts as No.
+    virtual bool askYesNo(QWidget *owner, const QString &title, const QString &text);
+};
+
+Prompt &prompt();
+// Tests install an answering Prompt; nullptr restores the real one.
+void setPrompt(Prompt *p);
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// Answers the program's Yes/No questions in a test: records every question
+// and gives the scripted answers in order (No once they run out). A hook
+// runs while a question is open, as the user would take their time.
+#include "platform/Prompt.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class AnsweringPrompt : public platform::Prompt
+{
+public:
+    struct Question
+    {
+        QString title;
+        QString text;
+    };
+
+    AnsweringPrompt() { platform::setPrompt(this); }
+    ~AnsweringPrompt() override { platform::setPrompt(nullptr); }
+
+    bool askYesNo(QWidget *, const QString &title, const QString &text) override
+    {
+        asked.append({title, text});
+        if (whileAsking)
+            whileAsking();
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+
+    QList<Question> asked;
+    QList<bool> answers;
+    std::function<void()> whileAsking;
+};

@@ -1,0 +1,403 @@
+// The download queue on the settings page: what gets queued while a download
+// runs, removal after a question, Clear and Save Queue with the saved file,
+// the header counter, and the start-up offer of a saved queue.
+#include "app/StartUp.h"
+#include "engine/DownloadQueue.h"
+#include "support/AnsweringPrompt.h"
+#include "support/TestEnv.h"
+#include "ui/Form1.h"
+#include "ui/SavedNotice.h"
+#include "ui/controls/Geometry.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Limits the size of files this process writes, so that a write fails even
+// for root; the signal that would end the process is ignored meanwhile.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TstDownloadQueue : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Form1> f;
+    std::unique_ptr<AnsweringPrompt> prompt;
+    DownloadQueue *queue() const { return f->findChild<DownloadQueue *>(); }
+    QString listFile() const { return testEnv().appFolder() + QStringLiteral("/DownloadList.dat"); }
+
+    void releaseOver(QWidget *w, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(w, button, {}, QPoint(2, 2));
+        QTest::mouseRelease(w, button, {}, QPoint(2, 2));
+    }
+
+private slots:
+    void init()
+    {
+        testEnv().reset();
+        QFile::remove(listFile());
+        prompt = std::make_unique<AnsweringPrompt>();
+        f.reset(StartUp::Main());
+        // The start-up offer is tested on its own; here it must not ask.
+        f->Timer7->setEnabled(false);
+    }
+    void cleanup()
+    {
+        f.reset();
+        prompt.reset();
+    }
+
+    void addressesQueuedWhileADownloadRuns_data();
+    void addressesQueuedWhileADownloadRuns();
+    void removalAsksAndRemovesTheEntryAskedAbout_data();
+    void removalAsksAndRemovesTheEntryAskedAbout();
+    void clearQueueEmptiesTheListOnly();
+    void saveQueueWritesOneLinePerEntry();
+    void savingAnEmptyQueueKeepsTheOldFile();
+    void failedSaveKeepsTheOldFileAndSaysSo();
+    void savedFileReading_data();
+    void savedFileReading();
+    void counterTexts_data();
+    void counterTexts();
+    void counterFollowsTheQueue();
+    void startUpOffer_data();
+    void startUpOffer();
+    void startUpOfferComesOnceAfterTwoSeconds();
+    void queueHoverShowsTheHelpText();
+};
+
+void TstDownloadQueue::addressesQueuedWhileADownloadRuns_data()
+{
+    QTest::addColumn<bool>("queueing");
+    QTest::addColumn<bool>("downloading");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QStringList>("queued");
+
+    const QString a = QStringLiteral("https://video.example/watch?v=1");
+    QTest::newRow("queueing off") << false << true << QStringList{a} << QStringList{};
+    QTest::newRow("no download") << true << false << QStringList{a} << QStringList{};
+    QTest::newRow("https") << true << true << QStringList{a} << QStringList{a};
+    QTest::newRow("http") << true << true << QStringList{"http://v.example/2"}
+                          << QStringList{"http://v.example/2"};
+    QTest::newRow("capitals") << true << true << QStringList{"HTTPS://V.EXAMPLE/3", "Http://v.example/4"}
+                              << QStringList{};
+    QTest::newRow("ftp") << true << true << QStringList{"ftp://v.example/5"} << QStringList{};
+    QTest::newRow("no scheme") << true << true << QStringList{"video.example/watch?v=6"}
+                               << QStringList{};
+    QTest::newRow("blanks") << true << true << QStringList{"  " + a + " \t"} << QStringList{a};
+    QTest::newRow("twice") << true << true << QStringList{a, QString(), a} << QStringList{a, a};
+}
+
+void TstDownloadQueue::addressesQueuedWhileADownloadRuns()
+{
+    QFETCH(bool, queueing);
+    QFETCH(bool, downloading);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, queued);
+
+    f->Check1[5]->setValue(queueing ? 1 : 0);
+    f->DownloadInProgress = downloading;
+    for (const QString &text : typed)
+        f->Text1->setText(text);
+    QCOMPARE(f->List4->items(), queued);
+    // The bar itself holds the address without its blanks.
+    QCOMPARE(f->Text1->text(), typed.last().trimmed());
+    f->DownloadInProgress = false;
+}
+
+void TstDownloadQueue::removalAsksAndRemovesTheEntryAskedAbout_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("meanwhile"); // what happens while the question is open
+    QTest::addColumn<QStringList>("left");
+
+    QTest::newRow("yes") << true << QString() << QStringList{"https://a/", "https://c/"};
+    QTest::newRow("no") << false << QString() << QStringList{"https://a/", "https://b/", "https://c/"};
+    // The hand-off takes entry 0 while the user reads: entry b is now at
+    // row 0, and it is b that goes, not c at the row first asked about.
+    QTest::newRow("queue moved up") << true << "take first" << QStringList{"https://c/"};
+    QTest::newRow("entry already gone") << true << "clear" << QStringList{};
+    QTest::newRow("entry added meanwhile") << true << "append" << QStringList{"https://a/", "https://c/", "https://d/"};
+}
+
+void TstDownloadQueue::removalAsksAndRemovesTheEntryAskedAbout()
+{
+    QFETCH(bool, answer);
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, left);
+
+    f->List4->addItems({"https://a/", "https://b/", "https://c/"});
+    prompt->answers = {answer};
+    prompt->whileAsking = [&] {
+        if (meanwhile == QLatin1String("take first"))
+            delete f->List4->takeItem(0);
+        else if (meanwhile == QLatin1String("clear"))
+            f->List4->clear();
+        else if (meanwhile == QLatin1String("append"))
+            f->List4->addItem(QStringLiteral("https://d/"));
+    };
+
+    // A double-click on the entry, as the user does it.
+    QTest::mouseClick(f->Label9[1], Qt::LeftButton, {}, QPoint(2, 2));
+    const QRect rect = f->List4->visualItemRect(f->List4->item(1));
+    // A double-click arrives as a click followed by the second press.
+    QTest::mouseClick(f->List4->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(f->List4->viewport(), Qt::LeftButton, {}, rect.center());
+
+    QCOMPARE(prompt->asked.size(), 1);
+    QCOMPARE(prompt->asked[0].title, QStringLiteral("Remove Video"));
+    QCOMPARE(prompt->asked[0].text, QStringLiteral("Remove this video download ?\nhttps://b/"));
+    QCOMPARE(f->List4->items(), left);
+}
+
+void TstDownloadQueue::clearQueueEmptiesTheListOnly()
+{
+    writeFile(listFile(), "https://old/\r\n");
+    f->List4->addItems({"https://a/", "https://b/"});
+    releaseOver(f->Label13[14], Qt::RightButton);
+    QCOMPARE(f->List4->count(), 0);
+    QCOMPARE(readFile(listFile()), QByteArray("https://old/\r\n"));
+    QVERIFY(prompt->asked.isEmpty());
+}
+
+void TstDownloadQueue::saveQueueWritesOneLinePerEntry()
+{
+    writeFile(listFile(), "https://old/1\r\nhttps://old/2\r\nhttps://old/3\r\n");
+    f->List4->addItems({"https://v.example/a?x=1&y=2", "http://v.example/é", "https://v.example/a?x=1&y=2"});
+    ctl::setTop(f->Picture5, -40);
+    releaseOver(f->Label13[15]);
+
+    QCOMPARE(readFile(listFile()), QByteArray("https://v.example/a?x=1&y=2\r\n"
+                                              "http://v.example/\xc3\xa9\r\n"
+                                              "https://v.example/a?x=1&y=2\r\n"));
+    QVERIFY(!f->Picture8->isHidden());
+    QCOMPARE(f->Label18->caption(), QStringLiteral("Your list has been saved."));
+    // Centred across the page, three notice heights below the page's top.
+    QCOMPARE(ctl::top(f->Picture8), 3 * ctl::height(f->Picture8) - 40);
+    QCOMPARE(ctl::left(f->Picture8), ctl::width(f->Picture5) / 2 - ctl::width(f->Picture8) / 2);
+    // The queue stays as it was.
+    QCOMPARE(f->List4->count(), 3);
+}
+
+void TstDownloadQueue::savingAnEmptyQueueKeepsTheOldFile()
+{
+    writeFile(listFile(), "https://old/\r\n");
+    f->List4->addItem(QStringLiteral("https://a/"));
+    releaseOver(f->Label13[14]);
+    releaseOver(f->Label13[15]);
+    QCOMPARE(readFile(listFile()), QByteArray("https://old/\r\n"));
+    QVERIFY(f->Picture8->isHidden());
+}
+
+void TstDownloadQueue::failedSaveKeepsTheOldFileAndSaysSo()
+{
+    const QByteArray old = "https://old/1\r\nhttps://old/2\r\n";
+    writeFile(listFile(), old);
+    f->List4->addItems({"https://video.example/watch?v=aaaaaaaaaaaaaaaa",
+                        "https://video.example/watch?v=bbbbbbbbbbbbbbbb"});
+    {
+        // Room for a little of the new list only: the write fails part way.
+        FileSizeLimit limit(20);
+        releaseOver(f->Label13[15]);
+    }
+    QCOMPARE(readFile(listFile()), old);
+    QVERIFY(!f->Picture8->isHidden());
+    QVERIFY2(f->Label18->caption().startsWith(QStringLiteral("Your list could not be saved.")),
+             qPrintable(f->Label18->caption()));
+    QVERIFY(f->Label18->caption().size() > DownloadQueue::kNotSaved.size());
+}
+
+void TstDownloadQueue::savedFileReading_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("CR LF") << QByteArray("https://a/\r\nhttps://b/\r\n") << QStringList{"https://a/", "https://b/"};
+    QTest::newRow("empty line skipped") << QByteArray("https://a/\r\n\r\nhttps://b/\r\n")
+                                        << QStringList{"https://a/", "https://b/"};
+    QTest::newRow("blank line is an empty entry") << QByteArray("https://a/\r\n   \r\nhttps://b/\r\n")
+                                                  << QStringList{"https://a/", "", "https://b/"};
+    QTest::newRow("trimmed") << QByteArray("  https://a/ \t\r\n") << QStringList{"https://a/"};
+    QTest::newRow("LF only, no last line end") << QByteArray("https://a/\nhttps://b/")
+                                               << QStringList{"https://a/", "https://b/"};
+    QTest::newRow("CR only") << QByteArray("https://a/\rhttps://b/\r") << QStringList{"https://a/", "https://b/"};
+    QTest::newRow("UTF-8") << QByteArray("https://v/\xc3\xa9\r\n") << QStringList{"https://v/é"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+}
+
+void TstDownloadQueue::savedFileReading()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QStringList, entries);
+    writeFile(listFile(), contents);
+    f->List4->addItem(QStringLiteral("https://already/"));
+    queue()->LoadSavedDownloadList();
+    QCOMPARE(f->List4->items(), QStringList{"https://already/"} + entries);
+    // Loading does not change the file.
+    QCOMPARE(readFile(listFile()), contents);
+}
+
+void TstDownloadQueue::counterTexts_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("digits");
+    QTest::newRow("0") << 0 << "00";
+    QTest::newRow("3") << 3 << "03";
+    QTest::newRow("7") << 7 << "07";
+    QTest::newRow("12") << 12 << "12";
+    QTest::newRow("123") << 123 << "123";
+}
+
+void TstDownloadQueue::counterTexts()
+{
+    QFETCH(int, count);
+    QFETCH(QString, digits);
+    QCOMPARE(DownloadQueue::counterCaption(count), "  Videos in download Queue: " + digits + "  ");
+    QCOMPARE(DownloadQueue::counterHint(count), "  Videos waiting to be downloaded: " + digits + "  ");
+}
+
+void TstDownloadQueue::counterFollowsTheQueue()
+{
+    QCOMPARE(f->Label25->caption(), QStringLiteral("  Videos in download Queue 00  "));
+    QVERIFY(f->Timer6->isEnabled());
+    QCOMPARE(f->Timer6->interval(), 500);
+    f->List4->addItems({"https://a/", "https://b/", "https://c/"});
+    QTRY_COMPARE_WITH_TIMEOUT(f->Label25->caption(), QStringLiteral("  Videos in download Queue: 03  "), 5000);
+
+    f->List4->addItem(QStringLiteral("https://d/"));
+    QTest::mouseMove(f->Label25, QPoint(3, 3));
+    QTest::mouseMove(f->Label25, QPoint(5, 4));
+    QCOMPARE(f->Label25->toolTip(), QStringLiteral("  Videos waiting to be downloaded: 04  "));
+}
+
+void TstDownloadQueue::startUpOffer_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("queued");
+    QTest::addColumn<bool>("fileKept");
+
+    const QString offer = QStringLiteral("ZOK Video Download App Queue");
+    const QString remove = QStringLiteral("Delete Video Queue");
+    const QStringList saved{"https://s/1", "https://s/2"};
+    QTest::newRow("no file") << false << QList<bool>{} << QStringList{} << QStringList{} << false;
+    QTest::newRow("yes: queued, file stays") << true << QList<bool>{true} << QStringList{offer}
+                                             << saved << true;
+    QTest::newRow("no, then delete") << true << QList<bool>{false, true} << QStringList{offer, remove}
+                                     << QStringList{} << false;
+    QTest::newRow("no, then keep") << true << QList<bool>{false, false} << QStringList{offer, remove}
+                                   << QStringList{} << true;
+}
+
+void TstDownloadQueue::startUpOffer()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, queued);
+    QFETCH(bool, fileKept);
+
+    if (fileExists)
+        writeFile(listFile(), "https://s/1\r\nhttps://s/2\r\n");
+    prompt->answers = answers;
+    f->Timer7->setEnabled(true);
+    queue()->StartUpPrompt();
+
+    QStringList asked;
+    for (const auto &q : prompt->asked)
+        asked << q.title;
+    QCOMPARE(asked, titles);
+    if (!titles.isEmpty())
+        QCOMPARE(prompt->asked[0].text, QStringLiteral("There are videos waiting to be downloaded\n"
+                                                       "Do you want to Queue them for download in this session ?"));
+    if (titles.size() > 1)
+        QCOMPARE(prompt->asked[1].text, QStringLiteral("Do you want to delete your video download Queue ?"));
+    QCOMPARE(f->List4->items(), queued);
+    QCOMPARE(QFile::exists(listFile()), fileKept);
+    QVERIFY(queue()->QueuePromptShown);
+    QVERIFY(!f->Timer7->isEnabled());
+
+    // Once per run: a second tick asks nothing.
+    if (fileKept) {
+        queue()->StartUpPrompt();
+        QCOMPARE(prompt->asked.size(), titles.size());
+    }
+}
+
+void TstDownloadQueue::startUpOfferComesOnceAfterTwoSeconds()
+{
+    writeFile(listFile(), "https://s/1\r\n");
+    f.reset();
+    prompt->answers = {true};
+    f.reset(StartUp::Main());
+    QCOMPARE(f->Timer7->interval(), 2000);
+    QVERIFY(f->Timer7->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(prompt->asked.size(), 1, 10000);
+    QCOMPARE(f->List4->items(), QStringList{"https://s/1"});
+    // Loading the saved queue starts nothing.
+    QVERIFY(!f->DownloadInProgress);
+    QVERIFY(!f->Picture2[1]);
+    QTest::qWait(2500);
+    QCOMPARE(prompt->asked.size(), 1);
+}
+
+void TstDownloadQueue::queueHoverShowsTheHelpText()
+{
+    QTest::mouseClick(f->Label9[1], Qt::LeftButton, {}, QPoint(2, 2));
+    f->Label13[14]->setForeColor(QColor(19, 28, 33));
+    f->Label13[14]->setBackColor(QColor(192, 192, 192));
+    QVERIFY(f->Label26->isHidden());
+    QTest::mouseMove(f->List4->viewport(), QPoint(5, 5));
+    QTest::mouseMove(f->List4->viewport(), QPoint(6, 7));
+    QVERIFY(!f->Label26->isHidden());
+    QCOMPARE(ctl::backColorOf(f->List4), QColor(2, 47, 50));
+    QCOMPARE(f->Label13[14]->foreColor(), QColor(192, 192, 192));
+    QCOMPARE(f->Label13[14]->backColor(), QColor(19, 28, 33));
+    QCOMPARE(f->Label26->backColor(), QColor(42, 47, 50));
+}
+
+ZOK_TEST_MAIN(TstDownloadQueue)
+#include "tst_downloadqueue.moc"

@@ -1,0 +1,389 @@
+// "Close All Downloads": which processes count as this user's downloaders
+// (read from /proc), ending real downloader processes with what they
+// started, and dismissing the visible panels one by one on the test clock.
+#include "app/StartUp.h"
+#include "engine/DownloadController.h"
+#include "engine/DownloadPanel.h"
+#include "engine/PanelFade.h"
+#include "engine/StopAll.h"
+#include "platform/ProcessTable.h"
+#include "platform/Wait.h"
+#include "support/AnsweringPrompt.h"
+#include "support/FakeDownloader.h"
+#include "support/TestEnv.h"
+#include "ui/Form1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <unistd.h>
+
+using platform::ProcessInfo;
+namespace pt = platform::ProcessTable;
+
+Q_DECLARE_METATYPE(ProcessInfo)
+
+namespace {
+
+// A clock that moves one second per reading, except while a panel fades:
+// the spacing of the dismissals is then counted in readings of the clock
+// alone, whatever the machine's speed.
+class FadeAwareClock : public platform::Clock
+{
+public:
+    explicit FadeAwareClock(const ctl::Timer *fadeTimer) : m_fade(fadeTimer) {}
+    qint64 seconds() override
+    {
+        if (!m_fade->isEnabled())
+            ++now;
+        return now;
+    }
+    qint64 now = 5000;
+
+private:
+    const ctl::Timer *m_fade;
+};
+
+ProcessInfo proc(pid_t pid, pid_t ppid, uid_t uid, const QString &comm, const QStringList &argv)
+{
+    ProcessInfo p;
+    p.pid = pid;
+    p.ppid = ppid;
+    p.uid = uid;
+    p.comm = comm;
+    p.argv = argv;
+    return p;
+}
+
+// Running and not a zombie waiting to be reaped.
+bool alive(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && text.size() > close + 2 && text.at(close + 2) != 'Z';
+}
+
+void writeFile(const QString &path, const QByteArray &bytes, bool executable = false)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    if (executable)
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+}
+
+} // namespace
+
+class TstStopAll : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Form1> f;
+    std::unique_ptr<AnsweringPrompt> prompt;
+    StopAll *stopAll() const { return f->findChild<StopAll *>(); }
+
+private slots:
+    void init()
+    {
+        testEnv().reset();
+        fakedl::uninstall(testEnv().appFolder());
+        QFile::remove(testEnv().appFolder() + QStringLiteral("/yt-dlp"));
+        prompt = std::make_unique<AnsweringPrompt>();
+        f.reset(StartUp::Main());
+        // Only this test's own processes: the machine runs other downloads.
+        stopAll()->setScope(::getpid());
+    }
+    void cleanup()
+    {
+        f.reset();
+        prompt.reset();
+        platform::setClock(nullptr);
+    }
+
+    void processRunsTheDownloader_data();
+    void processRunsTheDownloader();
+    void treeOfTheUsersDownloaders_data();
+    void treeOfTheUsersDownloaders();
+    void scanReadsProcFiles();
+    void scanSeesThisProcess();
+    void closeAllEndsRealDownloadersAndWhatTheyStarted_data();
+    void closeAllEndsRealDownloadersAndWhatTheyStarted();
+    void dismissAllOneByOneEightSecondsApart_data();
+    void dismissAllOneByOneEightSecondsApart();
+};
+
+void TstStopAll::processRunsTheDownloader_data()
+{
+    QTest::addColumn<ProcessInfo>("process");
+    QTest::addColumn<bool>("runs");
+    const QStringList ytdlp{"/usr/bin/yt-dlp", "--", "https://v/"};
+    QTest::newRow("kernel name") << proc(10, 1, 0, "yt-dlp", {}) << true;
+    QTest::newRow("script started by name") << proc(10, 1, 0, "yt-dlp", ytdlp) << true;
+    QTest::newRow("through python") << proc(10, 1, 0, "python3", {"python3", "/usr/bin/yt-dlp", "-v"}) << true;
+    QTest::newRow("through python3.11 by path")
+        << proc(10, 1, 0, "python3.11", {"/usr/bin/python3.11", "/opt/yt-dlp"}) << true;
+    QTest::newRow("through sh") << proc(10, 1, 0, "sh", {"/bin/sh", "/home/u/bin/yt-dlp"}) << true;
+    QTest::newRow("other downloader") << proc(10, 1, 0, "youtube-dl", {"/usr/bin/youtube-dl"}) << false;
+    QTest::newRow("merger it started") << proc(10, 1, 0, "ffmpeg", {"ffmpeg", "-i", "yt-dlp"}) << false;
+    QTest::newRow("editor on a file of that name")
+        << proc(10, 1, 0, "vim", {"vim", "/usr/bin/yt-dlp"}) << false;
+    QTest::newRow("similar name") << proc(10, 1, 0, "yt-dlp-gui", {"/usr/bin/yt-dlp-gui"}) << false;
+    QTest::newRow("kernel thread") << proc(10, 2, 0, "kworker/0:1", {}) << false;
+}
+
+void TstStopAll::processRunsTheDownloader()
+{
+    QFETCH(ProcessInfo, process);
+    QFETCH(bool, runs);
+    QCOMPARE(pt::runs(process, {QStringLiteral("yt-dlp")}), runs);
+}
+
+void TstStopAll::treeOfTheUsersDownloaders_data()
+{
+    QTest::addColumn<QList<ProcessInfo>>("table");
+    QTest::addColumn<pid_t>("within");
+    QTest::addColumn<QList<pid_t>>("ended");
+
+    const uid_t me = 1000, other = 1001;
+    const QList<ProcessInfo> table{
+        proc(1, 0, 0, "init", {"/sbin/init"}),
+        proc(100, 1, me, "bash", {"bash"}),
+        proc(200, 100, me, "zok", {"zok"}),
+        proc(300, 200, me, "yt-dlp", {"/usr/bin/yt-dlp", "u"}),
+        proc(310, 300, me, "ffmpeg", {"ffmpeg"}),
+        proc(311, 310, me, "ffprobe", {"ffprobe"}),
+        proc(400, 100, me, "yt-dlp", {"/usr/bin/yt-dlp", "v"}),
+        proc(500, 1, other, "yt-dlp", {"/usr/bin/yt-dlp", "w"}),
+        proc(510, 500, other, "ffmpeg", {"ffmpeg"}),
+        proc(600, 200, me, "sleep", {"sleep", "100"}),
+    };
+    QTest::newRow("this user's, with their descendants")
+        << table << pid_t(0) << QList<pid_t>{300, 400, 310, 311};
+    QTest::newRow("within one process tree") << table << pid_t(200) << QList<pid_t>{300, 310, 311};
+    QTest::newRow("nothing running") << QList<ProcessInfo>{table[0], table[1]} << pid_t(0)
+                                     << QList<pid_t>{};
+    // A table read while pids were reused can hold a loop: each pid once.
+    QTest::newRow("parent loop") << QList<ProcessInfo>{proc(700, 701, me, "yt-dlp", {}),
+                                                        proc(701, 700, me, "sh", {})}
+                                 << pid_t(0) << QList<pid_t>{700, 701};
+}
+
+void TstStopAll::treeOfTheUsersDownloaders()
+{
+    QFETCH(QList<ProcessInfo>, table);
+    QFETCH(pid_t, within);
+    QFETCH(QList<pid_t>, ended);
+    QCOMPARE(pt::downloaderTree(table, {QStringLiteral("yt-dlp")}, 1000, within), ended);
+}
+
+void TstStopAll::scanReadsProcFiles()
+{
+    QTemporaryDir proc;
+    QVERIFY(proc.isValid());
+    auto add = [&](const QString &pid, const QByteArray &stat, const QByteArray &status,
+                   const QByteArray &cmdline) {
+        QDir(proc.path()).mkdir(pid);
+        const QString dir = proc.path() + QLatin1Char('/') + pid;
+        if (!stat.isNull())
+            writeFile(dir + QStringLiteral("/stat"), stat);
+        if (!status.isNull())
+            writeFile(dir + QStringLiteral("/status"), status);
+        writeFile(dir + QStringLiteral("/cmdline"), cmdline);
+    };
+    add("42", "42 (yt-dlp) S 7 42 42 0 -1 4194560 0\n", "Name:\tyt-dlp\nUid:\t1000\t1000\t1000\t1000\n",
+        QByteArrayLiteral("/usr/bin/python3\0/usr/bin/yt-dlp\0--\0https://v/\0"));
+    // A name with blanks and parentheses of its own.
+    add("43", "43 (a) b (c) R 42 1 1\n", "Uid:\t0\t0\t0\t0\n", QByteArray());
+    add("44", "44 (gone", "Uid:\t0\n", QByteArray()); // cut short while read
+    add("45", QByteArray(), "Uid:\t0\n", QByteArray()); // ended while read
+    add("self", "1 (x) S 0\n", "Uid:\t0\n", QByteArray());
+    QDir(proc.path()).mkdir(QStringLiteral("sys"));
+
+    QList<ProcessInfo> table = pt::scan(proc.path());
+    std::sort(table.begin(), table.end(), [](auto &a, auto &b) { return a.pid < b.pid; });
+    QCOMPARE(table.size(), 2);
+    QCOMPARE(table[0].pid, pid_t(42));
+    QCOMPARE(table[0].ppid, pid_t(7));
+    QCOMPARE(table[0].uid, uid_t(1000));
+    QCOMPARE(table[0].comm, QStringLiteral("yt-dlp"));
+    QCOMPARE(table[0].argv, (QStringList{"/usr/bin/python3", "/usr/bin/yt-dlp", "--", "https://v/"}));
+    QCOMPARE(table[1].comm, QStringLiteral("a) b (c"));
+    QCOMPARE(table[1].ppid, pid_t(42));
+    QVERIFY(table[1].argv.isEmpty());
+}
+
+void TstStopAll::scanSeesThisProcess()
+{
+    const QList<ProcessInfo> table = pt::scan();
+    const auto self = std::find_if(table.begin(), table.end(),
+                                   [](const ProcessInfo &p) { return p.pid == ::getpid(); });
+    QVERIFY(self != table.end());
+    QCOMPARE(self->ppid, ::getppid());
+    QCOMPARE(self->uid, ::getuid());
+    QCOMPARE(self->comm, QStringLiteral("tst_stopall"));
+    QCOMPARE(QFileInfo(self->argv.value(0)).fileName(), QStringLiteral("tst_stopall"));
+}
+
+void TstStopAll::closeAllEndsRealDownloadersAndWhatTheyStarted_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("minimumTree");
+    // The fake downloader, copied in under the real one's name; its child
+    // is a copy of itself.
+    QTest::newRow("fake downloader and its child") << "fake" << 2;
+    // A script named as the downloader whose child has another name: it
+    // goes only because the downloader started it.
+    QTest::newRow("script and a child of another name") << "script" << 2;
+}
+
+void TstStopAll::closeAllEndsRealDownloadersAndWhatTheyStarted()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, minimumTree);
+    const QString app = testEnv().appFolder();
+    if (kind == QLatin1String("fake")) {
+        fakedl::install(app, {"out [download] Destination: /tmp/clip.mp4\\n",
+                              "grandchild 120000 late\\n",
+                              "out \\r[download]  10.0% of 1.00MiB at 1.00KiB/s ETA 09:00",
+                              "out \\r[download]  10.1% of 1.00MiB at 1.00KiB/s ETA 08:59",
+                              "sleep 120000", "exit 0"});
+    } else {
+        writeFile(app + QStringLiteral("/yt-dlp"),
+                  "#!/bin/sh\n"
+                  "case \"$*\" in *queued*) printf '[download] 100%% of 1.00MiB in 00:01\\n'; exit 0;; esac\n"
+                  "printf '[download] Destination: /tmp/clip.mp4\\n'\n"
+                  "sleep 120 &\n"
+                  "printf '\\r[download]  10.0%% of 1.00MiB at 1.00KiB/s ETA 09:00'\n"
+                  "printf '\\r[download]  10.1%% of 1.00MiB at 1.00KiB/s ETA 08:59'\n"
+                  "wait\n",
+                  true);
+    }
+
+    // Bystanders: a process of another name, and one named as the other
+    // downloader (the one in use is yt-dlp).
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("120")});
+    QVERIFY(other.waitForStarted());
+    QTemporaryDir elsewhere;
+    const QString otherDownloader = elsewhere.path() + QStringLiteral("/youtube-dl");
+    QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), otherDownloader));
+    QFile(otherDownloader).setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+    QProcess olderName;
+    olderName.start(otherDownloader, {QStringLiteral("120")});
+    QVERIFY(olderName.waitForStarted());
+
+    auto *controller = f->findChild<DownloadController *>();
+    QSignalSpy finished(controller, &DownloadController::RunFinished);
+    QList<pid_t> tree;
+    QTimer closeAll;
+    closeAll.setInterval(50);
+    connect(&closeAll, &QTimer::timeout, this, [&] {
+        DOSOutputs *dos = controller->objDOS();
+        if (!dos || dos->processId() <= 0 || !f->Label3[1] || f->Label3[1]->caption() != QLatin1String("10%"))
+            return;
+        // The downloader and everything it started, as they stand now. (A
+    // progress line is taken once the next one begins.)
+        tree = pt::downloaderTree(pt::scan(), {QStringLiteral("yt-dlp")}, ::getuid(), ::getpid());
+        if (tree.size() < minimumTree || !tree.contains(dos->processId()))
+            return;
+        closeAll.stop();
+        // The secondary button ends the processes but dismisses nothing.
+        QTest::mousePress(f->Label9[2], Qt::RightButton, {}, QPoint(3, 3));
+        QTest::mouseRelease(f->Label9[2], Qt::RightButton, {}, QPoint(3, 3));
+    });
+    closeAll.start();
+    // The script finishes a queued address at once: the queue goes on
+    // after Close All as after any other end.
+    const bool queued = kind == QLatin1String("script");
+    if (queued)
+        f->List4->addItem(QStringLiteral("https://video.example/queued"));
+    f->Text1->setText(QStringLiteral("https://video.example/watch?v=1"));
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    closeAll.stop();
+
+    QVERIFY2(tree.size() >= minimumTree, "the downloader never showed its progress");
+    QCOMPARE(finished.count(), queued ? 2 : 1);
+    QCOMPARE(finished.first().at(1).value<RunEnding>().how, RunEnding::How::Signalled);
+    if (queued) {
+        QCOMPARE(finished.last().at(0).toInt(), 2);
+        QVERIFY(finished.last().at(1).value<RunEnding>().succeeded());
+        QCOMPARE(f->List4->count(), 0);
+    }
+    QVERIFY2(f->Label1[1]->caption().startsWith(QStringLiteral("Download Failed: ")),
+             qPrintable(f->Label1[1]->caption()));
+    for (pid_t pid : tree)
+        QTRY_VERIFY2_WITH_TIMEOUT(!alive(pid), qPrintable(QString::number(pid)), 10000);
+    QVERIFY(alive(static_cast<pid_t>(other.processId())));
+    QVERIFY(alive(static_cast<pid_t>(olderName.processId())));
+    // Nothing was dismissed.
+    QVERIFY(f->findChild<PanelFade *>()->fading().isEmpty());
+    QVERIFY(!f->Picture2[1]->isHidden());
+
+    other.kill();
+    olderName.kill();
+    other.waitForFinished();
+    olderName.waitForFinished();
+}
+
+void TstStopAll::dismissAllOneByOneEightSecondsApart_data()
+{
+    QTest::addColumn<int>("panels");
+    QTest::addColumn<QList<int>>("hiddenBefore");
+    QTest::addColumn<QList<int>>("order");
+
+    QTest::newRow("three panels") << 3 << QList<int>{} << QList<int>{1, 2, 3};
+    QTest::newRow("hidden ones skipped") << 4 << QList<int>{2} << QList<int>{1, 3, 4};
+    QTest::newRow("no panel") << 0 << QList<int>{} << QList<int>{};
+}
+
+void TstStopAll::dismissAllOneByOneEightSecondsApart()
+{
+    QFETCH(int, panels);
+    QFETCH(QList<int>, hiddenBefore);
+    QFETCH(QList<int>, order);
+
+    for (int i = 0; i < panels; ++i)
+        DownloadPanel::Create(*f);
+    for (int i : hiddenBefore)
+        f->Picture2[i]->hide();
+
+    FadeAwareClock clock(f->Timer1);
+    platform::setClock(&clock);
+    const qint64 start = clock.now;
+    f->Timer1->setInterval(5);
+
+    QList<int> cancelled;
+    QList<qint64> at;
+    connect(f->findChild<PanelFade *>(), &PanelFade::FadeStarted, this, [&](int index) {
+        cancelled << index;
+        at << clock.now - start;
+    });
+    QSignalSpy done(stopAll(), &StopAll::DismissAllFinished);
+    qint64 finishedAt = -1;
+    connect(stopAll(), &StopAll::DismissAllFinished, this, [&] { finishedAt = clock.now - start; });
+
+    QTest::mouseClick(f->Label9[2], Qt::LeftButton, {}, QPoint(3, 3));
+
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(cancelled, order);
+    QList<qint64> expected;
+    for (int k = 0; k < order.size(); ++k)
+        expected << 9 * k; // 8 whole seconds: the wait ends once 9 have passed
+    QCOMPARE(at, expected);
+    QCOMPARE(finishedAt, qint64(9 * order.size()));
+    for (int i = 1; i <= panels; ++i)
+        QVERIFY(f->Picture2[i]->isHidden());
+}
+
+ZOK_TEST_MAIN(TstStopAll)
+#include "tst_stopall.moc"
