@@ -64,7 +64,6 @@ Form3::Form3(QWidget *owner) : ctl::Picture(owner, QStringLiteral("Form3"))
 {
     // A borderless window of its owner: no taskbar entry, kept above the owner.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setBackColor(kWindowBack);
     QFont face(QStringLiteral("MS Sans Serif"));
     face.setPointSizeF(8.25);
