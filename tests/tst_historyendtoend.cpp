@@ -1,6 +1,7 @@
 // The history with the real downloader: two downloads from a server inside
 // this test on 127.0.0.1 in each logging mode, recorded with their own
-// titles in the viewer and in the log, and the log copy handed on.
+// titles in the viewer or in the log (or not at all), and the log copy
+// handed on.
 #include "app/StartUp.h"
 #include "engine/DownloadController.h"
 #include "history/Form3.h"
@@ -12,6 +13,7 @@
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/controls/Label.h"
+#include "ui/controls/Timer.h"
 #include "ui/controls/Widgets.h"
 
 #include <QApplication>
@@ -55,34 +57,44 @@ void TstHistoryEndToEnd::twoDownloadsInEachMode()
         QTest::keyClick(f->Text1, Qt::Key_Return);
     };
 
+    // No logging: nothing is recorded, also not at the ticks after the runs.
+    f->Option1[0]->setChecked(true);
+    download(QStringLiteral("unlogged1"));
+    download(QStringLiteral("unlogged2"));
+    QSignalSpy ticks(f->Timer8, &ctl::Timer::Tick);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 1, 30000);
+    QCOMPARE(viewer->form()->ListView1->topLevelItemCount(), 0);
+    QVERIFY(!QFileInfo::exists(log));
+
     f->Option1[1]->setChecked(true);
     download(QStringLiteral("first"));
     download(QStringLiteral("second"));
-    QCOMPARE(finished.count(), 2);
+    QCOMPARE(finished.count(), 4);
     QTRY_VERIFY_WITH_TIMEOUT(viewer->form() && viewer->form()->ListView1->topLevelItemCount() == 2, 30000);
 
     f->Option1[2]->setChecked(true);
     download(QStringLiteral("third"));
     download(QStringLiteral("fourth"));
-    QCOMPARE(finished.count(), 4);
+    QCOMPARE(finished.count(), 6);
     auto lineCount = [&] {
         QFile file(log);
         return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : -1;
     };
     QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 2, 30000);
 
-    for (int i = 0; i < 4; ++i) {
+    const QStringList names{"unlogged1", "unlogged2", "first", "second", "third", "fourth"};
+    for (int i = 0; i < 6; ++i) {
         const RunEnding ending = finished.at(i).at(1).value<RunEnding>();
         QVERIFY2(ending.succeeded(), qPrintable(f->Label1[i + 1]->caption()));
+        QCOMPARE(f->Label1[i + 1]->caption(), QStringLiteral("Download Completed: ") + names[i]);
     }
 
-    const QStringList names{"first", "second", "third", "fourth"};
     Form3 *form = viewer->form();
     QCOMPARE(form->ListView1->topLevelItemCount(), 2);
     for (int row = 0; row < 2; ++row) {
         const QTreeWidgetItem *item = form->ListView1->topLevelItem(row);
-        QCOMPARE(item->text(0), names[row]);
-        QCOMPARE(item->text(1), server.url(names[row] + QStringLiteral(".mp4")));
+        QCOMPARE(item->text(0), names[row + 2]);
+        QCOMPARE(item->text(1), server.url(names[row + 2] + QStringLiteral(".mp4")));
         QVERIFY(!item->text(2).isEmpty());
     }
 
@@ -91,12 +103,10 @@ void TstHistoryEndToEnd::twoDownloadsInEachMode()
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.size(), 3); // two lines and nothing after the last line end
     for (int i = 0; i < 2; ++i) {
-        const QString prefix = names[i + 2] + QLatin1Char(',') + server.url(names[i + 2] + QStringLiteral(".mp4"))
+        const QString prefix = names[i + 4] + QLatin1Char(',') + server.url(names[i + 4] + QStringLiteral(".mp4"))
                                + QLatin1Char(',');
         QVERIFY2(lines[i].startsWith(prefix.toUtf8()) && lines[i].endsWith('\r'), lines[i].constData());
     }
-    for (int i = 0; i < 4; ++i)
-        QCOMPARE(f->Label1[i + 1]->caption(), QStringLiteral("Download Completed: ") + names[i]);
 
     // "(Open the Log)": a copy of the log, handed to the desktop.
     QTest::mouseClick(f->Label34, Qt::LeftButton, {}, QPoint(3, 3));
