@@ -11,6 +11,9 @@
 #include "engine/PanelFade.h"
 #include "engine/StopAll.h"
 #include "engine/PanelDisplay.h"
+#include "history/Form3.h"
+#include "history/HistoryLog.h"
+#include "history/HistoryViewer.h"
 #include "sites/CountryChooser.h"
 #include "sites/TargetSite.h"
 #include "ui/Form1.h"
@@ -43,7 +46,9 @@ void attachBehaviours(Form1 &f)
     new CountryChooser(f);
     new TargetSite(f);
     new PanelDisplay(f);
-    new DownloadController(f);
+    auto *controller = new DownloadController(f);
+    auto *log = new HistoryLog(f, *new HistoryViewer(f));
+    QObject::connect(controller, &DownloadController::RunFinished, log, &HistoryLog::RunEnded);
     // Hover resets come before any drag that shares their pointer movement.
     new HoverFeedback(f);
     new HeaderClock(f);
@@ -118,6 +123,11 @@ Form1 *Main()
     attachBehaviours(*f);
     FormLoad(*f);
 
+    // The history viewer is in memory from the start, hidden.
+    if (Form3 *viewer = f->findChild<HistoryViewer *>()->Load()) {
+        viewer->hide();
+        viewer->setVisible(false);
+    }
     f->DownloadInProgress = false;
     ctl::setTop(f->Label7, 2);
     f->setWindowTitle(QString());

@@ -1,0 +1,68 @@
+#pragma once
+// The record of the downloads the program starts, as chosen on the settings
+// page: nothing, a row per download in the history viewer for this session,
+// or a line per download appended to DownloadHistory.dat. The history timer
+// Timer8 makes the records; "(Open the Log)" opens a copy of the file.
+//
+// Each download is recorded once, with its own title: at the first tick at
+// which its title is known or its run has ended. The title stays with the
+// download, so its panel can still name it when it completes.
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QLocale>
+#include <QObject>
+#include <functional>
+
+class Form1;
+class HistoryViewer;
+
+class HistoryLog : public QObject
+{
+    Q_OBJECT
+public:
+    enum Mode { NoLogging = 0, SessionOnly = 1, AllDownloads = 2 };
+
+    HistoryLog(Form1 &form, HistoryViewer &viewer);
+
+    // The logging option selected now.
+    Mode mode() const;
+
+    // One tick of Timer8.
+    void Tick();
+    // The current run's output has ended (connected to the download
+    // controller): a run not yet recorded is recorded at the next tick.
+    void RunEnded();
+    // A mouse button released over "(Open the Log)".
+    void ShowLogCopy(Qt::MouseButton button);
+
+    // Lines of the file that could not be written yet, oldest first.
+    QList<QByteArray> unwrittenLines() const { return m_unwritten; }
+
+    // The date-time text of a record: short date, a blank, long time without
+    // a time zone; the time is left out at exactly midnight.
+    static QString DateTimeText(const QDateTime &when, const QLocale &locale = QLocale());
+    // One line of DownloadHistory.dat in UTF-8, ending in CR LF.
+    static QByteArray FileLine(const QString &title, const QString &address, const QString &when);
+    // Appends the line in one write. On failure the file is left as it was
+    // and false is returned.
+    static bool AppendLine(const QString &path, const QByteArray &line);
+
+    // The clock that dates the records; tests fix it.
+    void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
+
+private:
+    struct Download
+    {
+        QString title;
+        QString address;
+    };
+    void record(const Download &d, Mode m);
+    void writeUnwritten();
+
+    Form1 &f;
+    HistoryViewer &m_viewer;
+    QList<Download> m_ended;       // runs that ended before they were recorded
+    QList<QByteArray> m_unwritten; // file lines waiting for the file
+    std::function<QDateTime()> m_now;
+};

@@ -1,0 +1,36 @@
+#include "history/HistoryViewer.h"
+
+#include "history/Form3.h"
+#include "ui/Form1.h"
+#include "ui/controls/PointerEvents.h"
+
+HistoryViewer::HistoryViewer(Form1 &form) : QObject(&form), f(form)
+{
+    if (ctl::Label *button = f.Label13[16])
+        connect(ctl::events(button), &ctl::PointerEvents::MouseUp, this, &HistoryViewer::Show);
+}
+
+Form3 *HistoryViewer::form() const
+{
+    return m_form && !m_form->isUnloaded() ? m_form.data() : nullptr;
+}
+
+Form3 *HistoryViewer::Load()
+{
+    if (Form3 *loaded = form())
+        return loaded;
+    m_form = new Form3(&f);
+    return m_form;
+}
+
+void HistoryViewer::Show()
+{
+    Form3 *viewer = Load();
+    viewer->show();
+    viewer->raise();
+}
+
+void HistoryViewer::AddRow(const QString &title, const QString &address, const QString &when)
+{
+    Load()->AddRow(title, address, when);
+}

@@ -1,0 +1,633 @@
+// The history: each download recorded once with its own title, in the viewer
+// (this session) or in DownloadHistory.dat, the log copy, and the viewer
+// window itself.
+#include "app/StartUp.h"
+#include "engine/DownloadController.h"
+#include "history/Form3.h"
+#include "history/HistoryLog.h"
+#include "history/HistoryViewer.h"
+#include "platform/DataFolder.h"
+#include "platform/Wait.h"
+#include "support/FakeDownloader.h"
+#include "support/TestEnv.h"
+#include "ui/Form1.h"
+#include "ui/controls/Geometry.h"
+#include "ui/controls/Label.h"
+#include "ui/controls/Timer.h"
+#include "ui/controls/Widgets.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+// A clock that only moves when the test moves it (or, with autoStep, one
+// second per reading so that waits end at once).
+class TestClock : public platform::Clock
+{
+public:
+    qint64 seconds() override { return autoStep ? ++now : now; }
+    qint64 now = 1000;
+    bool autoStep = true;
+};
+
+enum class Title { BeforeFirstTick, AfterFirstTick, Never };
+
+const QString kAddress = QStringLiteral("https://video.example/watch?v=1");
+const QDateTime kNow(QDate(2024, 12, 14), QTime(13, 35, 2));
+
+QString logPath() { return platform::writableDataFile(QStringLiteral("DownloadHistory.dat")); }
+QString copyPath() { return platform::writableDataFile(QStringLiteral("tmpLogFile.txt")); }
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(data), data.size());
+}
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly))
+        file.close();
+}
+
+// The downloader's output for one download, held at gates the test opens:
+// "ticked" after the history timer has ticked once, "recorded" once the
+// download has been recorded (or could have been).
+QStringList script(const QString &gates, Title title, const QString &dest)
+{
+    const QString hello = QStringLiteral("out [generic] clip: Downloading webpage\\n");
+    const QString destination = QStringLiteral("[download] Destination: ") + dest + QStringLiteral("\\n");
+    const QString done = QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n");
+    switch (title) {
+    case Title::BeforeFirstTick:
+        // One write: the title is known before the first tick can come.
+        return {hello + destination, QStringLiteral("await ") + gates + QStringLiteral("/recorded"),
+                done, QStringLiteral("exit 0")};
+    case Title::AfterFirstTick:
+        return {hello, QStringLiteral("await ") + gates + QStringLiteral("/ticked"),
+                QStringLiteral("out ") + destination, QStringLiteral("await ") + gates + QStringLiteral("/recorded"),
+                done, QStringLiteral("exit 0")};
+    case Title::Never:
+        return {hello, QStringLiteral("await ") + gates + QStringLiteral("/ticked"),
+                QStringLiteral("err ERROR: [generic] Unsupported URL: x\\n"), QStringLiteral("exit 1")};
+    }
+    return {};
+}
+
+QStringList rowTexts(const Form3 *viewer, int row)
+{
+    const QTreeWidgetItem *item = viewer->ListView1->topLevelItem(row);
+    return item ? QStringList{item->text(0), item->text(1), item->text(2)} : QStringList();
+}
+
+} // namespace
+
+class TstHistory : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Form1> f;
+    TestClock clock;
+    std::unique_ptr<QTemporaryDir> gates;
+    HistoryLog *log = nullptr;
+    HistoryViewer *viewer = nullptr;
+    QString app() const { return testEnv().appFolder(); }
+
+    QString gateDir(int panel) const { return gates->path() + QStringLiteral("/%1").arg(panel); }
+
+    // One download with the fake downloader; returns when its run is over.
+    void download(Title title, const QString &fileTitle, const QString &address = kAddress)
+    {
+        const int panel = f->Picture2.count();
+        QDir().mkpath(gateDir(panel));
+        const QString dest = testEnv().videos() + QLatin1Char('/') + fileTitle + QStringLiteral(".mp4");
+        fakedl::install(app(), script(gateDir(panel), title, dest));
+        f->Text1->setText(address);
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+    }
+
+    void setMode(int m) { f->Option1[m]->setChecked(true); }
+
+    // A record made through the tick alone, as the controller leaves the
+    // state while a download with a known title runs.
+    void liveDownload(const QString &title, const QString &address)
+    {
+        f->HistoryLogged = false;
+        f->VideoTitle = title;
+        f->TargetAddress = address;
+        log->Tick();
+    }
+
+private slots:
+    void init()
+    {
+        testEnv().reset();
+        fakedl::uninstall(app());
+        QFile::remove(logPath());
+        QFile::remove(copyPath());
+        clock = TestClock();
+        platform::setClock(&clock);
+        gates = std::make_unique<QTemporaryDir>();
+        f.reset(StartUp::Main());
+        log = f->findChild<HistoryLog *>();
+        viewer = f->findChild<HistoryViewer *>();
+        QVERIFY(log && viewer);
+        log->setNow([] { return kNow; });
+        // The history timer at test speed; the gates decide the order.
+        f->Timer8->setInterval(20);
+        connect(f->Timer8, &ctl::Timer::Tick, this, [this] {
+            const QString dir = gateDir(f->PanelIndex);
+            touch(dir + QStringLiteral("/ticked"));
+            if (f->HistoryLogged || !f->VideoTitle.isEmpty())
+                touch(dir + QStringLiteral("/recorded"));
+        });
+    }
+    void cleanup()
+    {
+        f.reset();
+        platform::setClock(nullptr);
+    }
+
+    void eachDownloadIsRecordedOnceWithItsOwnTitle_data();
+    void eachDownloadIsRecordedOnceWithItsOwnTitle();
+    void switchingModesBetweenDownloads();
+    void dateTimeText_data();
+    void dateTimeText();
+    void logCopy_data();
+    void logCopy();
+    void logCopyOpensOnlyAfterTheWait();
+    void unwritableLogKeepsTheRecordForTheNextTick();
+    void aShortWriteLeavesNoHalfLine();
+    void viewerIsLoadedHiddenAtStartUp();
+    void viewerLoadFigures();
+    void headerIsFlatAndColoured();
+    void flatHeadersToggles();
+    void closingUnloadsAndTheNextRecordLoadsAFreshWindow();
+    void displayDownloadHistoryShowsTheViewer_data();
+    void displayDownloadHistoryShowsTheViewer();
+    void rowsOpenWebAddressesOnly_data();
+    void rowsOpenWebAddressesOnly();
+    void titleStripDragsTheWindow();
+};
+
+void TstHistory::eachDownloadIsRecordedOnceWithItsOwnTitle_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<Title>("title");
+    QTest::addColumn<QString>("fileTitle");
+    QTest::addColumn<QString>("recordedTitle"); // in the row or the line; unused in mode 0
+
+    const QString clip = QStringLiteral("My Clip");
+    for (int mode : {0, 1, 2}) {
+        const QByteArray m = QByteArray::number(mode);
+        QTest::newRow("mode " + m + ", title before the first tick") << mode << Title::BeforeFirstTick << clip << clip;
+        QTest::newRow("mode " + m + ", title after the first tick") << mode << Title::AfterFirstTick << clip << clip;
+    }
+    QTest::newRow("mode 0, no destination line") << 0 << Title::Never << clip << QString();
+    QTest::newRow("mode 1, no destination line") << 1 << Title::Never << clip << QString();
+    QTest::newRow("mode 2, no destination line")
+        << 2 << Title::Never << clip << QStringLiteral("Video Name Not Available");
+    QTest::newRow("mode 2, comma in the title")
+        << 2 << Title::AfterFirstTick << QStringLiteral("Clip, part 2") << QStringLiteral("Clip, part 2");
+    const QString accents = QStringLiteral("Café Ünïcode – 日本語");
+    QTest::newRow("mode 1, non-ASCII title") << 1 << Title::BeforeFirstTick << accents << accents;
+    QTest::newRow("mode 2, non-ASCII title") << 2 << Title::AfterFirstTick << accents << accents;
+}
+
+void TstHistory::eachDownloadIsRecordedOnceWithItsOwnTitle()
+{
+    QFETCH(int, mode);
+    QFETCH(Title, title);
+    QFETCH(QString, fileTitle);
+    QFETCH(QString, recordedTitle);
+    setMode(mode);
+    auto *controller = f->findChild<DownloadController *>();
+    QSignalSpy finished(controller, &DownloadController::RunFinished);
+
+    download(title, fileTitle);
+    QCOMPARE(finished.count(), 1);
+
+    const QString when = HistoryLog::DateTimeText(kNow);
+    if (mode == 1)
+        QTRY_VERIFY_WITH_TIMEOUT(viewer->form() && viewer->form()->ListView1->topLevelItemCount() > 0, 20000);
+    if (mode == 2)
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(logPath()), 20000);
+
+    // Later ticks (as a later download's output would bring) add nothing.
+    f->Timer8->setEnabled(true);
+    QSignalSpy ticks(f->Timer8, &ctl::Timer::Tick);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, 20000);
+
+    Form3 *form = viewer->form();
+    QVERIFY(form);
+    if (mode == 1) {
+        QCOMPARE(form->ListView1->topLevelItemCount(), 1);
+        QCOMPARE(rowTexts(form, 0), (QStringList{recordedTitle, kAddress, when}));
+    } else {
+        QCOMPARE(form->ListView1->topLevelItemCount(), 0);
+    }
+    if (mode == 2) {
+        const QByteArray line = recordedTitle.toUtf8() + ',' + kAddress.toUtf8() + ',' + when.toUtf8() + "\r\n";
+        QCOMPARE(readAll(logPath()), line);
+    } else {
+        QVERIFY(!QFileInfo::exists(logPath()));
+    }
+    if (mode == 0)
+        QVERIFY(f->Timer8->isEnabled());
+
+    // The panel's completion title still names the download.
+    if (title != Title::Never)
+        QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: ") + fileTitle);
+}
+
+void TstHistory::switchingModesBetweenDownloads()
+{
+    setMode(1);
+    download(Title::BeforeFirstTick, QStringLiteral("First"), QStringLiteral("https://video.example/1"));
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->form() && viewer->form()->ListView1->topLevelItemCount() == 1, 20000);
+
+    setMode(2);
+    // The timer keeps ticking from the first download, so the second one
+    // meets a tick before its title is known.
+    download(Title::AfterFirstTick, QStringLiteral("Second"), QStringLiteral("https://video.example/2"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(logPath()), 20000);
+
+    const QString when = HistoryLog::DateTimeText(kNow);
+    QCOMPARE(viewer->form()->ListView1->topLevelItemCount(), 1);
+    QCOMPARE(rowTexts(viewer->form(), 0), (QStringList{"First", "https://video.example/1", when}));
+    QCOMPARE(readAll(logPath()), ("Second,https://video.example/2," + when + "\r\n").toUtf8());
+    QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: First"));
+    QCOMPARE(f->Label1[2]->caption(), QStringLiteral("Download Completed: Second"));
+}
+
+void TstHistory::dateTimeText_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDateTime>("when");
+    QTest::addColumn<QString>("expected");
+    const QDate day(2024, 12, 14);
+    QTest::newRow("German afternoon") << "de_DE" << QDateTime(day, QTime(13, 35, 2)) << "14.12.24 13:35:02";
+    QTest::newRow("German midnight") << "de_DE" << QDateTime(day, QTime(0, 0)) << "14.12.24";
+    QTest::newRow("German one second past") << "de_DE" << QDateTime(day, QTime(0, 0, 1)) << "14.12.24 00:00:01";
+    QTest::newRow("English afternoon") << "en_US" << QDateTime(day, QTime(13, 35, 2)) << "12/14/24 1:35:02 PM";
+    QTest::newRow("English midnight") << "en_US" << QDateTime(day, QTime(0, 0)) << "12/14/24";
+    QTest::newRow("English one second past") << "en_US" << QDateTime(day, QTime(0, 0, 1)) << "12/14/24 12:00:01 AM";
+}
+
+void TstHistory::dateTimeText()
+{
+    QFETCH(QString, locale);
+    QFETCH(QDateTime, when);
+    QFETCH(QString, expected);
+    QString text = HistoryLog::DateTimeText(when, QLocale(locale));
+    // Newer locale data puts a narrow no-break space before AM/PM.
+    text.replace(QChar(0x202F), QLatin1Char(' '));
+    QCOMPARE(text, expected);
+}
+
+void TstHistory::logCopy_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("logExists");
+    QTest::addColumn<bool>("oldCopy");
+    QTest::addColumn<QByteArray>("copyAfter"); // empty: no copy
+    QTest::addColumn<bool>("opened");
+
+    const QByteArray log = "A,https://a.example,14.12.24 13:35:02\r\nB,https://b.example,14.12.24\r\n";
+    QTest::newRow("primary button, fresh copy") << Qt::LeftButton << true << false << log << true;
+    QTest::newRow("primary button replaces the old copy") << Qt::LeftButton << true << true << log << true;
+    QTest::newRow("secondary button only removes the old copy")
+        << Qt::RightButton << true << true << QByteArray() << false;
+    QTest::newRow("no log: nothing happens") << Qt::LeftButton << false << true << QByteArray("old copy") << false;
+    QTest::newRow("no log, no copy") << Qt::LeftButton << false << false << QByteArray() << false;
+}
+
+void TstHistory::logCopy()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, logExists);
+    QFETCH(bool, oldCopy);
+    QFETCH(QByteArray, copyAfter);
+    QFETCH(bool, opened);
+    if (logExists)
+        writeFile(logPath(), "A,https://a.example,14.12.24 13:35:02\r\nB,https://b.example,14.12.24\r\n");
+    if (oldCopy)
+        writeFile(copyPath(), "old copy");
+
+    QTest::mouseClick(f->Label34, button, {}, QPoint(3, 3));
+
+    QCOMPARE(QFileInfo::exists(copyPath()), !copyAfter.isEmpty());
+    QCOMPARE(readAll(copyPath()), copyAfter);
+    QCOMPARE(testEnv().desktop.files, opened ? QStringList{copyPath()} : QStringList());
+    QVERIFY(testEnv().desktop.addresses.isEmpty());
+}
+
+void TstHistory::logCopyOpensOnlyAfterTheWait()
+{
+    writeFile(logPath(), "A,https://a.example,14.12.24\r\n");
+    clock.autoStep = false;
+    bool openedEarly = true;
+    // The wait ends when the clock reads two seconds on.
+    QTimer::singleShot(100, this, [&] {
+        openedEarly = !testEnv().desktop.files.isEmpty();
+        clock.now += 1;
+        QTimer::singleShot(100, this, [&] {
+            openedEarly = openedEarly || !testEnv().desktop.files.isEmpty();
+            clock.now += 1;
+        });
+    });
+    log->ShowLogCopy(Qt::LeftButton);
+    QVERIFY(!openedEarly);
+    QCOMPARE(clock.now, qint64(1002));
+    QCOMPARE(testEnv().desktop.files, QStringList{copyPath()});
+}
+
+void TstHistory::unwritableLogKeepsTheRecordForTheNextTick()
+{
+    setMode(2);
+    // The log's name is taken by a folder: the file cannot be opened.
+    QVERIFY(QDir().mkpath(logPath()));
+    f->Timer8->setEnabled(false);
+    liveDownload(QStringLiteral("Kept"), kAddress);
+    const QByteArray line = ("Kept," + kAddress + ',' + HistoryLog::DateTimeText(kNow) + "\r\n").toUtf8();
+    QCOMPARE(log->unwrittenLines(), QList<QByteArray>{line});
+    QVERIFY(f->HistoryLogged);
+
+    // Still failing: kept again, and the timer stays on for another try.
+    f->Timer8->setEnabled(true);
+    log->Tick();
+    QCOMPARE(log->unwrittenLines().size(), 1);
+    QVERIFY(f->Timer8->isEnabled());
+
+    QVERIFY(QDir(logPath()).removeRecursively());
+    log->Tick();
+    QVERIFY(log->unwrittenLines().isEmpty());
+    QCOMPARE(readAll(logPath()), line);
+    QVERIFY(!f->Timer8->isEnabled());
+    log->Tick();
+    QCOMPARE(readAll(logPath()), line);
+}
+
+void TstHistory::aShortWriteLeavesNoHalfLine()
+{
+    const QByteArray first = "First,https://a.example,14.12.24\r\n";
+    writeFile(logPath(), first);
+    const QByteArray second = "Second,https://b.example,14.12.24 13:35:02\r\n";
+
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto *oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(first.size() + 10);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool written = HistoryLog::AppendLine(logPath(), second);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!written);
+    QCOMPARE(readAll(logPath()), first);
+    QVERIFY(HistoryLog::AppendLine(logPath(), second));
+    QCOMPARE(readAll(logPath()), first + second);
+}
+
+void TstHistory::viewerIsLoadedHiddenAtStartUp()
+{
+    Form3 *form = viewer->form();
+    QVERIFY(form);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(form->parentWidget(), static_cast<QWidget *>(f.get()));
+    QVERIFY(form->isWindow());
+    QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
+    // A tool window of its owner: no taskbar entry, kept above the owner.
+    QCOMPARE(form->windowType(), Qt::Tool);
+    QCOMPARE(form->ListView1->topLevelItemCount(), 0);
+}
+
+void TstHistory::viewerLoadFigures()
+{
+    Form3 *form = viewer->form();
+    QVERIFY(form);
+    QCOMPARE(form->size(), QSize(1079, 177));
+    QCOMPARE(ctl::geometry(form->ListView1), QRectF(10, 35, 1059, 132));
+    QCOMPARE(ctl::geometry(form->Picture1), QRectF(2, 2, 1075, 25));
+    QCOMPARE(QRectF(form->Shape1->left(), form->Shape1->top(), form->Shape1->width(), form->Shape1->height()),
+             QRectF(2, 29, 1075, 146));
+    QCOMPARE(ctl::geometry(form->Picture3), QRectF(10, 51, 1059, 3));
+    QCOMPARE(QLineF(form->Line1->x1(), form->Line1->y1(), form->Line1->x2(), form->Line1->y2()),
+             QLineF(0, 1.5, 1059, 1.5));
+    QCOMPARE(ctl::geometry(form->Picture4), QRectF(10, 35, 1059, 25));
+    QCOMPARE(ctl::geometry(form->Label1), QRectF(1040, 5, 25, 17));
+    QCOMPARE(form->Label1->caption(), QStringLiteral("X"));
+
+    QCOMPARE(ctl::backColorOf(form->ListView1), QColor(2, 47, 50));
+    QCOMPARE(ctl::foreColorOf(form->ListView1), QColor(192, 192, 192));
+    QCOMPARE(form->backColor(), QColor(19, 28, 33));
+    QCOMPARE(form->Picture1->backColor(), QColor(42, 47, 50));
+    QCOMPARE(form->ListView1->selectionBehavior(), QAbstractItemView::SelectRows);
+
+    // Centred across the primary screen, bottom edge 53 1/3 px above its bottom.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect usable = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(form->x(), qRound(screen.x() + (screen.width() - 1079) / 2.0));
+    QCOMPARE(form->y(), qRound(std::min(screen.y() + screen.height() - 177 - 160 / 3.0,
+                                        double(usable.y() + usable.height() - 177))));
+
+    // The columns fill the list exactly: no sideways scrolling.
+    const QStringList captions{"Video Name", "Address (URL)", "Date & Time"};
+    const QList<int> widths{300, 559, 200};
+    QCOMPARE(form->ListView1->columnCount(), 3);
+    int sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(form->ListView1->headerItem()->text(i), captions[i]);
+        QCOMPARE(form->ListView1->columnWidth(i), widths[i]);
+        sum += form->ListView1->columnWidth(i);
+    }
+    QCOMPARE(sum, form->ListView1->width());
+    viewer->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(form->ListView1->viewport()->width(), sum);
+    QCOMPARE(form->ListView1->horizontalScrollBar()->maximum(), 0);
+}
+
+void TstHistory::headerIsFlatAndColoured()
+{
+    viewer->Show();
+    Form3 *form = viewer->form();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QTRY_VERIFY(form->Picture4->isHidden());
+    QVERIFY(!form->Timer1->isEnabled());
+    QVERIFY(!Form3::hasHeaderButtons(form->ListView1));
+
+    const QImage img = form->ListView1->header()->grab().toImage();
+    QVERIFY(!img.isNull());
+    const QColor back(19, 28, 33), text(224, 224, 224);
+    int backPixels = 0, textPixels = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            backPixels += c == back;
+            textPixels += c == text;
+            // Nothing but the two colours and their blends: no bevels.
+            QVERIFY2(c.red() >= back.red() && c.red() <= text.red() && c.green() >= back.green()
+                         && c.green() <= text.green() && c.blue() >= back.blue() && c.blue() <= text.blue(),
+                     qPrintable(QStringLiteral("(%1,%2) is %3").arg(x).arg(y).arg(c.name())));
+        }
+    QVERIFY(backPixels > img.width() * img.height() * 3 / 4);
+    QVERIFY(textPixels > 0);
+    // The section edges are background too: the header is flat.
+    for (int x : {0, 299, 300, 858, 859, 1058})
+        QCOMPARE(img.pixelColor(x, 0), back);
+}
+
+void TstHistory::flatHeadersToggles()
+{
+    Form3 *form = viewer->form();
+    QTRY_VERIFY(form->Picture4->isHidden());
+    QHeaderView *header = form->ListView1->header();
+    const QColor back(19, 28, 33);
+    auto edge = [&] { return header->grab().toImage().pixelColor(0, 0); };
+
+    QVERIFY(!Form3::hasHeaderButtons(form->ListView1));
+    QCOMPARE(edge(), back);
+    Form3::LV_FlatHeaders(form, form->ListView1);
+    QVERIFY(Form3::hasHeaderButtons(form->ListView1));
+    QVERIFY(header->sectionsClickable());
+    QVERIFY(edge() != back);
+    Form3::LV_FlatHeaders(form, form->ListView1);
+    QVERIFY(!Form3::hasHeaderButtons(form->ListView1));
+    QCOMPARE(edge(), back);
+}
+
+void TstHistory::closingUnloadsAndTheNextRecordLoadsAFreshWindow()
+{
+    setMode(1);
+    for (int i = 1; i <= 3; ++i)
+        liveDownload(QStringLiteral("Clip %1").arg(i), QStringLiteral("https://video.example/%1").arg(i));
+    QPointer<Form3> first = viewer->form();
+    QVERIFY(first);
+    QCOMPARE(first->ListView1->topLevelItemCount(), 3);
+    viewer->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+
+    QTest::mouseClick(first->Label1, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!viewer->form());
+    QVERIFY(!first->isVisible());
+    QTRY_VERIFY(first.isNull());
+
+    liveDownload(QStringLiteral("Clip 4"), QStringLiteral("https://video.example/4"));
+    Form3 *second = viewer->form();
+    QVERIFY(second);
+    QVERIFY(!second->isVisible());
+    QCOMPARE(second->ListView1->topLevelItemCount(), 1);
+    QCOMPARE(rowTexts(second, 0).first(), QStringLiteral("Clip 4"));
+    QVERIFY(second->Timer1->isEnabled());
+    QTRY_VERIFY(second->Picture4->isHidden());
+}
+
+void TstHistory::displayDownloadHistoryShowsTheViewer_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("closedFirst");
+    QTest::newRow("no logging: headers only") << 0 << 0 << false;
+    QTest::newRow("log file: headers only") << 2 << 0 << false;
+    QTest::newRow("session rows added while hidden") << 1 << 2 << false;
+    QTest::newRow("after X: an empty window") << 1 << 0 << true;
+}
+
+void TstHistory::displayDownloadHistoryShowsTheViewer()
+{
+    QFETCH(int, mode);
+    QFETCH(int, rows);
+    QFETCH(bool, closedFirst);
+    setMode(mode);
+    liveDownload(QStringLiteral("One"), QStringLiteral("https://video.example/1"));
+    liveDownload(QStringLiteral("Two"), QStringLiteral("https://video.example/2"));
+    QVERIFY(!viewer->form()->isVisible());
+    if (closedFirst)
+        viewer->form()->Unload();
+
+    QTest::mouseClick(f->Label13[16], Qt::LeftButton, {}, QPoint(3, 3));
+    Form3 *form = viewer->form();
+    QVERIFY(form);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->ListView1->topLevelItemCount(), rows);
+    QCOMPARE(form->ListView1->headerItem()->text(2), QStringLiteral("Date & Time"));
+    // Hiding keeps the rows; showing again finds the same window.
+    form->hide();
+    QTest::mouseClick(f->Label13[16], Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(viewer->form(), form);
+    QCOMPARE(form->ListView1->topLevelItemCount(), rows);
+}
+
+void TstHistory::rowsOpenWebAddressesOnly_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("https") << "https://video.example/watch?v=1" << true;
+    QTest::newRow("http, capitals") << "HTTP://Video.Example/clip" << true;
+    QTest::newRow("file address") << "file:///etc/passwd" << false;
+    QTest::newRow("local path") << "/home/user/clip.mp4" << false;
+    QTest::newRow("other scheme") << "javascript:alert(1)" << false;
+    QTest::newRow("ftp") << "ftp://video.example/clip" << false;
+    QTest::newRow("web scheme without host") << "https:///clip" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TstHistory::rowsOpenWebAddressesOnly()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, opened);
+    setMode(1);
+    liveDownload(QStringLiteral("Row"), address);
+    viewer->Show();
+    Form3 *form = viewer->form();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QTreeWidgetItem *item = form->ListView1->topLevelItem(0);
+    QVERIFY(item);
+    const QRect rect = form->ListView1->visualItemRect(item);
+    QTest::mouseClick(form->ListView1->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(testEnv().desktop.addresses, opened ? QStringList{address} : QStringList());
+    QVERIFY(testEnv().desktop.files.isEmpty());
+}
+
+void TstHistory::titleStripDragsTheWindow()
+{
+    viewer->Show();
+    Form3 *form = viewer->form();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const QPoint start = form->pos();
+    QWidget *strip = form->Picture1;
+    QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(100, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(130, 25), strip->mapToGlobal(QPointF(130, 25)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(strip, &move);
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(100, 10));
+    QTRY_COMPARE(form->pos(), start + QPoint(30, 15));
+    // A move without the button held does nothing.
+    QMouseEvent hover(QEvent::MouseMove, QPointF(150, 20), strip->mapToGlobal(QPointF(150, 20)), Qt::NoButton,
+                      Qt::NoButton, {});
+    QApplication::sendEvent(strip, &hover);
+    QCOMPARE(form->pos(), start + QPoint(30, 15));
+}
+
+ZOK_TEST_MAIN(TstHistory)
+#include "tst_history.moc"
