@@ -3,12 +3,16 @@
 #include "app/DownloaderConfigFile.h"
 #include "app/SettingsControls.h"
 #include "app/SettingsStore.h"
+#include "platform/DataFolder.h"
 #include "platform/ExternalComponent.h"
 #include "platform/Fonts.h"
 #include "engine/DownloadController.h"
 #include "engine/PanelDisplay.h"
+#include "sites/ClipboardMonitor.h"
+#include "sites/CompatibleSites.h"
 #include "sites/CountryChooser.h"
 #include "sites/TargetSite.h"
+#include "sites/VideoSources.h"
 #include "ui/Form1.h"
 #include "ui/HeaderClock.h"
 #include "ui/HoverFeedback.h"
@@ -37,6 +41,9 @@ void attachBehaviours(Form1 &f)
     new SettingsControls(f);
     new CountryChooser(f);
     new TargetSite(f);
+    new VideoSources(f);
+    new CompatibleSites(f);
+    new ClipboardMonitor(f);
     new PanelDisplay(f);
     new DownloadController(f);
     // Hover resets come before any drag that shares their pointer movement.
@@ -120,8 +127,11 @@ Form1 *Main()
     store->Load(1, 4);
     f->OutputTemplate = QLatin1String(DownloaderConfigFile::kTemplate);
     store->Load(5, 11);
+    auto *sources = f->findChild<VideoSources *>();
+    sources->LoadVideoSources(platform::shippedDataFile(QStringLiteral("shortcuts-datafile.dat")));
     for (const auto &[i, card] : f->Label22)
         card->setBackColor(palette::kArea);
+    sources->PrepareSourceLists();
 
     f->show();
     f->Text1->setFocus();
