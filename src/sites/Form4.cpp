@@ -59,11 +59,10 @@ void yield() { QCoreApplication::processEvents(); }
 
 } // namespace
 
-Form4::Form4(QWidget *owner) : QWidget(owner)
+// Owned by the main window, without a frame of its own and without a taskbar
+// button.
+Form4::Form4(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint)
 {
-    // Owned by the main window, without a frame of its own and without a
-    // taskbar button.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     buildDesign();
 
     connect(ctl::events(Label1), &ctl::PointerEvents::MouseUp, this, [this] { Unload(); });
