@@ -151,6 +151,8 @@ void TstCompatibleSites::readingShowsCountAndLastIndex_data()
                                             << "Compatible Sites: 0,002" << 1;
     QTest::newRow("one") << QByteArray("vimeo") << "en_US" << "Compatible Sites: 0,001" << 0;
     QTest::newRow("no file") << QByteArray() << "en_US" << "Compatible Sites: 0,000" << -1;
+    QTest::newRow("a folder in its place") << QByteArray("folder") << "en_US"
+                                           << "Compatible Sites: 0,000" << -1;
     QByteArray many;
     for (int i = 0; i < 1234; ++i)
         many += "site" + QByteArray::number(i) + "\r";
@@ -166,9 +168,12 @@ void TstCompatibleSites::readingShowsCountAndLastIndex()
     QFETCH(int, lastIndex);
     QLocale::setDefault(QLocale(localeName));
     QFile::remove(sitesPath());
-    if (!bytes.isEmpty())
+    if (bytes == "folder")
+        QVERIFY(QDir().mkpath(sitesPath()));
+    else if (!bytes.isEmpty())
         writeSites(bytes);
     Window w;
+    QDir(sitesPath()).removeRecursively();
     QVERIFY(w.form);
     QCOMPARE(w.form->Label2->caption(), caption);
     QCOMPARE(w.form->LastIndex, lastIndex);
