@@ -4,6 +4,7 @@
 #include "app/SaveLocation.h"
 #include "app/SettingsControls.h"
 #include "app/SettingsStore.h"
+#include "platform/DataFolder.h"
 #include "platform/ExternalComponent.h"
 #include "platform/Fonts.h"
 #include "engine/DownloadController.h"
@@ -14,8 +15,11 @@
 #include "history/Form3.h"
 #include "history/HistoryLog.h"
 #include "history/HistoryViewer.h"
+#include "sites/ClipboardMonitor.h"
+#include "sites/CompatibleSites.h"
 #include "sites/CountryChooser.h"
 #include "sites/TargetSite.h"
+#include "sites/VideoSources.h"
 #include "ui/Form1.h"
 #include "ui/HeaderClock.h"
 #include "ui/HoverFeedback.h"
@@ -45,6 +49,9 @@ void attachBehaviours(Form1 &f)
     new SettingsControls(f);
     new CountryChooser(f);
     new TargetSite(f);
+    new VideoSources(f);
+    new CompatibleSites(f);
+    new ClipboardMonitor(f);
     new PanelDisplay(f);
     auto *controller = new DownloadController(f);
     auto *log = new HistoryLog(f, *new HistoryViewer(f));
@@ -140,8 +147,11 @@ Form1 *Main()
     store->Load(1, 4);
     f->OutputTemplate = QLatin1String(DownloaderConfigFile::kTemplate);
     store->Load(5, 11);
+    auto *sources = f->findChild<VideoSources *>();
+    sources->LoadVideoSources(platform::shippedDataFile(QStringLiteral("shortcuts-datafile.dat")));
     for (const auto &[i, card] : f->Label22)
         card->setBackColor(palette::kArea);
+    sources->PrepareSourceLists();
 
     f->show();
     f->Text1->setFocus();

@@ -1,0 +1,275 @@
+#include "sites/Form4.h"
+
+#include "platform/DataFolder.h"
+#include "sites/DataLines.h"
+#include "ui/Palette.h"
+#include "ui/controls/Geometry.h"
+#include "ui/controls/PointerEvents.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QWindow>
+
+namespace sites {
+
+class SitesList::RowWidth : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::max(size.width(), extent));
+        return size;
+    }
+    int extent = 0;
+};
+
+SitesList::SitesList(QWidget *parent, const QString &name)
+    : ctl::ListBox(parent, name), m_rows(new RowWidth(this))
+{
+    // All rows are alike, so one row's size serves for all: a long list
+    // fills and lays out at once.
+    setUniformItemSizes(true);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setItemDelegate(m_rows);
+}
+
+int SitesList::horizontalExtent() const { return m_rows->extent; }
+
+void SitesList::setHorizontalExtent(int px)
+{
+    m_rows->extent = px;
+    doItemsLayout();
+}
+
+} // namespace sites
+
+namespace {
+
+const QColor kFrame(128, 128, 128);
+const QColor kList(2, 47, 50);
+const int kSideScroll = 4096;
+
+void yield() { QCoreApplication::processEvents(); }
+
+} // namespace
+
+// Owned by the main window, without a frame of its own and without a taskbar
+// button.
+Form4::Form4(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint)
+{
+    buildDesign();
+
+    connect(ctl::events(Label1), &ctl::PointerEvents::MouseUp, this, [this] { Unload(); });
+    // The searches run from the event loop, not inside the button's or the
+    // box's own event handling, which the window may not outlive.
+    connect(ctl::events(Label3), &ctl::PointerEvents::MouseUp, this, &Form4::WholeNameSearch,
+            Qt::QueuedConnection);
+    connect(Text1, &ctl::TextBox::Change, this, &Form4::searchBoxChanged);
+    Text1->installEventFilter(this);
+    // A selection made by the program counts as a click too, so the tip
+    // follows the moving selection of the searches.
+    auto tip = [this] {
+        if (QListWidgetItem *item = List1->currentItem())
+            List1->setToolTip(item->text());
+    };
+    connect(List1, &QListWidget::currentRowChanged, this, tip);
+    connect(List1, &QListWidget::itemClicked, this, tip);
+    ctl::PointerEvents *bar = ctl::events(Picture1);
+    connect(bar, &ctl::PointerEvents::MouseDown, this, &Form4::titleBarDown);
+    connect(bar, &ctl::PointerEvents::MouseMove, this, &Form4::titleBarMove);
+}
+
+QStringList Form4::entriesOf(const QStringList &lines)
+{
+    QStringList entries;
+    entries.reserve(lines.size());
+    for (const QString &line : lines)
+        if (!line.isEmpty())
+            entries << sites::trimBlanks(line.toLower());
+    return entries;
+}
+
+QString Form4::countText(qint64 n, const QLocale &locale)
+{
+    QString digits = QString::number(n < 0 ? -n : n).rightJustified(4, QLatin1Char('0'));
+    const QString separator = locale.groupSeparator();
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, separator);
+    return n < 0 ? locale.negativeSign() + digits : digits;
+}
+
+QString Form4::countCaption(int entries, const QLocale &locale)
+{
+    return QStringLiteral("Compatible Sites: ") + countText(entries, locale);
+}
+
+QString Form4::searchingCaption(int index, int lastIndex, const QLocale &locale)
+{
+    return QStringLiteral("Searching: ") + countText(index, locale) + QStringLiteral(" of ")
+           + countText(lastIndex, locale);
+}
+
+void Form4::Load()
+{
+    ctl::setColors(List1, kList, ctl::foreColorOf(List1));
+    List1->clear();
+    ReadURLsListDAT();
+    ctl::setGeometry(Picture1, 2, 0, width() - 2, ctl::height(Picture1));
+    Shape1 = QRect(2, static_cast<int>(ctl::height(Picture1)) + 2, width() - 2,
+                   height() - static_cast<int>(ctl::height(Picture1)) - 2);
+    update();
+}
+
+void Form4::ReadURLsListDAT()
+{
+    const QStringList entries =
+        entriesOf(sites::readDataLines(platform::shippedDataFile(QStringLiteral("url_list.dat"))));
+    List1->addItems(entries);
+    List1->setHorizontalExtent(kSideScroll);
+    // The count says how many sites there are; the search counter's total is
+    // the last index, where a search ends.
+    Label2->setCaption(countCaption(List1->count()));
+    LastIndex = List1->count() - 1;
+}
+
+bool Form4::step(int i)
+{
+    QPointer<Form4> self(this);
+    List1->setCurrentRow(i);
+    yield();
+    if (!self || m_unloaded)
+        return false;
+    Label4->setCaption(searchingCaption(i, LastIndex));
+    emit SearchStep(i);
+    return self && !m_unloaded;
+}
+
+void Form4::searchEnded()
+{
+    if (--m_searches == 0 && m_unloaded)
+        deleteLater();
+}
+
+void Form4::WholeNameSearch()
+{
+    if (m_unloaded)
+        return;
+    QPointer<Form4> self(this);
+    searchStarted();
+    const QString query = Text1->text().toLower();
+    const int last = List1->count() - 1;
+    bool found = false;
+    for (int i = 0; i <= last && !found; ++i) {
+        if (!step(i)) {
+            if (self)
+                searchEnded();
+            return;
+        }
+        const QListWidgetItem *entry = List1->item(i);
+        if (entry && sites::trimBlanks(Text1->text()) == entry->text()) {
+            Text1->setText(QStringLiteral("Found: ") + query);
+            found = true;
+        }
+    }
+    if (!found)
+        Text1->setText(QStringLiteral("Not Found: ") + Text1->text());
+    searchEnded();
+}
+
+void Form4::FirstLettersSearch()
+{
+    if (m_unloaded)
+        return;
+    QPointer<Form4> self(this);
+    searchStarted();
+    const int last = List1->count() - 1;
+    for (int i = 0; i <= last; ++i) {
+        if (!step(i)) {
+            if (self)
+                searchEnded();
+            return;
+        }
+        const QListWidgetItem *entry = List1->item(i);
+        const QString typed = Text1->text();
+        if (entry && sites::trimBlanks(typed) == entry->text().left(typed.size()))
+            break;
+    }
+    searchEnded();
+}
+
+void Form4::Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    hide();
+    // This may run inside the handling of one of the window's own controls
+    // or during a search's yield: the window goes once control is back in
+    // the event loop and no search is running.
+    if (m_searches == 0)
+        deleteLater();
+}
+
+void Form4::searchBoxChanged()
+{
+    if (m_lowering)
+        return;
+    const QString lower = Text1->text().toLower();
+    if (lower != Text1->text()) {
+        m_lowering = true;
+        Text1->setText(lower);
+        m_lowering = false;
+    }
+    Text1->setCursorPosition(static_cast<int>(Text1->text().size()));
+}
+
+bool Form4::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Text1 && event->type() == QEvent::KeyRelease
+        && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
+        QMetaObject::invokeMethod(this, &Form4::FirstLettersSearch, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form4::titleBarDown(Qt::MouseButton button, QPointF pos)
+{
+    if (button != Qt::LeftButton)
+        return;
+    m_drag = Drag::Pending;
+    m_dragOffset = Picture1->mapTo(this, pos.toPoint());
+}
+
+void Form4::titleBarMove(Qt::MouseButtons buttons, QPointF pos)
+{
+    if (!(buttons & Qt::LeftButton) || m_drag == Drag::None)
+        return;
+    // The window system moves the window itself where it can; elsewhere the
+    // window follows the pointer.
+    if (m_drag == Drag::Pending) {
+        QWindow *w = windowHandle();
+        m_drag = w && w->startSystemMove() ? Drag::System : Drag::Manual;
+    }
+    if (m_drag == Drag::Manual)
+        move(Picture1->mapToGlobal(pos.toPoint()) - m_dragOffset);
+}
+
+void Form4::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette::kArea);
+    p.setPen(kFrame);
+    p.drawRect(Shape1.adjusted(0, 0, -1, -1));
+}
+
+void Form4::closeEvent(QCloseEvent *e)
+{
+    // However the window is closed, it is unloaded.
+    e->ignore();
+    Unload();
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The compatible sites window: every site the installed downloader handles,
+// read from the sites file, with a whole-name search ("Search") and a
+// first-letters search that runs after every key stroke in the search box.
+// Both searches walk the list one entry at a time, yielding to the window
+// between entries so the moving selection and the counter are seen and the
+// user can type, click or close the window meanwhile.
+#include "ui/controls/Label.h"
+#include "ui/controls/Picture.h"
+#include "ui/controls/Widgets.h"
+
+#include <QLocale>
+#include <QPoint>
+#include <QRect>
+#include <QStringList>
+#include <QWidget>
+
+namespace sites {
+
+// A list box whose sideways scroll range is a set width, like a list box
+// told its horizontal extent, so long names can be scrolled into view: its
+// rows are that wide.
+class SitesList : public ctl::ListBox
+{
+    Q_OBJECT
+public:
+    SitesList(QWidget *parent, const QString &name);
+    int horizontalExtent() const;
+    void setHorizontalExtent(int px);
+
+private:
+    class RowWidth;
+    RowWidth *m_rows;
+};
+
+} // namespace sites
+
+class Form4 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Form4(QWidget *owner);
+
+    // ---- controls ----
+    ctl::Picture *Picture1 = nullptr; // title bar, drag area
+    ctl::Label *Label1 = nullptr;     // "X"
+    ctl::Label *Label2 = nullptr;     // entry count
+    ctl::Label *Label3 = nullptr;     // "Search"
+    ctl::Label *Label4 = nullptr;     // search counter
+    ctl::TextBox *Text1 = nullptr;    // search box
+    sites::SitesList *List1 = nullptr;
+    QRect Shape1;                     // frame around the content
+
+    // Number of entries minus one: the last index a search visits.
+    int LastIndex = -1;
+
+    // The load steps: list emptied and read, title bar and frame placed.
+    void Load();
+    void ReadURLsListDAT();
+    void WholeNameSearch();
+    void FirstLettersSearch();
+    // Closes the window for good; a running search ends at its next step.
+    void Unload();
+    bool isUnloaded() const { return m_unloaded; }
+
+    // The entries of the sites file's lines: lower case, then without
+    // leading and trailing blanks; empty lines give none.
+    static QStringList entriesOf(const QStringList &lines);
+    // n in the "0,000" form: at least four digits, the locale's group
+    // separator between groups of three.
+    static QString countText(qint64 n, const QLocale &locale = QLocale());
+    static QString countCaption(int entries, const QLocale &locale = QLocale());
+    static QString searchingCaption(int index, int lastIndex,
+                                    const QLocale &locale = QLocale());
+
+signals:
+    // One step of a search has been shown (tests and the benchmark follow it).
+    void SearchStep(int index);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildDesign(); // Form4Design.cpp
+    // Selects entry i, yields and shows the counter; false when the window
+    // was unloaded meanwhile and the search must end without touching it.
+    bool step(int i);
+    void searchStarted() { ++m_searches; }
+    void searchEnded();
+    void searchBoxChanged();
+    void titleBarDown(Qt::MouseButton button, QPointF pos);
+    void titleBarMove(Qt::MouseButtons buttons, QPointF pos);
+
+    bool m_unloaded = false;
+    bool m_lowering = false;
+    // Searches running now (a key stroke during a search runs another inside
+    // it); the window is deleted only when none is, so that none of them
+    // wakes from a yield into a deleted window.
+    int m_searches = 0;
+    enum class Drag { None, Pending, System, Manual };
+    Drag m_drag = Drag::None;
+    QPoint m_dragOffset;
+};

@@ -1,0 +1,234 @@
+// The clipboard monitor: copied web addresses reach the address bar while
+// "Monitor Clipboard" is ticked.
+#include "app/StartUp.h"
+#include "sites/ClipboardMonitor.h"
+#include "support/TestEnv.h"
+#include "ui/Form1.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// A clipboard holding something that is not plain text; asked for text
+// anyway it would give an address, so reading it unasked shows.
+class PictureClipboard : public platform::Clipboard
+{
+public:
+    bool hasText() override { return false; }
+    QString text() override { return QStringLiteral("http://picture.example/"); }
+    void clear() override {}
+};
+
+const QString kSentinel = QStringLiteral("<as the user left it>");
+
+std::unique_ptr<Form1> monitoredWindow()
+{
+    std::unique_ptr<Form1> f(StartUp::Main());
+    f->Check1[3]->setValue(1);
+    return f;
+}
+
+ClipboardMonitor *monitorOf(Form1 &f) { return f.findChild<ClipboardMonitor *>(); }
+
+} // namespace
+
+class TstClipboardMonitor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { testEnv().reset(); }
+    void sequences_data();
+    void sequences();
+    void pastedAddressIsSelectedAndFocused();
+    void pictureOnlyClipboardIsNotRead();
+    void monitorOffPastesNothingAndSwitchingOnEmptiesClipboard();
+    void lastTextSurvivesSwitchingOffAndOn();
+    void pastedDuringDownloadReachesChangeHandling();
+    void timerRunsTheCheckEvery1750ms();
+    void realClipboardOfTheOffscreenPlatform();
+};
+
+void TstClipboardMonitor::sequences_data()
+{
+    // Each step puts a text on the clipboard, or (with "type:") the user types
+    // into the address bar instead; then one tick runs. The expected list says,
+    // per step, what the monitor put into the bar ("" for nothing).
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("pasted");
+    const QString a = QStringLiteral("https://video.example/watch?v=a");
+    const QString b = QStringLiteral("http://video.example/b");
+    QTest::newRow("same address twice") << QStringList{a, a} << QStringList{a, ""};
+    QTest::newRow("A then B then A") << QStringList{a, b, a} << QStringList{a, b, a};
+    QTest::newRow("copied again after typing over it")
+        << QStringList{a, "type:something else", a} << QStringList{a, "", ""};
+    QTest::newRow("scheme in capitals") << QStringList{"HTTPS://video.example/"} << QStringList{""};
+    QTest::newRow("leading blank") << QStringList{" https://video.example/"} << QStringList{""};
+    QTest::newRow("without scheme") << QStringList{"www.video.example/v"} << QStringList{""};
+    QTest::newRow("any text beginning so")
+        << QStringList{"httpfoo bar"} << QStringList{"httpfoo bar"};
+    QTest::newRow("empty clipboard") << QStringList{""} << QStringList{""};
+    QTest::newRow("only the case differs from the last")
+        << QStringList{a, a.toUpper().replace(QLatin1String("HTTPS"), QLatin1String("https"))}
+        << QStringList{a, a.toUpper().replace(QLatin1String("HTTPS"), QLatin1String("https"))};
+}
+
+void TstClipboardMonitor::sequences()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, pasted);
+    std::unique_ptr<Form1> f = monitoredWindow();
+    ClipboardMonitor *monitor = monitorOf(*f);
+    QStringList seen;
+    for (const QString &step : steps) {
+        QString before = kSentinel;
+        if (step.startsWith(QLatin1String("type:")))
+            before = step.mid(5);
+        else
+            testEnv().clipboard.setText(step);
+        f->Text1->setText(before);
+        monitor->Tick();
+        seen << (f->Text1->text() == before ? QString() : f->Text1->text());
+    }
+    QCOMPARE(seen, pasted);
+}
+
+void TstClipboardMonitor::pastedAddressIsSelectedAndFocused()
+{
+    std::unique_ptr<Form1> f = monitoredWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    f->Check1[3]->setFocus();
+    const QString address = QStringLiteral("https://video.example/watch?v=1");
+    testEnv().clipboard.setText(address);
+    monitorOf(*f)->Tick();
+    QCOMPARE(f->Text1->text(), address);
+    QCOMPARE(f->Text1->selectedText(), address);
+    QCOMPARE(f->Text1->selectionStart(), 0);
+    QTRY_VERIFY(f->Text1->hasFocus());
+    QCOMPARE(monitorOf(*f)->LastClipboardText, address);
+
+    // A multi-line text is pasted whole; the bar's own handling takes it
+    // from there.
+    const QString lines = QStringLiteral("https://a.example/\nhttps://b.example/");
+    testEnv().clipboard.setText(lines);
+    monitorOf(*f)->Tick();
+    QCOMPARE(monitorOf(*f)->LastClipboardText, lines);
+    QVERIFY(f->Text1->text().startsWith(QLatin1String("https://a.example/")));
+    QVERIFY(f->Text1->text().contains(QLatin1String("https://b.example/")));
+    QCOMPARE(f->Text1->selectedText(), f->Text1->text());
+}
+
+void TstClipboardMonitor::pictureOnlyClipboardIsNotRead()
+{
+    std::unique_ptr<Form1> f = monitoredWindow();
+    PictureClipboard picture;
+    platform::setClipboard(&picture);
+    f->Text1->setText(kSentinel);
+    monitorOf(*f)->Tick();
+    platform::setClipboard(&testEnv().clipboard);
+    QCOMPARE(f->Text1->text(), kSentinel);
+    QCOMPARE(monitorOf(*f)->LastClipboardText, QString());
+}
+
+void TstClipboardMonitor::monitorOffPastesNothingAndSwitchingOnEmptiesClipboard()
+{
+    std::unique_ptr<Form1> f(StartUp::Main());
+    QCOMPARE(f->Check1[3]->value(), 0);
+    const QString address = QStringLiteral("https://video.example/off");
+    testEnv().clipboard.setText(address);
+    f->Text1->setText(kSentinel);
+    monitorOf(*f)->Tick();
+    QCOMPARE(f->Text1->text(), kSentinel);
+
+    // Ticking the box empties the clipboard: what was there is never pasted.
+    const int clears = testEnv().clipboard.clears;
+    QTest::mouseClick(f->Check1[3], Qt::LeftButton);
+    QCOMPARE(f->Check1[3]->value(), 1);
+    QCOMPARE(testEnv().clipboard.clears, clears + 1);
+    QVERIFY(f->Timer5->isEnabled());
+    monitorOf(*f)->Tick();
+    QCOMPARE(f->Text1->text(), kSentinel);
+    testEnv().clipboard.setText(address);
+    monitorOf(*f)->Tick();
+    QCOMPARE(f->Text1->text(), address);
+}
+
+void TstClipboardMonitor::lastTextSurvivesSwitchingOffAndOn()
+{
+    std::unique_ptr<Form1> f = monitoredWindow();
+    const QString address = QStringLiteral("https://video.example/kept");
+    testEnv().clipboard.setText(address);
+    monitorOf(*f)->Tick();
+    f->Check1[3]->setValue(0);
+    QVERIFY(!f->Timer5->isEnabled());
+    f->Check1[3]->setValue(1);
+    f->Text1->setText(kSentinel);
+    testEnv().clipboard.setText(address);
+    monitorOf(*f)->Tick();
+    QCOMPARE(f->Text1->text(), kSentinel);
+}
+
+void TstClipboardMonitor::pastedDuringDownloadReachesChangeHandling()
+{
+    std::unique_ptr<Form1> f = monitoredWindow();
+    // As during a download: the bar is disabled and cannot take the focus.
+    f->DownloadInProgress = true;
+    f->Text1->setEnabled(false);
+    QStringList changes;
+    connect(f->Text1, &ctl::TextBox::Change, f.get(), [&] { changes << f->Text1->text(); });
+    const QString address = QStringLiteral("https://video.example/queued");
+    testEnv().clipboard.setText(address);
+    monitorOf(*f)->Tick();
+    QCOMPARE(changes, QStringList{address});
+    QCOMPARE(monitorOf(*f)->LastClipboardText, address);
+    QVERIFY(!f->Text1->hasFocus());
+    f->DownloadInProgress = false;
+}
+
+void TstClipboardMonitor::timerRunsTheCheckEvery1750ms()
+{
+    std::unique_ptr<Form1> f = monitoredWindow();
+    QCOMPARE(f->Timer5->interval(), 1750);
+    QVERIFY(f->Timer5->isEnabled());
+    const QString address = QStringLiteral("https://video.example/timer");
+    testEnv().clipboard.setText(address);
+    QTRY_COMPARE_WITH_TIMEOUT(f->Text1->text(), address, 10000);
+}
+
+void TstClipboardMonitor::realClipboardOfTheOffscreenPlatform()
+{
+    // The offscreen platform's clipboard lives in this process only.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QSKIP("needs the offscreen platform, whose clipboard is private to the test");
+    platform::setClipboard(nullptr);
+    struct Restore
+    {
+        ~Restore() { platform::setClipboard(&testEnv().clipboard); }
+    } restore;
+    QClipboard *system = QGuiApplication::clipboard();
+    std::unique_ptr<Form1> f = monitoredWindow();
+    const QString address = QStringLiteral("https://video.example/real");
+    system->setText(address);
+    monitorOf(*f)->Tick();
+    QCOMPARE(f->Text1->text(), address);
+
+    // A picture alone is no text.
+    f->Text1->setText(kSentinel);
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    system->setImage(image);
+    monitorOf(*f)->Tick();
+    QCOMPARE(f->Text1->text(), kSentinel);
+
+    // Ticking the box empties the real clipboard too.
+    system->setText(QStringLiteral("https://video.example/before"));
+    f->Check1[3]->setValue(0);
+    QVERIFY(system->text().isEmpty());
+}
+
+ZOK_TEST_MAIN(TstClipboardMonitor)
+#include "tst_clipboardmonitor.moc"
