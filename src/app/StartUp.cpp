@@ -13,6 +13,7 @@
 #include "ui/HeaderClock.h"
 #include "ui/HoverFeedback.h"
 #include "ui/SavedNotice.h"
+#include "ui/SupportLinks.h"
 #include "ui/ScrollThumb.h"
 #include "ui/Units.h"
 #include "ui/ViewNavigation.h"
@@ -46,6 +47,7 @@ void attachBehaviours(Form1 &f)
     new SavedNotice(f);
     new WindowChrome(f);
     new ScrollThumb(f);
+    new SupportLinks(f);
 }
 
 QString defaultFolder(Form1 &f)
