@@ -71,7 +71,9 @@ int main(int argc, char *argv[])
                 platform::WindowColorKey::apply(f.get(), QColor(128, 128, 255))->recompute();
             },
             rounds);
-        const QImage image = f->grab().toImage();
+        QImage image(f->size(), QImage::Format_RGB32);
+        f->render(&image, QPoint(), QRegion(),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
         const Figures scan = measure([&] { (void)platform::opaqueRegion(image, qRgb(128, 128, 255)); }, rounds);
         std::printf("%4dx%-4d  recompute: median %.2f ms, p90 %.2f ms, best %.2f ms;"
                     "  pixel scan alone: median %.2f ms; rectangles %d\n",

@@ -98,13 +98,16 @@ QImage painted(QWidget *w)
     return image;
 }
 
-// A pixel of the window's own surface (no control over it) of the key colour,
-// well inside the window, away from `avoid`.
+// A pixel of the window's own surface (no control over it) of the key colour
+// with key colour all around it, away from `avoid`.
 std::optional<QPoint> keyPixel(QWidget *w, const QList<QPoint> &avoid)
 {
     const QImage image = painted(w);
-    for (int y = 8; y < image.height() - 8; y += 2)
-        for (int x = 8; x < image.width() - 8; x += 2) {
+    auto isKey = [&](int x, int y) { return (image.pixel(x, y) & 0xffffff) == (kKey & 0xffffff); };
+    for (int y = 1; y < image.height() - 1; ++y)
+        for (int x = 1; x < image.width() - 1; ++x) {
+            if (!isKey(x - 1, y) || !isKey(x + 1, y) || !isKey(x, y - 1) || !isKey(x, y + 1))
+                continue;
             const QPoint p(x, y);
             if ((image.pixel(p) & 0xffffff) != (kKey & 0xffffff) || w->childAt(p))
                 continue;

@@ -4,6 +4,7 @@
 // areas, the finished download, and the settings page.
 //
 //   zok-screenshots OUTPUT_FOLDER    (on an X display, e.g. under xvfb-run)
+#include "app/SettingsStore.h"
 #include "app/StartUp.h"
 #include "engine/DownloadController.h"
 #include "platform/WindowColorKey.h"
@@ -91,8 +92,14 @@ int main(int argc, char *argv[])
     if (!server.start())
         return 1;
 
+    // The downloads land in the private folder, never where this runs.
+    QDir::setCurrent(env.root());
     std::unique_ptr<Form1> f(StartUp::Main());
     f->move(40, 40);
+    // Settings saved once, as a user does first: downloads go to the videos
+    // folder.
+    f->Label13[1]->setCaption(f->Label13[5]->caption());
+    f->findChild<SettingsStore *>()->SaveSettings();
     QTest::qWaitForWindowExposed(f.get());
     for (int i = 0; i < 100 && !platform::WindowColorKey::of(f.get()); ++i)
         QTest::qWait(50);
