@@ -53,12 +53,10 @@ protected:
 bool save(const QString &folder, const QString &name, const QRect &area)
 {
     QScreen *screen = QGuiApplication::primaryScreen();
-    QImage shot = screen->grabWindow(0).toImage().copy(area);
-    // A palette image: the window is made of flat colours, and the file
-    // stays small.
-    shot = shot.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    // Full colour: the faint watermark is only a few steps off its ground.
+    const QImage shot = screen->grabWindow(0).toImage().copy(area).convertToFormat(QImage::Format_RGB888);
     const QString path = folder + QLatin1Char('/') + name;
-    const bool ok = shot.save(path, "PNG", 0);
+    const bool ok = shot.save(path, "PNG", 0); // 0: smallest file
     std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
     return ok;
 }
