@@ -121,6 +121,7 @@ private slots:
         QVERIFY(c.WriteProperties().isEmpty()); // defaults are not written
         QVERIFY(c.timer()->isEnabled());
         QCOMPARE(c.timer()->interval(), 1);
+        QCOMPARE(c.timer()->objectName(), QStringLiteral("probe.Timer1"));
     }
 
     void savedPropertiesRoundTrip()

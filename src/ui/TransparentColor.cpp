@@ -9,7 +9,8 @@ TransparentColor::TransparentColor(QWidget *parent, const QString &name) : QWidg
 {
     setObjectName(name);
     resize(33, 27);
-    Timer1 = new ctl::Timer(this, QStringLiteral("Timer1"), 1, true, Qt::PreciseTimer);
+    // Named after its control: the window has a Timer1 of its own.
+    Timer1 = new ctl::Timer(this, name + QStringLiteral(".Timer1"), 1, true, Qt::PreciseTimer);
     connect(Timer1, &ctl::Timer::Tick, this, &TransparentColor::Timer1_Tick);
 }
 
