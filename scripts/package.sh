@@ -25,7 +25,8 @@ name=zok-video-download
 version=$(sed -n 's/^project(ZokVideoDownload VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 arch=$(dpkg --print-architecture)
 build=build-package
-stage=$PWD/$build/stage
+# The staging folder sits where dpkg-shlibdeps expects a package's files.
+stage=$PWD/$build/debian/$name
 deb=dist/${name}_${version}_${arch}.deb
 
 # The distribution's hardening flags.
@@ -60,10 +61,8 @@ $name ($version) unstable; urgency=medium
 CHANGELOG
 
 # Library dependencies as the shared libraries' packages state them.
-shlibs=$build/shlibs
-rm -rf "$shlibs" && mkdir -p "$shlibs/debian"
-printf 'Source: %s\n\nPackage: %s\nArchitecture: any\n' "$name" "$name" > "$shlibs/debian/control"
-libdeps=$(cd "$shlibs" && dpkg-shlibdeps -O "$stage/usr/bin/$name" | sed -n 's/^shlibs:Depends=//p')
+printf 'Source: %s\n\nPackage: %s\nArchitecture: any\n' "$name" "$name" > "$build/debian/control"
+libdeps=$(cd "$build" && dpkg-shlibdeps -O "debian/$name/usr/bin/$name" | sed -n 's/^shlibs:Depends=//p')
 
 mkdir -p "$stage/DEBIAN"
 cat > "$stage/DEBIAN/control" <<CONTROL

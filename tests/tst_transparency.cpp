@@ -267,15 +267,18 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("maximise");
-        QTest::newRow("start-up size") << QSize() << false;
-        QTest::newRow("larger") << QSize(1300, 820) << false;
-        QTest::newRow("smaller") << QSize(760, 540) << false;
-        QTest::newRow("maximised") << QSize() << true;
+        QTest::addColumn<bool>("hideGrips");
+        QTest::newRow("start-up size") << QSize() << false << false;
+        QTest::newRow("larger") << QSize(1300, 820) << false << false;
+        QTest::newRow("smaller") << QSize(760, 540) << false << false;
+        QTest::newRow("maximised") << QSize() << true << false;
+        QTest::newRow("grips hidden") << QSize() << false << true;
     }
     void mainWindowShape()
     {
         QFETCH(QSize, size);
         QFETCH(bool, maximise);
+        QFETCH(bool, hideGrips);
         std::unique_ptr<Form1> f(StartUp::Main());
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
         QCOMPARE(f->size(), QSize(1000, 666));
@@ -291,6 +294,14 @@ private slots:
             f->showMaximized();
         else if (size.isValid())
             f->resize(size);
+        if (hideGrips) {
+            // Their slits go; the key colour behind them shows instead.
+            QTRY_VERIFY(!shapeFault(f.get(), kKey));
+            f->Picture6->hide();
+            f->Picture7->hide();
+        }
+        // The change alone brings the shape up to date.
+        QTRY_VERIFY_WITH_TIMEOUT(!shapeFault(f.get(), kKey), 10000);
         // A patch one step off the key colour where the key shows.
         const std::optional<QPoint> keyPixel = firstPixel(painted(f.get()), kKey);
         QVERIFY(keyPixel);
