@@ -61,10 +61,10 @@ $name ($version) unstable; urgency=medium
 CHANGELOG
 
 # Library dependencies as the shared libraries' packages state them.
+mkdir -p "$stage/DEBIAN"
 printf 'Source: %s\n\nPackage: %s\nArchitecture: any\n' "$name" "$name" > "$build/debian/control"
 libdeps=$(cd "$build" && dpkg-shlibdeps -O "debian/$name/usr/bin/$name" | sed -n 's/^shlibs:Depends=//p')
 
-mkdir -p "$stage/DEBIAN"
 cat > "$stage/DEBIAN/control" <<CONTROL
 Package: $name
 Version: $version
