@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   yt-dlp ffmpeg
   fonts-liberation fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth libxtst6
 )
 
 missing=()

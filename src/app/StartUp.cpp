@@ -25,6 +25,7 @@
 #include "ui/HoverFeedback.h"
 #include "ui/SavedNotice.h"
 #include "ui/ScrollThumb.h"
+#include "ui/SupportLinks.h"
 #include "ui/TaskbarPresence.h"
 #include "ui/Units.h"
 #include "ui/ViewNavigation.h"
@@ -68,6 +69,7 @@ void attachBehaviours(Form1 &f)
     new WindowChrome(f);
     new TaskbarPresence(f);
     new ScrollThumb(f);
+    new SupportLinks(f);
 }
 
 QString defaultFolder(Form1 &f)

@@ -4,13 +4,32 @@
 // Files the program writes (the saved queue, the history log, the log copy)
 // and files it only reads (the video-sources list, the compatible-sites list)
 // are named here, so that every reader and writer asks one place.
+//
+// Written files go to the application folder when it can be written (a
+// portable, unpacked copy keeps everything beside the program), else to the
+// user's data folder $XDG_DATA_HOME/ZOKvideoDownloadApp. Shipped files are
+// looked up in the writable folder first (a user's own copy wins), then in the
+// application folder, then in the installed data folder
+// <prefix>/share/zok-video-download beside the program's bin folder.
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
 // The path of a file the program writes, e.g. "DownloadList.dat".
 QString writableDataFile(const QString &fileName);
-// The path of a shipped, read-only data file, e.g. "url_list.dat".
+// The path of a shipped, read-only data file, e.g. "url_list.dat". When no
+// folder holds it, the path it would have in the writable folder.
 QString shippedDataFile(const QString &fileName);
+
+// The folder written files go to; the user's data folder is created when it
+// is the one chosen.
+QString writableDataFolder();
+// The folders searched for a shipped file, in order, without repeats.
+QStringList shippedDataFolders();
+// The folder `cmake --install` puts the shipped files in, derived from the
+// program's own location; tests give another one.
+QString installedDataFolder();
+void setInstalledDataFolder(const QString &folder);
 
 } // namespace platform

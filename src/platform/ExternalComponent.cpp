@@ -1,6 +1,7 @@
 #include "platform/ExternalComponent.h"
 
 #include "platform/Desktop.h"
+#include "platform/SupportAddresses.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -17,7 +18,10 @@ ComponentFactory &factory()
 
 void DesktopComponent::RunDonation(QWidget *)
 {
-    desktop().openAddress(QStringLiteral("https://www.paypal.me/"));
+    // The address is a setting anyone can change: only a web page is opened.
+    const QString url = donationUrl(SupportAddresses::read().donation);
+    if (!url.isEmpty())
+        desktop().openAddress(url);
 }
 
 QString DesktopComponent::GetDefaultFolder()

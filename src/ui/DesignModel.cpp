@@ -3,6 +3,7 @@
 #include "ui/DesignModel.h"
 
 #include "ui/Form1.h"
+#include "ui/TransparentColor.h"
 #include "ui/controls/Geometry.h"
 
 #include <QIcon>
@@ -110,6 +111,14 @@ void buildHolder(Form1 &f)
     f.Label33 = label(h, QStringLiteral("Label33"), {8, 160, 113, 17}, QStringLiteral("Label33"));
     f.Image2 = new ctl::Image(h, QStringLiteral("Image2"));
     place(f.Image2, {8, 184, 32, 32});
+
+    // The colour key: the window's back colour and the grip lines show
+    // through. Saved with its own enabled state off, which does not gate it.
+    auto *key = new TransparentColor(h, QStringLiteral("TransparentColor1"));
+    key->move(8, 224);
+    key->ReadProperties({{QStringLiteral("MaskColor"), TransparentColor::toStored(kKey)},
+                         {QStringLiteral("BackColor"), TransparentColor::toStored(kKey)},
+                         {QStringLiteral("Enable"), false}});
 
     // Timers: interval and whether they run from the window's creation.
     struct TimerDesign

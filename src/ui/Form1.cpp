@@ -29,10 +29,9 @@ Form1::~Form1()
 
 platform::ExternalComponent *Form1::externalComponent()
 {
-    if (!m_component && !m_componentTried) {
-        m_componentTried = true;
+    // A component that could not be created is tried again at the next use.
+    if (!m_component)
         m_component = platform::createComponent();
-    }
     return m_component.get();
 }
 

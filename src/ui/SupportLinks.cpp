@@ -1,0 +1,111 @@
+#include "ui/SupportLinks.h"
+
+#include "platform/Desktop.h"
+#include "platform/ExternalComponent.h"
+#include "ui/Form1.h"
+#include "ui/Palette.h"
+#include "ui/controls/PointerEvents.h"
+
+namespace {
+
+const QColor kLinkHot(0, 120, 215);
+
+template <typename Handler>
+void onMove(QWidget *w, QObject *context, Handler h)
+{
+    if (w)
+        QObject::connect(ctl::events(w), &ctl::PointerEvents::MouseMove, context, h);
+}
+
+template <typename Handler>
+void onUp(QWidget *w, QObject *context, Handler h)
+{
+    if (w)
+        QObject::connect(ctl::events(w), &ctl::PointerEvents::MouseUp, context, h);
+}
+
+} // namespace
+
+SupportLinks::SupportLinks(Form1 &form, const platform::SupportAddresses &addresses)
+    : QObject(&form), f(form), m_addresses(addresses)
+{
+    for (const auto &[i, label] : f.Label10) {
+        onMove(label, this, [this, i = i] { Label10Move(i); });
+        onUp(label, this, [this, i = i] { Label10Up(i); });
+    }
+    for (const auto &[i, label] : f.Label11) {
+        onMove(label, this, [this, i = i] { Label11Move(i); });
+        onUp(label, this, [this, i = i] { Label11Up(i); });
+    }
+    onMove(f.Label27, this, [this] { Label27Move(); });
+    onUp(f.Label27, this, [this] { Label27Up(); });
+
+    // The links show the pointing hand.
+    for (QWidget *link : std::initializer_list<QWidget *>{f.Label10[1], f.Label11[4], f.Label27})
+        if (link)
+            link->setCursor(f.pointingHand());
+}
+
+QString SupportLinks::contactHint() const
+{
+    return QStringLiteral(" Email: %1 (%2)").arg(m_addresses.company, m_addresses.supportEmail);
+}
+
+void SupportLinks::Label10Move(int i)
+{
+    if (i == 1)
+        f.Label10[1]->setUnderline(true);
+}
+
+void SupportLinks::Label11Move(int i)
+{
+    if (ctl::Label *payPal = f.Label10[1]) // 1
+        payPal->setUnderline(false);
+    ctl::Label *mail = f.Label11[4];
+    if (!mail)
+        return;
+    mail->setForeColor(palette::kText); // 2
+    mail->setUnderline(false);
+    if (i == 4) { // 3
+        mail->setForeColor(kLinkHot);
+        mail->setUnderline(true);
+        mail->setToolTip(contactHint());
+    }
+}
+
+void SupportLinks::Label27Move()
+{
+    f.Label27->setToolTip(kDonateHint);
+}
+
+void SupportLinks::Label10Up(int i)
+{
+    if (i == 1)
+        Donate();
+}
+
+void SupportLinks::Label11Up(int i)
+{
+    if (i != 4)
+        return;
+    f.Label11[4]->setToolTip(contactHint());
+    Contact();
+}
+
+void SupportLinks::Label27Up()
+{
+    Donate();
+}
+
+void SupportLinks::Donate()
+{
+    if (platform::ExternalComponent *component = f.externalComponent())
+        component->RunDonation(&f);
+}
+
+void SupportLinks::Contact()
+{
+    const QString address = platform::mailtoUrl(m_addresses.supportEmail);
+    if (!address.isEmpty())
+        platform::desktop().openAddress(address);
+}

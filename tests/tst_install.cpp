@@ -1,0 +1,109 @@
+// `cmake --install` into a temporary prefix: the program, its desktop entry,
+// icons, manual page and every shipped data file land where desktops and the
+// program look for them, and the installed program starts.
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+
+class TstInstall : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString prefix() const { return m_dir.path() + QStringLiteral("/usr"); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral(ZOK_CMAKE), {QStringLiteral("--install"), QStringLiteral(ZOK_BUILD_DIR),
+                                                  QStringLiteral("--prefix"), prefix()});
+        QVERIFY(install.waitForFinished(120000));
+        QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+    }
+
+    void installedFiles_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("program") << "bin/zok-video-download";
+        QTest::newRow("desktop entry") << "share/applications/zok-video-download.desktop";
+        for (int size : {16, 24, 32, 48, 64})
+            QTest::addRow("icon %d", size) << QStringLiteral("share/icons/hicolor/%1x%1/apps/zok-video-download.png").arg(size);
+        QTest::newRow("scalable icon") << "share/icons/hicolor/scalable/apps/zok-video-download.svg";
+        QTest::newRow("manual") << "share/man/man1/zok-video-download.1";
+        // Every shipped data file of the source tree.
+        const QStringList shipped = QDir(QStringLiteral(ZOK_SOURCE_DIR "/data")).entryList({QStringLiteral("*.dat")});
+        for (const QString &name : shipped)
+            QTest::addRow("%s", qPrintable(name)) << QStringLiteral("share/zok-video-download/") + name;
+    }
+    void installedFiles()
+    {
+        QFETCH(QString, path);
+        QVERIFY2(QFileInfo(prefix() + QLatin1Char('/') + path).isFile(), qPrintable(path));
+    }
+
+    void iconsHaveTheirSize_data()
+    {
+        QTest::addColumn<int>("size");
+        for (int size : {16, 24, 32, 48, 64})
+            QTest::addRow("%d", size) << size;
+    }
+    void iconsHaveTheirSize()
+    {
+        QFETCH(int, size);
+        const QImage icon(prefix() + QStringLiteral("/share/icons/hicolor/%1x%1/apps/zok-video-download.png").arg(size));
+        QCOMPARE(icon.size(), QSize(size, size));
+    }
+
+    void desktopEntry()
+    {
+        const QString entry = prefix() + QStringLiteral("/share/applications/zok-video-download.desktop");
+        QSettings desktop(entry, QSettings::IniFormat);
+        desktop.beginGroup(QStringLiteral("Desktop Entry"));
+        QCOMPARE(desktop.value(QStringLiteral("Type")).toString(), QStringLiteral("Application"));
+        QCOMPARE(desktop.value(QStringLiteral("Exec")).toString(), QStringLiteral("zok-video-download"));
+        QCOMPARE(desktop.value(QStringLiteral("Icon")).toString(), QStringLiteral("zok-video-download"));
+        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        if (validator.isEmpty())
+            QSKIP("desktop-file-validate is not installed (desktop-file-utils)");
+        QProcess validate;
+        validate.setProcessChannelMode(QProcess::MergedChannels);
+        validate.start(validator, {entry});
+        QVERIFY(validate.waitForFinished(30000));
+        const QByteArray said = validate.readAll();
+        QVERIFY2(validate.exitCode() == 0 && !said.contains("error"), said.constData());
+    }
+
+    // The installed program starts off-screen and keeps running, with a
+    // private home.
+    void installedProgramStarts()
+    {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("ZOK_APP_FOLDER"));
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.setWorkingDirectory(testEnv().home());
+        program.start(prefix() + QStringLiteral("/bin/zok-video-download"), {});
+        QVERIFY(program.waitForStarted(30000));
+        // Still running after its start-up, also under a loaded machine.
+        QVERIFY(!program.waitForFinished(4000));
+        QCOMPARE(program.state(), QProcess::Running);
+        program.terminate();
+        if (!program.waitForFinished(10000)) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
+    }
+};
+
+ZOK_TEST_MAIN(TstInstall)
+#include "tst_install.moc"

@@ -1,0 +1,130 @@
+// Takes the README's pictures from the running program: the main window
+// during a real download (yt-dlp fetching from a local server, so no network
+// is needed) with a desktop behind it that shows through the see-through
+// areas, the finished download, and the settings page.
+//
+//   zok-screenshots OUTPUT_FOLDER    (on an X display, e.g. under xvfb-run)
+#include "app/SettingsStore.h"
+#include "app/StartUp.h"
+#include "engine/DownloadController.h"
+#include "platform/WindowColorKey.h"
+#include "support/MediaServer.h"
+#include "support/TestEnv.h"
+#include "ui/Form1.h"
+#include "ui/ViewNavigation.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A stand-in for the desktop: broad stripes and a caption, easy to make out
+// through the window's slits.
+class Backdrop : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        for (int i = 0; i * 80 < width() + height(); ++i) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(i % 2 ? QColor(46, 125, 140) : QColor(38, 105, 118));
+            const int x = i * 80;
+            p.drawPolygon(QPolygon({{x, 0}, {x + 80, 0}, {x + 80 - height(), height()}, {x - height(), height()}}));
+        }
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPointSize(20);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(235, 235, 235));
+        p.drawText(rect().adjusted(0, 0, -24, -12), Qt::AlignRight | Qt::AlignBottom,
+                   QStringLiteral("your desktop"));
+    }
+};
+
+bool save(const QString &folder, const QString &name, const QRect &area)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    // Full colour: the faint watermark is only a few steps off its ground.
+    const QImage shot = screen->grabWindow(0).toImage().copy(area).convertToFormat(QImage::Format_RGB888);
+    const QString path = folder + QLatin1Char('/') + name;
+    const bool ok = shot.save(path, "PNG", 0); // 0: smallest file
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: zok-screenshots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    TestEnv env; // a private home, settings and application folder
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        std::fprintf(stderr, "needs an X display (run it under xvfb-run)\n");
+        return 2;
+    }
+    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(out);
+
+    Backdrop backdrop;
+    backdrop.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    backdrop.show();
+    QTest::qWaitForWindowExposed(&backdrop);
+
+    // About 16 seconds of download at 1.5 MB/s.
+    MediaServer server(MediaServer::generate(24 * 1024 * 1024), 1536 * 1024);
+    if (!server.start())
+        return 1;
+
+    // The downloads land in the private folder, never where this runs.
+    QDir::setCurrent(env.root());
+    std::unique_ptr<Form1> f(StartUp::Main());
+    f->move(40, 40);
+    // Settings saved once, as a user does first: downloads go to the videos
+    // folder.
+    f->Label13[1]->setCaption(f->Label13[5]->caption());
+    f->findChild<SettingsStore *>()->SaveSettings();
+    QTest::qWaitForWindowExposed(f.get());
+    for (int i = 0; i < 100 && !platform::WindowColorKey::of(f.get()); ++i)
+        QTest::qWait(50);
+    const QRect area = f->frameGeometry().adjusted(-24, -24, 24, 24);
+    auto *controller = f->findChild<DownloadController *>();
+    auto *views = f->findChild<ViewNavigation *>();
+    int failures = 0;
+
+    // Steps run from the event loop, also while the download's own loop runs.
+    auto after = [&](int ms, std::function<void()> step) { QTimer::singleShot(ms, f.get(), step); };
+    after(500, [&] {
+        f->Text1->setText(server.url(QStringLiteral("Mountain-Lake-Timelapse-4K.mp4")));
+        QTest::keyClick(f->Text1, Qt::Key_Return); // returns when the download has ended
+    });
+    after(7000, [&] { failures += !save(out, QStringLiteral("main-window-downloading.png"), area); });
+    after(8000, [&] { views->ShowSettingsView(); });
+    after(10000, [&] { failures += !save(out, QStringLiteral("settings-page.png"), area); });
+    after(10500, [&] { views->ShowDownloadsView(); });
+    QObject::connect(controller, &DownloadController::Idle, f.get(), [&] {
+        QTimer::singleShot(1500, f.get(), [&] {
+            failures += !save(out, QStringLiteral("main-window-completed.png"), area);
+            QCoreApplication::exit(failures ? 1 : 0);
+        });
+    });
+    QTimer::singleShot(120000, f.get(), [] {
+        std::fprintf(stderr, "the download did not end in time\n");
+        QCoreApplication::exit(1);
+    });
+    return app.exec();
+}
