@@ -9,6 +9,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Wait.h"
 #include "support/FakeDownloader.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/controls/Geometry.h"
@@ -23,10 +24,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
 #include <functional>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -392,15 +391,12 @@ void TstHistory::aShortWriteLeavesNoHalfLine()
     writeFile(logPath(), first);
     const QByteArray second = "Second,https://b.example,14.12.24 13:35:02\r\n";
 
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto *oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tight = saved;
-    tight.rlim_cur = static_cast<rlim_t>(first.size() + 10);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    const bool written = HistoryLog::AppendLine(logPath(), second);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = false;
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(first.size() + 10));
+        QVERIFY(limit.active());
+        written = HistoryLog::AppendLine(logPath(), second);
+    }
 
     QVERIFY(!written);
     QCOMPARE(readAll(logPath()), first);

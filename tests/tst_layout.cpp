@@ -29,12 +29,27 @@ std::unique_ptr<Form1> startedWindow(int w, int h)
     return f;
 }
 
+// The one control of that name in the main window itself; the windows it owns
+// (the history viewer, the compatible-sites window) have controls of the same
+// names.
+QObject *control(const Form1 &f, const QString &name)
+{
+    QList<QObject *> found;
+    for (QObject *o : f.findChildren<QObject *>(name)) {
+        QObject *p = o;
+        while (p && !p->isWidgetType())
+            p = p->parent();
+        if (p && static_cast<QWidget *>(p)->window() == &f)
+            found << o;
+    }
+    return found.size() == 1 ? found.first() : nullptr;
+}
+
 // A measure of a control ("left", "top", "width", "height") or of a line
 // ("x1", "y1", "x2", "y2", "lineWidth").
 double measure(const Form1 &f, const QString &name, const QString &what)
 {
-    const QList<QObject *> all = f.findChildren<QObject *>(name);
-    QObject *o = all.size() == 1 ? all.first() : nullptr;
+    QObject *o = control(f, name);
     if (auto *d = qobject_cast<ctl::Drawing *>(o)) {
         const QHash<QString, double> v{{"x1", d->x1()}, {"y1", d->y1()}, {"x2", d->x2()},
                                        {"y2", d->y2()}, {"lineWidth", d->lineWidth()}};
@@ -54,8 +69,7 @@ double measure(const Form1 &f, const QString &name, const QString &what)
 // container) or "picture" (whether it shows one).
 QVariant look(const Form1 &f, const QString &name, const QString &what)
 {
-    const QList<QObject *> all = f.findChildren<QObject *>(name);
-    QObject *o = all.size() == 1 ? all.first() : nullptr;
+    QObject *o = control(f, name);
     if (auto *d = qobject_cast<ctl::Drawing *>(o)) {
         if (what == QLatin1String("line"))
             return d->color();

@@ -2,6 +2,7 @@
 #include "app/DownloaderConfigFile.h"
 #include "app/SettingsStore.h"
 #include "app/StartUp.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/controls/Geometry.h"
@@ -46,6 +47,7 @@ private slots:
     void firstStartShowsDesignAndAbsentValues();
     void saveAndRestartRestoresEveryControl();
     void savedCountryTextWinsOverSavedCode();
+    void failedConfigWriteKeepsThePreviousFile();
     void unconvertibleValuesLeaveControls_data();
     void unconvertibleValuesLeaveControls();
     void deleteSettingClearsLocationAndMonitorOnly();
@@ -143,6 +145,32 @@ void TstSettings::saveAndRestartRestoresEveryControl()
     QFile conf(configFile());
     QVERIFY(conf.open(QIODevice::ReadOnly));
     QCOMPARE(conf.readAll(), QByteArray("-o \"~/Clips/%(title)s.%(ext)s\"\r\n"));
+}
+
+void TstSettings::failedConfigWriteKeepsThePreviousFile()
+{
+    // A save whose configuration file cannot be written in full must leave
+    // the previous file whole (downloads keep landing in the old folder) and
+    // say that the save failed.
+    const QByteArray previous("-o \"~/Old/%(title)s.%(ext)s\"\r\n");
+    {
+        QFile conf(configFile());
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        QCOMPARE(conf.write(previous), previous.size());
+    }
+    FormPtr f = start();
+    f->Label13[1]->setCaption(testEnv().home() + QStringLiteral("/A folder with a longer name"));
+    {
+        // Room for the old line, not for the longer new one.
+        FileSizeLimit limit(static_cast<rlim_t>(previous.size()));
+        QVERIFY(limit.active());
+        QString reason;
+        QVERIFY(!DownloaderConfigFile::rewrite(*f, &reason));
+        QVERIFY(!reason.isEmpty());
+    }
+    QFile conf(configFile());
+    QVERIFY(conf.open(QIODevice::ReadOnly));
+    QCOMPARE(conf.readAll(), previous);
 }
 
 void TstSettings::savedCountryTextWinsOverSavedCode()

@@ -67,8 +67,11 @@ bool DownloaderConfigFile::rewrite(Form1 &f, QString *error)
         return false;
     const QByteArray line = configLine(f.OutputTemplate, f.DefPath).toUtf8() + "\r\n";
     QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(line) == line.size() && file.commit();
+    // Flushed before the commit: QSaveFile does not notice a write error met
+    // while commit() flushes its buffer, and would replace the file with a
+    // cut-short one.
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(line) == line.size()
+                         && file.flush() && file.commit();
     if (!written && error)
         *error = file.errorString();
     return written;

@@ -167,6 +167,5 @@ private:
     void buildDesign(); // DesignModel.cpp
 
     std::unique_ptr<platform::ExternalComponent> m_component;
-    bool m_componentTried = false;
     ResizeRules *m_rules = nullptr;
 };
