@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
@@ -89,6 +90,11 @@ int main(int argc, char *argv[])
     MediaServer server(MediaServer::generate(24 * 1024 * 1024), 1536 * 1024);
     if (!server.start())
         return 1;
+
+    // The shipped lists, so that the side panel shows its websites.
+    const QDir data(QStringLiteral(ZOK_DATA_DIR));
+    for (const QString &name : data.entryList({QStringLiteral("*.dat")}, QDir::Files))
+        QFile::copy(data.filePath(name), env.appFolder() + QLatin1Char('/') + name);
 
     // The downloads land in the private folder, never where this runs.
     QDir::setCurrent(env.root());
