@@ -49,6 +49,7 @@ private slots:
     void monitorOffPastesNothingAndSwitchingOnEmptiesClipboard();
     void lastTextSurvivesSwitchingOffAndOn();
     void pastedDuringDownloadReachesChangeHandling();
+    void copiedDuringDownloadIsQueued();
     void timerRunsTheCheckEvery1750ms();
     void realClipboardOfTheOffscreenPlatform();
 };
@@ -186,6 +187,32 @@ void TstClipboardMonitor::pastedDuringDownloadReachesChangeHandling()
     QCOMPARE(changes, QStringList{address});
     QCOMPARE(monitorOf(*f)->LastClipboardText, address);
     QVERIFY(!f->Text1->hasFocus());
+    f->DownloadInProgress = false;
+}
+
+void TstClipboardMonitor::copiedDuringDownloadIsQueued()
+{
+    // With queueing on, every new address copied while a download runs ends
+    // up in the queue, trimmed, once, in the order it was copied; what the
+    // monitor ignores is not queued.
+    std::unique_ptr<Form1> f = monitoredWindow();
+    f->Check1[5]->setValue(1);
+    f->DownloadInProgress = true;
+    f->Text1->setEnabled(false);
+    const QStringList copied{QStringLiteral("https://video.example/one"),
+                             QStringLiteral("https://video.example/one"),
+                             QStringLiteral("https://video.example/two  "),
+                             QStringLiteral("not an address"),
+                             QStringLiteral("HTTPS://video.example/three")};
+    for (const QString &text : copied) {
+        testEnv().clipboard.setText(text);
+        monitorOf(*f)->Tick();
+    }
+    QStringList queued;
+    for (int i = 0; i < f->List4->count(); ++i)
+        queued << f->List4->item(i)->text();
+    QCOMPARE(queued, (QStringList{QStringLiteral("https://video.example/one"),
+                                  QStringLiteral("https://video.example/two")}));
     f->DownloadInProgress = false;
 }
 
