@@ -1,6 +1,7 @@
 #include "engine/DOSOutputs.h"
 
 #include "engine/PipeDrain.h"
+#include "platform/SpawnAttributes.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -9,7 +10,6 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -114,14 +114,7 @@ QString DOSOutputs::ExecuteCommand()
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const platform::CleanSpawnAttributes attr;
 
     std::vector<QByteArray> storage;
     storage.reserve(static_cast<size_t>(m_arguments.size()) + 1);
@@ -134,9 +127,8 @@ QString DOSOutputs::ExecuteCommand()
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid, argv[0], &actions, attr.get(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
     ::close(fds[1]); // only the child (and what it starts) holds the write end now
     if (rc != 0) {
         ::close(fds[0]);

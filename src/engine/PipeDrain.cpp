@@ -1,7 +1,8 @@
 #include "engine/PipeDrain.h"
 
+#include "platform/SpawnAttributes.h"
+
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -29,22 +30,14 @@ pid_t spawnDrain(const char *program, int readFd)
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 #endif
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setsigmask(&attr, &none);
     // Its own session: no terminal hang-up or job-control signal of ours
     // reaches it.
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+    const platform::CleanSpawnAttributes attr(POSIX_SPAWN_SETSID);
 
     char *argv[] = {const_cast<char *>(program), nullptr};
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program, &actions, &attr, argv, environ);
+    const int rc = posix_spawn(&pid, program, &actions, attr.get(), argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
     return rc == 0 ? pid : 0;
 }
 
