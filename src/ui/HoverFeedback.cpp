@@ -3,7 +3,7 @@
 #include "ui/Form1.h"
 #include "ui/OwnPointer.h"
 #include "ui/controls/Geometry.h"
-#include "ui/controls/PointerEvents.h"
+#include "ui/controls/PointerConnect.h"
 #include "ui/Palette.h"
 
 #include <QCursor>
@@ -51,14 +51,6 @@ void letterLook(ctl::Label *l, bool hot)
 QString framedHint(const QString &text) { return QStringLiteral("  ") + text + QStringLiteral("  "); }
 
 
-// A control without children of its own.
-template <typename T, typename Handler>
-void onMove(T *w, QObject *context, Handler h)
-{
-    if (w)
-        QObject::connect(ctl::events(w), &ctl::PointerEvents::MouseMove, context, h);
-}
-
 // A container: only movement over its own uncovered surface (or while a press
 // made there is held) counts, not movement its controls pass up to it.
 template <typename Handler>
@@ -78,14 +70,14 @@ HoverFeedback::HoverFeedback(Form1 &form) : QObject(&form), f(form)
         attachPanel(i);
     onSurfaceMove(f.Picture5, this, [this] { PageMove(); });
     for (const auto &[i, card] : f.Label22)
-        onMove(card, this, [this, i = i] { CardMove(i); });
+        ctl::onMouseMove(card, this, [this, i = i] { CardMove(i); });
     for (const auto &[i, label] : f.Label13)
-        onMove(label, this, [this, i = i] { SettingsLabelMove(i); });
+        ctl::onMouseMove(label, this, [this, i = i] { SettingsLabelMove(i); });
     for (const auto &[i, label] : f.Label8)
-        onMove(label, this, [this, i = i] { LogoMove(i); });
-    onMove(f.Label14, this, [this] { ClockMove(); });
-    onMove(f.Text1, this, [this] { AddressBarMove(); });
-    onMove(f.Text2, this, [this] { RetryCountMove(); });
+        ctl::onMouseMove(label, this, [this, i = i] { LogoMove(i); });
+    ctl::onMouseMove(f.Label14, this, [this] { ClockMove(); });
+    ctl::onMouseMove(f.Text1, this, [this] { AddressBarMove(); });
+    ctl::onMouseMove(f.Text2, this, [this] { RetryCountMove(); });
 }
 
 void HoverFeedback::attachPanel(int index)

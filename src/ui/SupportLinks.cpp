@@ -4,25 +4,11 @@
 #include "platform/ExternalComponent.h"
 #include "ui/Form1.h"
 #include "ui/Palette.h"
-#include "ui/controls/PointerEvents.h"
+#include "ui/controls/PointerConnect.h"
 
 namespace {
 
 const QColor kLinkHot(0, 120, 215);
-
-template <typename Handler>
-void onMove(QWidget *w, QObject *context, Handler h)
-{
-    if (w)
-        QObject::connect(ctl::events(w), &ctl::PointerEvents::MouseMove, context, h);
-}
-
-template <typename Handler>
-void onUp(QWidget *w, QObject *context, Handler h)
-{
-    if (w)
-        QObject::connect(ctl::events(w), &ctl::PointerEvents::MouseUp, context, h);
-}
 
 } // namespace
 
@@ -30,15 +16,15 @@ SupportLinks::SupportLinks(Form1 &form, const platform::SupportAddresses &addres
     : QObject(&form), f(form), m_addresses(addresses)
 {
     for (const auto &[i, label] : f.Label10) {
-        onMove(label, this, [this, i = i] { Label10Move(i); });
-        onUp(label, this, [this, i = i] { Label10Up(i); });
+        ctl::onMouseMove(label, this, [this, i = i] { Label10Move(i); });
+        ctl::onMouseUp(label, this, [this, i = i] { Label10Up(i); });
     }
     for (const auto &[i, label] : f.Label11) {
-        onMove(label, this, [this, i = i] { Label11Move(i); });
-        onUp(label, this, [this, i = i] { Label11Up(i); });
+        ctl::onMouseMove(label, this, [this, i = i] { Label11Move(i); });
+        ctl::onMouseUp(label, this, [this, i = i] { Label11Up(i); });
     }
-    onMove(f.Label27, this, [this] { Label27Move(); });
-    onUp(f.Label27, this, [this] { Label27Up(); });
+    ctl::onMouseMove(f.Label27, this, [this] { Label27Move(); });
+    ctl::onMouseUp(f.Label27, this, [this] { Label27Up(); });
 
     // The links show the pointing hand.
     for (QWidget *link : std::initializer_list<QWidget *>{f.Label10[1], f.Label11[4], f.Label27})
