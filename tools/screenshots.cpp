@@ -84,7 +84,10 @@ int main(int argc, char *argv[])
     backdrop.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
     backdrop.show();
-    QTest::qWaitForWindowExposed(&backdrop);
+    if (!QTest::qWaitForWindowExposed(&backdrop)) {
+        std::fprintf(stderr, "the backdrop was never shown\n");
+        return 1;
+    }
 
     // About 16 seconds of download at 1.5 MB/s.
     MediaServer server(MediaServer::generate(24 * 1024 * 1024), 1536 * 1024);
@@ -104,7 +107,10 @@ int main(int argc, char *argv[])
     // folder.
     f->Label13[1]->setCaption(f->Label13[5]->caption());
     f->findChild<SettingsStore *>()->SaveSettings();
-    QTest::qWaitForWindowExposed(f.get());
+    if (!QTest::qWaitForWindowExposed(f.get())) {
+        std::fprintf(stderr, "the window was never shown\n");
+        return 1;
+    }
     for (int i = 0; i < 100 && !platform::WindowColorKey::of(f.get()); ++i)
         QTest::qWait(50);
     const QRect area = f->frameGeometry().adjusted(-24, -24, 24, 24);
