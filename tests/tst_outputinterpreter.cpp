@@ -22,6 +22,8 @@ private slots:
     void lineSplitAcrossChunks_data();
     void lineSplitAcrossChunks();
     void shortChunkMidRunChangesNothing();
+    void overlongLinesAreCut_data();
+    void overlongLinesAreCut();
     void endOfRun_data();
     void endOfRun();
     void finishOnlyOnce();
@@ -338,6 +340,50 @@ void TstOutputInterpreter::shortChunkMidRunChangesNothing()
     interp.feed("");
     QCOMPARE(describe(interp.panel()), before);
     QVERIFY(!interp.isFinished());
+}
+
+void TstOutputInterpreter::overlongLinesAreCut_data()
+{
+    QTest::addColumn<int>("chunkSize");
+    QTest::addColumn<bool>("lineEnds");
+    QTest::newRow("one read") << int(I::MaxLineBytes * 3) << true;
+    QTest::newRow("reads of 256 bytes") << 256 << true;
+    QTest::newRow("reads of 4093 bytes") << 4093 << true;
+    QTest::newRow("never ends, reads of 256 bytes") << 256 << false;
+    QTest::newRow("never ends, one read") << int(I::MaxLineBytes * 3) << false;
+}
+
+// A destination line far longer than the limit: only its start is kept, cut
+// on a character boundary (the name is made of 3-byte characters), and the
+// lines after it are read as usual.
+void TstOutputInterpreter::overlongLinesAreCut()
+{
+    QFETCH(int, chunkSize);
+    QFETCH(bool, lineEnds);
+
+    QByteArray out("[download] Destination: /v/");
+    while (out.size() < I::MaxLineBytes * 3)
+        out.append("\xe2\x82\xac");
+    if (lineEnds)
+        out.append("\n\r[download]  45.2% of ~10.00MiB ETA 00:05\r");
+
+    OutputInterpreter interp(WorkDir);
+    for (qsizetype at = 0; at < out.size(); at += chunkSize) {
+        interp.feed(QByteArrayView(out).sliced(at, std::min<qsizetype>(chunkSize, out.size() - at)));
+        QVERIFY2(interp.pendingBytes() <= I::MaxLineBytes, QByteArray::number(interp.pendingBytes()));
+    }
+    if (!lineEnds)
+        interp.finish({RunEnding::How::Exited, 0});
+
+    const QString dest = interp.panel().destination;
+    QVERIFY(!dest.contains(QChar::ReplacementCharacter));
+    QVERIFY(dest.startsWith(QStringLiteral("/v/\u20ac")));
+    const qsizetype bytes = dest.toUtf8().size() + QByteArray("[download] Destination: ").size();
+    QVERIFY2(bytes <= I::MaxLineBytes && bytes > I::MaxLineBytes - 3, QByteArray::number(bytes));
+    if (lineEnds) {
+        QCOMPARE(interp.panel().percent, QStringLiteral("45%"));
+        QCOMPARE(interp.panel().completion, eta(QStringLiteral("00:05")));
+    }
 }
 
 void TstOutputInterpreter::endOfRun_data()

@@ -112,20 +112,50 @@ void OutputInterpreter::feed(QByteArrayView chunk, const Sink &sink)
         while (q < end && *q != '\n' && *q != '\r')
             ++q;
         if (q == end) {
-            m_partial.append(p, q - p);
+            keepPartial(QByteArrayView(p, q - p));
             break;
         }
-        if (m_partial.isEmpty()) {
-            applyLine(QByteArrayView(p, q - p), pending, sink);
+        if (m_partial.isEmpty() && !m_cutting) {
+            applyLine(cutLine(QByteArrayView(p, q - p)), pending, sink);
         } else {
-            m_partial.append(p, q - p);
+            keepPartial(QByteArrayView(p, q - p));
             applyLine(m_partial, pending, sink);
             m_partial.resize(0); // keeps the buffer for the next split line
+            m_cutting = false;
         }
         p = q + 1;
     }
     if (pending)
         sink(pending);
+}
+
+// A line never kept longer than MaxLineBytes: a downloader (or a title sent
+// by a server) can write a line that never ends, and only its start is read.
+// The cut backs off to a character boundary, so no character is split.
+QByteArrayView OutputInterpreter::cutLine(QByteArrayView line)
+{
+    if (line.size() <= MaxLineBytes)
+        return line;
+    qsizetype at = MaxLineBytes;
+    for (int back = 0; back < 3 && at > 0 && (uchar(line[at]) & 0xC0) == 0x80; ++back)
+        --at;
+    return line.first(at);
+}
+
+void OutputInterpreter::keepPartial(QByteArrayView piece)
+{
+    if (m_cutting)
+        return;
+    const qsizetype room = MaxLineBytes - m_partial.size();
+    if (piece.size() <= room) {
+        m_partial.append(piece);
+        return;
+    }
+    // The whole piece plus one byte past the limit decides the boundary.
+    QByteArray joined = m_partial;
+    joined.append(piece.first(room + 1 <= piece.size() ? room + 1 : piece.size()));
+    m_partial = cutLine(joined).toByteArray();
+    m_cutting = true;
 }
 
 OutputInterpreter::Changes OutputInterpreter::feed(QByteArrayView chunk)
@@ -350,6 +380,7 @@ OutputInterpreter::Changes OutputInterpreter::finish(const RunEnding &ending)
         applyLine(m_partial, pending, [&changes](Changes c) { changes |= c; });
         changes |= pending;
         m_partial.clear();
+        m_cutting = false;
     }
     m_finished = true;
     changes |= Finished;

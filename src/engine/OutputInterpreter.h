@@ -36,6 +36,9 @@ public:
         Finished = 1u << 9,     // the run has ended: enable and focus the address bar
     };
     using Changes = unsigned;
+    // The longest line read; the rest of a longer line is dropped, so an
+    // output without line breaks keeps memory flat.
+    static constexpr qsizetype MaxLineBytes = 64 * 1024;
     // Receives the changes of one stretch of lines, in order; the panel()
     // then shows the values as of the end of that stretch.
     using Sink = std::function<void(Changes)>;
@@ -97,6 +100,8 @@ public:
     const Panel &panel() const { return m_panel; }
     // The text after "ERROR:" of the last error line so far (empty if none).
     QString lastError() const { return m_lastError; }
+    // Bytes held of the unfinished line (never more than MaxLineBytes).
+    qsizetype pendingBytes() const { return m_partial.size(); }
 
     // The reason shown when the run did not succeed and printed no error.
     static QString failureReason(const RunEnding &ending);
@@ -108,11 +113,14 @@ private:
     Changes applyPercent(QByteArrayView line);
     bool readEta(QByteArrayView line, bool unfinished, QString &completion);
     QByteArrayView withoutError(QByteArrayView line, bool namesFile);
+    static QByteArrayView cutLine(QByteArrayView line);
+    void keepPartial(QByteArrayView piece);
 
     QString m_workingFolder;
     bool m_youtubeHost = false;
     bool m_finished = false;
     QByteArray m_partial;
+    bool m_cutting = false; // the unfinished line passed MaxLineBytes
     QString m_lastError;
     bool m_errorFollows = false; // "ERROR:" ended its line: the next piece is the message
     Panel m_panel;
