@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -71,6 +72,26 @@ struct Panel
     }
 };
 
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when unreadable.
+long long statusKiB(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Starts the peak (VmHWM) afresh; false where the system does not allow it.
+bool resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
 struct Result
 {
     double seconds = 0;
@@ -80,6 +101,9 @@ struct Result
     double worstLatenessMs = 0;
     int ticks = 0;
     double cpuSeconds = 0;
+    long long rssBeforeKiB = 0;
+    long long rssPeakKiB = 0;
+    QByteArray output; // everything the run wrote, when asked for
 };
 
 double processCpuSeconds()
@@ -89,7 +113,7 @@ double processCpuSeconds()
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-Result floodOnce(const QString &program)
+Result floodOnce(const QString &program, bool keepOutput = false)
 {
     Panel panel;
     QCoreApplication::processEvents();
@@ -101,6 +125,8 @@ Result floodOnce(const QString &program)
     QObject::connect(&dos, &DOSOutputs::ReceiveOutputs, &dos, [&](const QByteArray &chunk) {
         ++r.chunks;
         r.bytes += chunk.size();
+        if (keepOutput)
+            r.output += chunk;
         const OutputInterpreter::Changes c = chunk.isEmpty() ? interp.finish(dos.ending()) : interp.feed(chunk);
         if (c) {
             ++r.widgetUpdates;
@@ -121,8 +147,12 @@ Result floodOnce(const QString &program)
         r.worstLatenessMs = std::max(r.worstLatenessMs, late);
         lastTick = now;
         ++r.ticks;
+        r.rssPeakKiB = std::max(r.rssPeakKiB, statusKiB("VmRSS"));
     });
 
+    r.rssBeforeKiB = statusKiB("VmRSS");
+    r.rssPeakKiB = r.rssBeforeKiB;
+    const bool peakReset = resetPeak();
     const double cpuBefore = processCpuSeconds();
     clock.start();
     timer.start();
@@ -130,6 +160,8 @@ Result floodOnce(const QString &program)
     r.seconds = clock.nsecsElapsed() / 1e9;
     r.cpuSeconds = processCpuSeconds() - cpuBefore;
     timer.stop();
+    if (peakReset)
+        r.rssPeakKiB = std::max(r.rssPeakKiB, statusKiB("VmHWM"));
     if (!dos.ending().succeeded() || interp.panel().percent != QLatin1String("100%"))
         std::fprintf(stderr, "flood run did not end as expected\n");
     return r;
@@ -150,6 +182,46 @@ double interpreterOnly(const QByteArray &output)
     return s;
 }
 
+
+QString placeFake(const QTemporaryDir &dir, const QByteArray &script)
+{
+    const QString program = QDir(dir.path()).filePath("yt-dlp");
+    QFile::link(QStringLiteral(ZOK_FAKE_DOWNLOADER), program);
+    QFile file(program + ".script");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    file.write(script);
+    return program;
+}
+
+void result(const char *name, double value, const char *unit)
+{
+    std::printf("RESULT\t%s\t%.1f\t%s\n", name, value, unit);
+}
+
+int endless(double mib)
+{
+    QTemporaryDir dir;
+    const QString program = placeFake(dir, "out [download] Destination: /v/\nstream " + QByteArray::number(mib) +
+                                               " Xy\\xc3\nout .mp4\\n\nout \\r[download] 100% of 1.00MiB in 00:01\\n\n"
+                                               "exit 0\n");
+    if (program.isEmpty())
+        return 1;
+    std::printf("endless line of %.0f MiB through DOSOutputs + OutputInterpreter + widgets\n", mib);
+    const Result r = floodOnce(program);
+    const long long growth = r.rssPeakKiB - r.rssBeforeKiB;
+    std::printf("%.1f MB in %.3f s = %.1f MB/s; resident memory %lld KiB before, peak %lld KiB, growth %lld KiB; "
+                "10 ms timer: %d ticks, worst lateness %.1f ms\n",
+                r.bytes / 1e6, r.seconds, r.bytes / 1e6 / r.seconds, r.rssBeforeKiB, r.rssPeakKiB, growth, r.ticks,
+                r.worstLatenessMs);
+    char name[128];
+    std::snprintf(name, sizeof name, "peak memory growth, %.0f MiB line without a break", mib);
+    result(name, double(growth), "KB");
+    std::snprintf(name, sizeof name, "worst 10 ms timer lateness, %.0f MiB line without a break", mib);
+    result(name, r.worstLatenessMs, "ms");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -157,23 +229,27 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "endless")
+        return endless(argc > 2 ? std::atof(argv[2]) : 1024.0);
     const double mib = argc > 1 ? std::atof(argv[1]) : 20.0;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
     QTemporaryDir dir;
-    const QString program = QDir(dir.path()).filePath("yt-dlp");
-    QFile::link(QStringLiteral(ZOK_FAKE_DOWNLOADER), program);
-    QFile script(program + ".script");
-    if (!script.open(QIODevice::WriteOnly))
+    const QString program = placeFake(dir, QByteArray("flood ") + QByteArray::number(mib) + "\nexit 0\n");
+    if (program.isEmpty())
         return 1;
-    script.write(QByteArray("flood ") + QByteArray::number(mib) + "\nexit 0\n");
-    script.close();
 
     std::printf("flood of %.1f MiB through DOSOutputs + OutputInterpreter + widgets, %d runs\n", mib, runs);
-    QByteArray lastOutput;
+    std::vector<double> rates, cpuRates, lateness;
+    QByteArray output;
     for (int i = 0; i < runs; ++i) {
-        const Result r = floodOnce(program);
+        Result r = floodOnce(program, i == 0);
+        if (i == 0)
+            output = std::move(r.output);
         const double mbps = r.bytes / 1e6 / r.seconds;
+        rates.push_back(mbps);
+        cpuRates.push_back(r.bytes / 1e6 / r.cpuSeconds);
+        lateness.push_back(r.worstLatenessMs);
         std::printf("run %d: %.1f MB in %.3f s = %.1f MB/s (%.1f MiB/s); %lld reads, %lld panel updates; "
                     "application CPU %.3f s (%.1f MB per CPU second); 10 ms timer: %d ticks, "
                     "worst lateness %.1f ms\n",
@@ -183,11 +259,17 @@ int main(int argc, char *argv[])
     }
 
     // Where the time goes: the same output through the interpreter alone.
-    DOSOutputs dos;
-    dos.setProgram(program);
-    const QByteArray output = dos.ExecuteCommand().toUtf8();
     const double s = interpreterOnly(output);
     std::printf("interpreter alone: %.1f MB in %.3f s = %.1f MB/s\n", output.size() / 1e6, s,
                 output.size() / 1e6 / s);
+
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    result("flood rate (median of runs)", median(rates), "MB/s");
+    result("flood rate per application CPU second (median of runs)", median(cpuRates), "MB/s");
+    result("flood worst 10 ms timer lateness (median of runs)", median(lateness), "ms");
+    result("interpreter alone", output.size() / 1e6 / s, "MB/s");
     return 0;
 }

@@ -221,6 +221,20 @@ void TestControls::labelAmpersands_data()
     QTest::newRow("two pairs") << "A && B && C" << "A & B & C";
     QTest::newRow("none") << "Contact" << "Contact";
     QTest::newRow("four") << "&&&&" << "&&";
+    QTest::newRow("control characters")
+        << QStringLiteral("a%1b\x1b[31mc\td\x7f\u0085e").arg(QChar(0))
+        << QStringLiteral("a\ufffdb\ufffd[31mc d\ufffd\ufffde");
+    QTest::newRow("longest whole") << QString(ctl::Label::MaxShownChars, u'x')
+                                   << QString(ctl::Label::MaxShownChars, u'x');
+    QTest::newRow("cut") << QString(5000, u'x') + u'y'
+                         << QString(ctl::Label::MaxShownChars - 1, u'x') + QChar(0x2026);
+    QTest::newRow("pairs counted as shown") << QString(2 * ctl::Label::MaxShownChars, u'&')
+                                            << QString(ctl::Label::MaxShownChars, u'&');
+    QTest::newRow("pairs cut") << QString(3000, u'&')
+                               << QString(ctl::Label::MaxShownChars - 1, u'&') + QChar(0x2026);
+    QTest::newRow("no half character at the cut")
+        << QString(ctl::Label::MaxShownChars - 2, u'x') + QStringLiteral("\U0001F600 and more")
+        << QString(ctl::Label::MaxShownChars - 2, u'x') + QChar(0x2026);
 }
 
 void TestControls::labelAmpersands()

@@ -26,6 +26,8 @@ private slots:
     void failedStartKeepsOutputs();
     void stderrInterleaved();
     void chunksOfAtMost256Bytes();
+    void outputsKeepsOnlyTheLastPart_data();
+    void outputsKeepsOnlyTheLastPart();
     void characterSplitBetweenReads();
     void grandchildKeepsOutputOpen();
     void ending_data();
@@ -219,6 +221,37 @@ void TstDOSOutputs::chunksOfAtMost256Bytes()
     QCOMPARE(cap.joined(), expected + more);
     QVERIFY(cap.chunks.size() >= 4000 / 256 + 1);
     QCOMPARE(dos.Outputs().size(), 4000);
+}
+
+void TstDOSOutputs::outputsKeepsOnlyTheLastPart_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    // Several times the limit, so the kept text is cut more than once.
+    QTest::newRow("one long line") << QByteArray("stream 1.75 abcdefghi\nout <end>\n");
+    QTest::newRow("many lines") << QByteArray("stream 1.75 line of text\\n\nout <end>\n");
+    // Characters of two UTF-16 units after one of one unit: some cuts fall
+    // inside a character.
+    QTest::newRow("four-byte characters") << QByteArray("out x\nstream 1.75 \\xf0\\x9f\\x98\\x80\nout <end>\n");
+}
+
+void TstDOSOutputs::outputsKeepsOnlyTheLastPart()
+{
+    QFETCH(QByteArray, script);
+    DOSOutputs dos;
+    Capture cap(dos);
+    dos.setProgram(fake("yt-dlp", script));
+    const QString result = dos.ExecuteCommand();
+    QVERIFY(cap.wellFormed());
+    // Every byte was still handed out.
+    QVERIFY(cap.joined().size() > 1024 * 1024);
+    QVERIFY(cap.joined().endsWith("<end>"));
+    const QString whole = QString::fromUtf8(cap.joined());
+    QString expected = whole.right(DOSOutputs::MaxOutputsChars);
+    if (expected.front().isLowSurrogate())
+        expected.remove(0, 1);
+    QCOMPARE(dos.Outputs().size(), expected.size());
+    QVERIFY(dos.Outputs() == expected);
+    QVERIFY(result == expected);
 }
 
 void TstDOSOutputs::characterSplitBetweenReads()

@@ -231,7 +231,7 @@ void TstDownloadController::failedRunsSayWhy_data()
         << "00%";
     QTest::newRow("killed")
         << QStringList{"out \\r[download]  7.0% of 1.00MiB at 1.00MiB/s ETA 00:03", "kill 9"}
-        << "Download Failed: the downloader was stopped" << "7%";
+        << "Download Failed: the downloader was stopped by signal 9 (Killed)" << "7%";
 }
 
 void TstDownloadController::failedRunsSayWhy()
@@ -258,7 +258,7 @@ void TstDownloadController::missingDownloaderFailsThePanel()
     qputenv("PATH", testEnv().root().toUtf8());
     enter(QStringLiteral("https://v.example/4"));
     qputenv("PATH", path);
-    QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Failed: the downloader could not be started"));
+    QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Failed: no downloader (yt-dlp) was found"));
     QCOMPARE(f->PBar[1]->barColor(), kRed);
     QVERIFY(f->Text1->isEnabled());
     QCOMPARE(f->Text1->text(), sample::kSampleAddress);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
+#include <cerrno>
 
 using I = OutputInterpreter;
 
@@ -436,10 +437,17 @@ void TstOutputInterpreter::endOfRun_data()
                        "title=Download Failed: boom", "color=red", "bar=red"};
     QTest::newRow("killed")
         << dest + progress << int(RunEnding::How::Signalled) << 15
-        << started + QStringList{"title=Download Failed: the downloader was stopped", "percent=45%",
-                                 "color=red", "bar=red"};
-    QTest::newRow("not started")
-        << QByteArray() << int(RunEnding::How::NotStarted) << 2
+        << started + QStringList{"title=Download Failed: the downloader was stopped by signal 15 (Terminated)",
+                                 "percent=45%", "color=red", "bar=red"};
+    QTest::newRow("not found")
+        << QByteArray() << int(RunEnding::How::NotStarted) << ENOENT
+        << QStringList{"title=Download Failed: no downloader (yt-dlp) was found", "color=red", "bar=red"};
+    QTest::newRow("not started, with the reason")
+        << QByteArray() << int(RunEnding::How::NotStarted) << ENOEXEC
+        << QStringList{"title=Download Failed: the downloader could not be started (" + qt_error_string(ENOEXEC) + ")",
+                       "color=red", "bar=red"};
+    QTest::newRow("not started, no reason known")
+        << QByteArray() << int(RunEnding::How::NotStarted) << 0
         << QStringList{"title=Download Failed: the downloader could not be started", "color=red", "bar=red"};
     QTest::newRow("status unknown")
         << QByteArray() << int(RunEnding::How::Unknown) << 0

@@ -222,7 +222,7 @@ void DOSOutputs::readBatch()
         const QByteArray chunk(m_pending.constData() + m_pendingAt, size);
         m_pendingAt += size;
         const QString text = m_decoder.decode(chunk);
-        m_outputs += text;
+        keepOutputs(text);
         m_unsettled = true;
         emit ReceiveOutputs(chunk, text);
         if (!*alive || !m_notifier)
@@ -236,13 +236,32 @@ void DOSOutputs::readBatch()
     m_resume->start();
 }
 
+// The text is let grow to twice the limit before the oldest part is dropped,
+// so the cost of moving the kept text stays small per character.
+void DOSOutputs::keepOutputs(const QString &text)
+{
+    m_outputs += text;
+    if (m_outputs.size() > 2 * MaxOutputsChars)
+        trimOutputs();
+}
+
+void DOSOutputs::trimOutputs()
+{
+    if (m_outputs.size() <= MaxOutputsChars)
+        return;
+    qsizetype drop = m_outputs.size() - MaxOutputsChars;
+    if (m_outputs.at(drop).isLowSurrogate())
+        ++drop; // never keep half of a character
+    m_outputs.remove(0, drop);
+}
+
 void DOSOutputs::onEndOfOutput()
 {
     m_notifier->setEnabled(false);
     m_notifier->deleteLater(); // we may be inside its signal
     m_notifier = nullptr;
     if (m_decoder.pending())
-        m_outputs += QChar(QChar::ReplacementCharacter); // an unfinished last character
+        keepOutputs(QString(QChar::ReplacementCharacter)); // an unfinished last character
     ::close(m_readFd);
     m_readFd = -1;
     if (reapChild()) {
@@ -275,6 +294,7 @@ void DOSOutputs::finishRun()
 {
     const std::shared_ptr<bool> alive = m_alive;
     m_done = true;
+    trimOutputs();
     emit ReceiveOutputs(QByteArray(), QString());
     if (!*alive)
         return;

@@ -9,6 +9,10 @@
 // when the runner stops reading before the output has ended (the application
 // is quitting, or the runner is destroyed), the pipe is handed to a drain
 // process that reads on until the end, so the program can finish its work.
+//
+// Only the last MaxOutputsChars characters of a run's text are kept
+// (Outputs(), the result of ExecuteCommand()): a program can write without
+// end, and every chunk is handed out as it comes anyway.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
@@ -56,7 +60,11 @@ public:
     // The command as one line, for display: arguments that need it are quoted.
     QString CommandLine() const;
 
-    // Everything the last run wrote, decoded as UTF-8. Empty before the first
+    // The most characters of a run's text kept; older text is dropped first.
+    static constexpr qsizetype MaxOutputsChars = 256 * 1024;
+
+    // What the last run wrote, decoded as UTF-8: all of it, or its last
+    // MaxOutputsChars characters when it wrote more. Empty before the first
     // run and at the start of every run that could be started.
     QString Outputs() const { return m_outputs; }
 
@@ -95,6 +103,8 @@ private:
     bool reapChild();
     void releaseChild();
     void releasePipe();
+    void keepOutputs(const QString &text);
+    void trimOutputs();
 
     QString m_program;
     QStringList m_arguments;

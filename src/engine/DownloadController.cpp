@@ -169,7 +169,8 @@ void DownloadController::GetVideoDownload()
     // Nothing ran, or the program could not be started: no end-of-output
     // chunk came, so the end is marked here.
     if (m_interpreter && !m_interpreter->isFinished())
-        finishRun(dos->program().isEmpty() ? RunEnding{RunEnding::How::NotStarted, 0} : dos->ending());
+        finishRun(dos->program().isEmpty() ? RunEnding{RunEnding::How::NotStarted, DownloaderTool::whyMissing()}
+                                           : dos->ending());
 
     f.VideoTitle.clear();
     f.TargetAddress.clear();

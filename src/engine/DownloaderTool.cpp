@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace DownloaderTool {
 
 namespace {
@@ -43,6 +45,25 @@ QString resolve(const QString &appFolder, const QString &pathList)
     if (found.isEmpty())
         found = onPath(folders, OldName);
     return found;
+}
+
+int whyMissing(const QString &appFolder, const QString &pathList)
+{
+    QStringList folders{appFolder};
+    folders += pathList.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        for (const QString &name : {OldName, NewName})
+            if (QFileInfo(QDir(folder).filePath(name)).isFile())
+                return EACCES; // there, but resolve() passed it over
+    }
+    return ENOENT;
+}
+
+int whyMissing()
+{
+    return whyMissing(platform::applicationFolder(), qEnvironmentVariable("PATH"));
 }
 
 QString resolve()

@@ -20,4 +20,10 @@ QString resolve(const QString &appFolder, const QString &pathList);
 // resolve() with the application folder and this process's PATH.
 QString resolve();
 
+// Why resolve() found nothing, as an error number for the failure shown:
+// EACCES when a file of a downloader's name is there but may not be run,
+// otherwise ENOENT.
+int whyMissing(const QString &appFolder, const QString &pathList);
+int whyMissing();
+
 } // namespace DownloaderTool

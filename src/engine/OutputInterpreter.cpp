@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string.h>
 
 const QColor OutputInterpreter::Red(255, 65, 65);
 const QColor OutputInterpreter::Green(13, 193, 67);
@@ -401,10 +403,19 @@ QString OutputInterpreter::failureReason(const RunEnding &ending)
 {
     switch (ending.how) {
     case RunEnding::How::NotRun:
-    case RunEnding::How::NotStarted:
         return QStringLiteral("the downloader could not be started");
+    case RunEnding::How::NotStarted:
+        if (ending.code == ENOENT)
+            return QStringLiteral("no downloader (yt-dlp) was found");
+        if (ending.code == 0)
+            return QStringLiteral("the downloader could not be started");
+        return QStringLiteral("the downloader could not be started (%1)").arg(qt_error_string(ending.code));
     case RunEnding::How::Signalled:
-        return QStringLiteral("the downloader was stopped");
+        if (const char *name = ::strsignal(ending.code))
+            return QStringLiteral("the downloader was stopped by signal %1 (%2)")
+                .arg(ending.code)
+                .arg(QString::fromLocal8Bit(name));
+        return QStringLiteral("the downloader was stopped by signal %1").arg(ending.code);
     case RunEnding::How::Exited:
         return QStringLiteral("the downloader exited with status %1").arg(ending.code);
     case RunEnding::How::Unknown:

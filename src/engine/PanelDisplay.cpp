@@ -48,7 +48,7 @@ void PanelDisplay::Hover(int index)
     if (!location)
         return;
     location->setUnderline(true);
-    location->setToolTip(QLatin1Char(' ') + savedPath(location->caption()) + QLatin1Char(' '));
+    location->setToolTip(QLatin1Char(' ') + ctl::Label::shownPart(savedPath(location->caption())) + QLatin1Char(' '));
 }
 
 void PanelDisplay::Open(int index)

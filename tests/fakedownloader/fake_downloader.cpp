@@ -24,8 +24,12 @@
 //   fds               write "fds:" and " N=TARGET" for every inherited descriptor above 2
 //   close             close standard output and standard error
 //   flood MB          write MB MiB of progress lines as fast as the pipe takes them
+//   stream MB TEXT    write TEXT over and over, MB MiB in all (the last copy
+//                     cut short), as fast as the pipe takes it; with no
+//                     line break in TEXT this is one line that never ends
 //   kill SIG          end by the signal SIG
 //   exit N            end with status N (the end of the script is "exit 0")
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -191,6 +195,21 @@ void flood(double megabytes)
     writeAll(1, buf);
 }
 
+void stream(double megabytes, const std::string &text)
+{
+    if (text.empty())
+        return;
+    size_t left = static_cast<size_t>(megabytes * 1024 * 1024);
+    std::string block;
+    while (block.size() < 65536)
+        block += text;
+    while (left > 0) {
+        const size_t n = std::min(left, block.size());
+        writeAll(1, block.data(), n);
+        left -= n;
+    }
+}
+
 void copyFile(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -255,6 +274,10 @@ int main(int argc, char **argv)
             ::close(2);
         } else if (cmd == "flood") {
             flood(std::atof(rest.c_str()));
+        } else if (cmd == "stream") {
+            const size_t sep = rest.find(' ');
+            stream(std::atof(rest.substr(0, sep).c_str()),
+                   sep == std::string::npos ? std::string() : unescape(rest.substr(sep + 1)));
         } else if (cmd == "kill") {
             std::signal(std::atoi(rest.c_str()), SIG_DFL);
             ::raise(std::atoi(rest.c_str()));

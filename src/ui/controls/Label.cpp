@@ -27,8 +27,30 @@ Label::Label(QWidget *parent, const QString &name, const QString &caption) : QLa
 
 QString Label::displayText(const QString &caption)
 {
-    QString out = caption;
+    // Only the start is ever shown: the rest is not copied. Pairs of "&"
+    // shrink, so the start taken holds enough for any caption.
+    QString out = caption.left(2 * MaxShownChars + 2);
     out.replace(QLatin1String("&&"), QLatin1String("&"));
+    return shownPart(out);
+}
+
+QString Label::shownPart(const QString &text)
+{
+    QString out = text.left(MaxShownChars + 1);
+    if (out.size() > MaxShownChars) {
+        qsizetype keep = MaxShownChars - 1;
+        if (out.at(keep - 1).isHighSurrogate())
+            --keep; // never half a character
+        out.truncate(keep);
+        out += QChar(0x2026);
+    }
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u == u'\t')
+            c = QLatin1Char(' ');
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            c = QChar(QChar::ReplacementCharacter);
+    }
     return out;
 }
 

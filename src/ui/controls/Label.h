@@ -32,7 +32,16 @@ public:
     bool isUnderlined() const { return font().underline(); }
 
     // Text as shown: a doubled ampersand shows as one.
+    // The caption as shown: "&&" as "&", control characters (a NUL, an
+    // escape) as U+FFFD and a tab as a blank, and no more than MaxShownChars
+    // characters, the last one an ellipsis when cut. caption() stays whole,
+    // for callers that use it as data.
     static QString displayText(const QString &caption);
+    // The same without the "&&" rule, for texts shown elsewhere (a hint).
+    static QString shownPart(const QString &text);
+    // Far wider than any screen; a label of tens of thousands of characters
+    // costs a tenth of a second to lay out, and again on every paint.
+    static constexpr qsizetype MaxShownChars = 1024;
 
 signals:
     void Change();
