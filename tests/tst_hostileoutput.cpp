@@ -47,6 +47,18 @@ qint64 statusKiB(const char *field)
     return -1;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer freed memory is held back in a quarantine of up to
+// 256 MB, so the resident size says little: the memory in use is read from
+// its allocator instead.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+constexpr bool kHeapFromSanitizer = true;
+qint64 inUseKiB() { return qint64(__sanitizer_get_current_allocated_bytes() / 1024); }
+#else
+constexpr bool kHeapFromSanitizer = false;
+qint64 inUseKiB() { return statusKiB("VmRSS"); }
+#endif
+
 // Starts the peak (VmHWM) afresh; false where the system does not allow it.
 bool resetPeak()
 {
@@ -286,9 +298,9 @@ void TstHostileOutput::lineWithoutEndKeepsMemoryFlat()
                             QStringLiteral("stream %1 Xy\\xc3").arg(mib), QStringLiteral("out .mp4\\n"),
                             QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"), QStringLiteral("exit 0")});
 
-    const qint64 before = statusKiB("VmRSS");
+    const qint64 before = inUseKiB();
     QVERIFY(before > 0);
-    const bool peakReset = resetPeak();
+    const bool peakReset = !kHeapFromSanitizer && resetPeak();
     qint64 highest = before;
     qint64 outputsKept = -1;
     qint64 worstGapMs = 0;
@@ -301,7 +313,7 @@ void TstHostileOutput::lineWithoutEndKeepsMemoryFlat()
         if (ticks++ > 0)
             worstGapMs = std::max(worstGapMs, sinceTick.elapsed());
         sinceTick.start();
-        highest = std::max(highest, statusKiB("VmRSS"));
+        highest = std::max(highest, inUseKiB());
         if (const DOSOutputs *dos = controller()->objDOS())
             outputsKept = std::max(outputsKept, qint64(dos->Outputs().size()));
     });
@@ -313,9 +325,11 @@ void TstHostileOutput::lineWithoutEndKeepsMemoryFlat()
         highest = std::max(highest, statusKiB("VmHWM"));
 
     const qint64 growthKiB = highest - before;
-    qInfo("%.0f MiB without a line break: memory %lld KiB before, highest %lld KiB (growth %lld KiB%s); "
+    qInfo("%.0f MiB without a line break: memory %lld KiB before, highest %lld KiB (growth %lld KiB, %s); "
           "timer: %d ticks, longest gap %lld ms",
-          mib, before, highest, growthKiB, peakReset ? ", peak from VmHWM" : "", ticks, worstGapMs);
+          mib, qint64(before), qint64(highest), qint64(growthKiB),
+          kHeapFromSanitizer ? "heap in use, sampled" : peakReset ? "peak resident size" : "resident size, sampled",
+          ticks, qint64(worstGapMs));
     QVERIFY2(growthKiB < 64 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(growthKiB)));
     QVERIFY(outputsKept <= 2 * DOSOutputs::MaxOutputsChars + 256);
     // The window kept working all along.
