@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 
 class TstDownloaderTool : public QObject
 {
@@ -39,25 +40,31 @@ void TstDownloaderTool::resolutionOrder_data()
     // (PATH is bin1:bin2); a trailing "-" marks a file that is not executable.
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("nothing anywhere") << QStringList{} << "";
+    // When nothing is found: the reason given (0 when found).
+    QTest::addColumn<int>("why");
+    QTest::newRow("nothing anywhere") << QStringList{} << "" << ENOENT;
     QTest::newRow("all four: youtube-dl in app folder wins")
-        << QStringList{"app/youtube-dl", "app/yt-dlp", "bin1/yt-dlp", "bin1/youtube-dl"} << "app/youtube-dl";
+        << QStringList{"app/youtube-dl", "app/yt-dlp", "bin1/yt-dlp", "bin1/youtube-dl"} << "app/youtube-dl" << 0;
     QTest::newRow("yt-dlp in app folder beats PATH")
-        << QStringList{"app/yt-dlp", "bin1/yt-dlp", "bin1/youtube-dl"} << "app/yt-dlp";
+        << QStringList{"app/yt-dlp", "bin1/yt-dlp", "bin1/youtube-dl"} << "app/yt-dlp" << 0;
     QTest::newRow("yt-dlp on PATH beats youtube-dl on PATH")
-        << QStringList{"bin1/youtube-dl", "bin2/yt-dlp"} << "bin2/yt-dlp";
-    QTest::newRow("youtube-dl on PATH last") << QStringList{"bin2/youtube-dl"} << "bin2/youtube-dl";
-    QTest::newRow("earlier PATH folder wins") << QStringList{"bin1/yt-dlp", "bin2/yt-dlp"} << "bin1/yt-dlp";
+        << QStringList{"bin1/youtube-dl", "bin2/yt-dlp"} << "bin2/yt-dlp" << 0;
+    QTest::newRow("youtube-dl on PATH last") << QStringList{"bin2/youtube-dl"} << "bin2/youtube-dl" << 0;
+    QTest::newRow("earlier PATH folder wins") << QStringList{"bin1/yt-dlp", "bin2/yt-dlp"} << "bin1/yt-dlp" << 0;
     QTest::newRow("not executable is skipped")
-        << QStringList{"app/youtube-dl-", "bin1/yt-dlp"} << "bin1/yt-dlp";
+        << QStringList{"app/youtube-dl-", "bin1/yt-dlp"} << "bin1/yt-dlp" << 0;
     QTest::newRow("a folder of that name is skipped")
-        << QStringList{"app/yt-dlp/", "bin2/youtube-dl"} << "bin2/youtube-dl";
+        << QStringList{"app/yt-dlp/", "bin2/youtube-dl"} << "bin2/youtube-dl" << 0;
+    QTest::newRow("only one that may not be run") << QStringList{"app/yt-dlp-"} << "" << EACCES;
+    QTest::newRow("one on PATH that may not be run") << QStringList{"bin2/youtube-dl-"} << "" << EACCES;
+    QTest::newRow("only a folder of that name") << QStringList{"app/yt-dlp/", "bin1/youtube-dl/"} << "" << ENOENT;
 }
 
 void TstDownloaderTool::resolutionOrder()
 {
     QFETCH(QStringList, files);
     QFETCH(QString, expected);
+    QFETCH(int, why);
 
     QTemporaryDir root;
     QVERIFY(root.isValid());
@@ -74,6 +81,8 @@ void TstDownloaderTool::resolutionOrder()
     const QString path = dir.filePath("bin1") + "::" + dir.filePath("bin2");
     const QString found = DownloaderTool::resolve(dir.filePath("app"), path);
     QCOMPARE(found, expected.isEmpty() ? QString() : dir.filePath(expected));
+    if (found.isEmpty())
+        QCOMPARE(DownloaderTool::whyMissing(dir.filePath("app"), path), why);
 }
 
 void TstDownloaderTool::usesApplicationFolderAndPath()
