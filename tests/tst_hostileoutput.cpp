@@ -331,6 +331,7 @@ void TstHostileOutput::lineWithoutEndKeepsMemoryFlat()
           kHeapFromSanitizer ? "heap in use, sampled" : peakReset ? "peak resident size" : "resident size, sampled",
           ticks, qint64(worstGapMs));
     QVERIFY2(growthKiB < 64 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(growthKiB)));
+    QVERIFY(outputsKept > 0); // the runner's text was looked at during the run
     QVERIFY(outputsKept <= 2 * DOSOutputs::MaxOutputsChars + 256);
     // The window kept working all along.
     QVERIFY(ticks >= 10);
