@@ -2,6 +2,7 @@
 #include "app/DownloaderConfigFile.h"
 #include "app/SettingsStore.h"
 #include "app/StartUp.h"
+#include "support/AnsweringPrompt.h"
 #include "support/FileSizeLimit.h"
 #include "support/MountNamespace.h"
 #include "support/TestEnv.h"
@@ -85,6 +86,8 @@ private slots:
     void badSettingsFileIsReadNotRewritten();
     void failingFolderKeepsThePreviousFilesAndSaysSo_data();
     void failingFolderKeepsThePreviousFilesAndSaysSo();
+    void failedDeleteSaysSo_data();
+    void failedDeleteSaysSo();
     void unconvertibleValuesLeaveControls_data();
     void unconvertibleValuesLeaveControls();
     void deleteSettingClearsLocationAndMonitorOnly();
@@ -337,6 +340,63 @@ void TstSettings::failingFolderKeepsThePreviousFilesAndSaysSo()
     } else {
         QVERIFY(readBytes(testEnv().settingsFile()) == previousSettings);
         QCOMPARE(filesIn(settingsFolder()), settingsFiles);
+    }
+}
+
+void TstSettings::failedDeleteSaysSo_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("told"); // empty: nothing
+
+    QTest::newRow("settings folder read-only")
+        << "settings" << "Your settings could not be deleted. The settings file cannot be written.";
+    QTest::newRow("configuration file's folder read-only")
+        << "config" << "Your settings could not be deleted. The downloader's configuration file cannot be removed (";
+    QTest::newRow("read-only, nothing stored") << "nothing stored" << "";
+}
+
+void TstSettings::failedDeleteSaysSo()
+{
+    ZOK_IN_MOUNT_NAMESPACE();
+    QFETCH(QString, fault);
+    QFETCH(QString, told);
+    AnsweringPrompt prompt;
+    const QString configFolder = testEnv().home() + QStringLiteral("/.config");
+    const QByteArray config("-o \"~/Old/%(title)s.%(ext)s\"\r\n");
+    if (fault != QLatin1String("nothing stored"))
+        writeBytes(configFile(), config);
+    if (fault == QLatin1String("config")) {
+        // A read-only home with a writable settings folder inside it.
+        QVERIFY(mountns::makeReadOnly(testEnv().home()));
+        QVERIFY(mountns::mountTmpfs(configFolder, 1024 * 1024));
+    }
+    if (fault != QLatin1String("nothing stored"))
+        writeRaw(QStringLiteral("defVidQueue"), QStringLiteral("1"));
+    if (fault != QLatin1String("config"))
+        QVERIFY(mountns::makeReadOnly(configFolder));
+    const QByteArray settings = readBytes(testEnv().settingsFile());
+
+    FormPtr f = start();
+    f->Check1[3]->setValue(1);
+    clickLabel(f->Label13[3]);
+
+    // The controls change as always.
+    QCOMPARE(f->Label13[1]->caption(), QString());
+    QCOMPARE(f->Check1[3]->value(), 0);
+    if (told.isEmpty()) {
+        QVERIFY(prompt.told.isEmpty());
+        return;
+    }
+    QCOMPARE(prompt.told.size(), 1);
+    QCOMPARE(prompt.told[0].title, SettingsStore::kNotDeletedTitle);
+    QVERIFY2(prompt.told[0].text.startsWith(told), qPrintable(prompt.told[0].text));
+    if (fault == QLatin1String("settings")) {
+        QVERIFY(readBytes(testEnv().settingsFile()) == settings);
+        QVERIFY(!QFile::exists(configFile()));
+    } else {
+        QCOMPARE(readBytes(configFile()), config);
+        QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
+        QVERIFY(raw.childGroups().isEmpty());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/DownloaderConfigFile.h"
 #include "app/NumberText.h"
+#include "platform/Prompt.h"
 #include "ui/Form1.h"
 #include "ui/controls/PointerEvents.h"
 
@@ -9,6 +10,9 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
+
+const QString SettingsStore::kNotDeletedTitle = QStringLiteral("Delete Setting");
+const QString SettingsStore::kNotDeleted = QStringLiteral("Your settings could not be deleted.");
 
 namespace {
 
@@ -169,12 +173,22 @@ SaveOutcome SettingsStore::SaveSettings()
 
 void SettingsStore::DeleteSetting()
 {
+    QStringList reasons;
     {
         auto store = open();
-        store->remove(QLatin1String(kSection));
-        store->sync();
+        // Nothing stored, nothing to write: a read-only folder is no fault then.
+        if (store->childGroups().contains(QLatin1String(kSection))) {
+            store->remove(QLatin1String(kSection));
+            store->sync();
+        }
+        if (store->status() == QSettings::AccessError)
+            reasons << tr("The settings file cannot be written.");
     }
-    DownloaderConfigFile::remove(f);
+    QString error;
+    if (!DownloaderConfigFile::remove(f, &error))
+        reasons << tr("The downloader's configuration file cannot be removed (%1).").arg(error);
+    if (!reasons.isEmpty())
+        platform::prompt().tell(&f, kNotDeletedTitle, kNotDeleted + QLatin1Char(' ') + reasons.join(QLatin1Char(' ')));
     f.Label13[1]->setCaption(QString());
     f.Check1[3]->setValue(0);
 }

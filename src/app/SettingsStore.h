@@ -56,8 +56,12 @@ public:
     // be (the save folder would not reach the downloader); the keys stay
     // written in the second case.
     SaveOutcome SaveSettings();
-    // "Delete Setting".
+    // "Delete Setting". What could not be removed is told to the user: the
+    // next start would bring it back.
     void DeleteSetting();
+
+    static const QString kNotDeletedTitle;
+    static const QString kNotDeleted; // "Your settings could not be deleted."
 
 signals:
     // A "Save Settings" click has been carried out.
