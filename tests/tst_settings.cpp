@@ -86,6 +86,7 @@ private slots:
     void badSettingsFileIsReadNotRewritten();
     void failingFolderKeepsThePreviousFilesAndSaysSo_data();
     void failingFolderKeepsThePreviousFilesAndSaysSo();
+    void saveBeyondTheFileSizeLimitKeepsTheFiles();
     void failedDeleteSaysSo_data();
     void failedDeleteSaysSo();
     void unconvertibleValuesLeaveControls_data();
@@ -341,6 +342,27 @@ void TstSettings::failingFolderKeepsThePreviousFilesAndSaysSo()
         QVERIFY(readBytes(testEnv().settingsFile()) == previousSettings);
         QCOMPARE(filesIn(settingsFolder()), settingsFiles);
     }
+}
+
+void TstSettings::saveBeyondTheFileSizeLimitKeepsTheFiles()
+{
+    // Works without a mount namespace: the process may not write a file
+    // longer than the previous settings file.
+    const QByteArray config("-o \"~/Old/%(title)s.%(ext)s\"\r\n");
+    writeBytes(configFile(), config);
+    writeRaw(QStringLiteral("defSaveLocation"), testEnv().home() + QStringLiteral("/Old"));
+    const QByteArray previous = readBytes(testEnv().settingsFile());
+    FormPtr f = start();
+    f->Label13[1]->setCaption(testEnv().home() + QStringLiteral("/A new folder with a much longer name"));
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(previous.size()));
+        QVERIFY(limit.active());
+        clickLabel(f->Label13[2]);
+    }
+    QCOMPARE(f->Label18->caption(), SavedNotice::kNotSaved + QStringLiteral(" The settings file cannot be written."));
+    QVERIFY(readBytes(testEnv().settingsFile()) == previous);
+    QCOMPARE(readBytes(configFile()), config);
+    QCOMPARE(filesIn(settingsFolder()), QStringList{QFileInfo(testEnv().settingsFile()).fileName()});
 }
 
 void TstSettings::failedDeleteSaysSo_data()
