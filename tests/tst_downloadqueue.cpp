@@ -84,6 +84,7 @@ private slots:
     void startUpOffer_data();
     void startUpOffer();
     void startUpOfferComesOnceAfterTwoSeconds();
+    void failedQueueDeleteSaysSo();
     void queueHoverShowsTheHelpText();
 };
 
@@ -387,6 +388,7 @@ void TstDownloadQueue::startUpOffer()
         QCOMPARE(prompt->asked[1].text, QStringLiteral("Do you want to delete your video download Queue ?"));
     QCOMPARE(f->List4->items(), queued);
     QCOMPARE(QFile::exists(listFile()), fileKept);
+    QVERIFY(prompt->told.isEmpty());
     QVERIFY(queue()->QueuePromptShown);
     QVERIFY(!f->Timer7->isEnabled());
 
@@ -395,6 +397,29 @@ void TstDownloadQueue::startUpOffer()
         queue()->StartUpPrompt();
         QCOMPARE(prompt->asked.size(), titles.size());
     }
+}
+
+void TstDownloadQueue::failedQueueDeleteSaysSo()
+{
+    ZOK_IN_MOUNT_NAMESPACE();
+    // The list lives in the user's data folder (the application folder is
+    // read-only), and that folder turns read-only as well.
+    const QString folder = testEnv().home() + QStringLiteral("/.local/share/ZOKvideoDownloadApp");
+    const QByteArray saved = "https://s/1\r\n";
+    QVERIFY(QDir().mkpath(folder));
+    writeFile(folder + QStringLiteral("/DownloadList.dat"), saved);
+    QVERIFY(mountns::makeReadOnly(testEnv().appFolder()));
+    QVERIFY(mountns::makeReadOnly(folder));
+    QCOMPARE(DownloadQueue::filePath(), folder + QStringLiteral("/DownloadList.dat"));
+
+    prompt->answers = {false, true};
+    queue()->StartUpPrompt();
+    QCOMPARE(prompt->asked.size(), 2);
+    QCOMPARE(readFile(DownloadQueue::filePath()), saved);
+    QCOMPARE(prompt->told.size(), 1);
+    QCOMPARE(prompt->told[0].title, DownloadQueue::kDeleteTitle);
+    QVERIFY2(prompt->told[0].text.startsWith(DownloadQueue::kNotDeleted + QStringLiteral(" (")),
+             qPrintable(prompt->told[0].text));
 }
 
 void TstDownloadQueue::startUpOfferComesOnceAfterTwoSeconds()
