@@ -216,7 +216,7 @@ void DownloadQueue::StartUpPrompt()
         return;
     // Left in place, the list would be offered again at the next start.
     QFile file(filePath());
-    if (alive && !file.remove())
+    if (!file.remove() && alive)
         platform::prompt().tell(&f, kDeleteTitle, kNotDeleted + QStringLiteral(" (%1)").arg(file.errorString()));
 }
 
