@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <utility>
 
@@ -17,11 +18,20 @@ namespace {
 
 const char *const kMarker = "ZOK_TEST_IN_MOUNT_NAMESPACE";
 
-bool unshareWorks()
+// A namespace can be made and a tmpfs mounted in it (a container may allow
+// the first and not the second).
+bool namespacesWork()
 {
-    QProcess p;
-    p.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    static const bool works = [] {
+        QTemporaryDir probe;
+        QProcess p;
+        p.start(QStringLiteral("unshare"),
+                {QStringLiteral("-rm"), QStringLiteral("mount"), QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                 QStringLiteral("-o"), QStringLiteral("size=4k"), QStringLiteral("tmpfs"), probe.path()});
+        return probe.isValid() && p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit
+               && p.exitCode() == 0;
+    }();
+    return works;
 }
 
 
@@ -52,7 +62,7 @@ bool inside() { return qEnvironmentVariableIsSet(kMarker); }
 
 Outcome runCurrentTestInside()
 {
-    if (!unshareWorks())
+    if (!namespacesWork())
         return Outcome::Unavailable;
     QString which = QLatin1String(QTest::currentTestFunction());
     if (const char *tag = QTest::currentDataTag(); tag && *tag)

@@ -41,7 +41,7 @@ bool makeReadOnly(const QString &folder);
             case mountns::Outcome::Passed: return;                                            \
             case mountns::Outcome::Failed: QFAIL("the test failed in its mount namespace");   \
             case mountns::Outcome::Unavailable:                                               \
-                QSKIP("no user and mount namespace (unshare -rm) on this machine");           \
+                QSKIP("no user and mount namespace with a tmpfs (unshare -rm) on this machine");           \
             }                                                                                 \
         }                                                                                     \
     } while (false)
