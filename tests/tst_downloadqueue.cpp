@@ -5,12 +5,14 @@
 #include "engine/DownloadQueue.h"
 #include "support/AnsweringPrompt.h"
 #include "support/FileSizeLimit.h"
+#include "support/MountNamespace.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/SavedNotice.h"
 #include "ui/controls/Geometry.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
@@ -72,6 +74,8 @@ private slots:
     void saveQueueWritesOneLinePerEntry();
     void savingAnEmptyQueueKeepsTheOldFile();
     void failedSaveKeepsTheOldFileAndSaysSo();
+    void failingFoldersKeepTheOldFileAndSaySo_data();
+    void failingFoldersKeepTheOldFileAndSaySo();
     void savedFileReading_data();
     void savedFileReading();
     void counterTexts_data();
@@ -80,6 +84,7 @@ private slots:
     void startUpOffer_data();
     void startUpOffer();
     void startUpOfferComesOnceAfterTwoSeconds();
+    void failedQueueDeleteSaysSo();
     void queueHoverShowsTheHelpText();
 };
 
@@ -224,6 +229,57 @@ void TstDownloadQueue::failedSaveKeepsTheOldFileAndSaysSo()
     QVERIFY(f->Label18->caption().size() > DownloadQueue::kNotSaved.size());
 }
 
+void TstDownloadQueue::failingFoldersKeepTheOldFileAndSaySo_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("saved"); // in the user's data folder
+
+    QTest::newRow("application folder full") << "full" << false;
+    QTest::newRow("application folder read-only") << "read-only" << true;
+    QTest::newRow("application and user data folders read-only") << "both read-only" << false;
+}
+
+void TstDownloadQueue::failingFoldersKeepTheOldFileAndSaySo()
+{
+    // Root writes anywhere: the folders are made full or read-only by mounts
+    // in a namespace of the test's own.
+    ZOK_IN_MOUNT_NAMESPACE();
+    QFETCH(QString, fault);
+    QFETCH(bool, saved);
+    const QString app = testEnv().appFolder();
+    const QString userData = testEnv().home() + QStringLiteral("/.local/share");
+    const QString userList = userData + QStringLiteral("/ZOKvideoDownloadApp/DownloadList.dat");
+    if (fault == QLatin1String("full"))
+        QVERIFY(mountns::mountTmpfs(app, 64 * 1024));
+    const QByteArray old = "https://old/1\r\nhttps://old/2\r\n";
+    writeFile(listFile(), old);
+    if (fault == QLatin1String("full")) {
+        QVERIFY(mountns::fill(app));
+    } else {
+        QVERIFY(mountns::makeReadOnly(app));
+        if (fault == QLatin1String("both read-only"))
+            QVERIFY(mountns::makeReadOnly(userData));
+    }
+    const QStringList appFiles = QDir(app).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+
+    const QStringList entries{"https://video.example/watch?v=aaaaaaaaaaaaaaaa",
+                              "https://video.example/watch?v=bbbbbbbbbbbbbbbb"};
+    f->List4->addItems(entries);
+    releaseOver(f->Label13[15]);
+
+    QCOMPARE(readFile(listFile()), old);
+    QCOMPARE(QDir(app).entryList(QDir::Files | QDir::Hidden, QDir::Name), appFiles);
+    QVERIFY(!f->Picture8->isHidden());
+    const QString notice = f->Label18->caption();
+    if (saved) {
+        QCOMPARE(notice, SavedNotice::kQueueSaved);
+        QCOMPARE(readFile(userList), DownloadQueue::fileContents(entries));
+    } else {
+        QVERIFY2(notice.startsWith(DownloadQueue::kNotSaved + QLatin1Char(' ')), qPrintable(notice));
+        QVERIFY(!QFileInfo::exists(userList));
+    }
+}
+
 void TstDownloadQueue::savedFileReading_data()
 {
     QTest::addColumn<QByteArray>("contents");
@@ -332,6 +388,7 @@ void TstDownloadQueue::startUpOffer()
         QCOMPARE(prompt->asked[1].text, QStringLiteral("Do you want to delete your video download Queue ?"));
     QCOMPARE(f->List4->items(), queued);
     QCOMPARE(QFile::exists(listFile()), fileKept);
+    QVERIFY(prompt->told.isEmpty());
     QVERIFY(queue()->QueuePromptShown);
     QVERIFY(!f->Timer7->isEnabled());
 
@@ -340,6 +397,29 @@ void TstDownloadQueue::startUpOffer()
         queue()->StartUpPrompt();
         QCOMPARE(prompt->asked.size(), titles.size());
     }
+}
+
+void TstDownloadQueue::failedQueueDeleteSaysSo()
+{
+    ZOK_IN_MOUNT_NAMESPACE();
+    // The list lives in the user's data folder (the application folder is
+    // read-only), and that folder turns read-only as well.
+    const QString folder = testEnv().home() + QStringLiteral("/.local/share/ZOKvideoDownloadApp");
+    const QByteArray saved = "https://s/1\r\n";
+    QVERIFY(QDir().mkpath(folder));
+    writeFile(folder + QStringLiteral("/DownloadList.dat"), saved);
+    QVERIFY(mountns::makeReadOnly(testEnv().appFolder()));
+    QVERIFY(mountns::makeReadOnly(folder));
+    QCOMPARE(DownloadQueue::filePath(), folder + QStringLiteral("/DownloadList.dat"));
+
+    prompt->answers = {false, true};
+    queue()->StartUpPrompt();
+    QCOMPARE(prompt->asked.size(), 2);
+    QCOMPARE(readFile(DownloadQueue::filePath()), saved);
+    QCOMPARE(prompt->told.size(), 1);
+    QCOMPARE(prompt->told[0].title, DownloadQueue::kDeleteTitle);
+    QVERIFY2(prompt->told[0].text.startsWith(DownloadQueue::kNotDeleted + QStringLiteral(" (")),
+             qPrintable(prompt->told[0].text));
 }
 
 void TstDownloadQueue::startUpOfferComesOnceAfterTwoSeconds()

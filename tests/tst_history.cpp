@@ -8,8 +8,10 @@
 #include "history/HistoryViewer.h"
 #include "platform/DataFolder.h"
 #include "platform/Wait.h"
+#include "support/AnsweringPrompt.h"
 #include "support/FakeDownloader.h"
 #include "support/FileSizeLimit.h"
+#include "support/MountNamespace.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/controls/Geometry.h"
@@ -26,6 +28,8 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -140,6 +144,8 @@ private slots:
     {
         testEnv().reset();
         fakedl::uninstall(app());
+        // A test may have taken the log's name with a folder.
+        QDir(logPath()).removeRecursively();
         QFile::remove(logPath());
         QFile::remove(copyPath());
         clock = TestClock();
@@ -174,6 +180,7 @@ private slots:
     void logCopy();
     void logCopyOpensOnlyAfterTheWait();
     void unwritableLogKeepsTheRecordForTheNextTick();
+    void fullDiskKeepsTheLogWholeAndSaysSo();
     void aShortWriteLeavesNoHalfLine();
     void viewerIsLoadedHiddenAtStartUp();
     void viewerLoadFigures();
@@ -361,6 +368,7 @@ void TstHistory::logCopyOpensOnlyAfterTheWait()
 
 void TstHistory::unwritableLogKeepsTheRecordForTheNextTick()
 {
+    AnsweringPrompt prompt;
     setMode(2);
     // The log's name is taken by a folder: the file cannot be opened.
     QVERIFY(QDir().mkpath(logPath()));
@@ -369,12 +377,19 @@ void TstHistory::unwritableLogKeepsTheRecordForTheNextTick()
     const QByteArray line = ("Kept," + kAddress + ',' + HistoryLog::DateTimeText(kNow) + "\r\n").toUtf8();
     QCOMPARE(log->unwrittenLines(), QList<QByteArray>{line});
     QVERIFY(f->HistoryLogged);
+    QCOMPARE(prompt.told.size(), 1);
+    QCOMPARE(prompt.told[0].title, HistoryLog::kWarningTitle);
+    QVERIFY2(prompt.told[0].text.startsWith(HistoryLog::unwrittenText(logPath(), QString()).section(QLatin1Char('('), 0, 0)),
+             qPrintable(prompt.told[0].text));
 
-    // Still failing: kept again, and the timer stays on for another try.
+    // Still failing: kept again, and the timer stays on for another try;
+    // the user has been told already.
     f->Timer8->setEnabled(true);
+    log->Tick();
     log->Tick();
     QCOMPARE(log->unwrittenLines().size(), 1);
     QVERIFY(f->Timer8->isEnabled());
+    QCOMPARE(prompt.told.size(), 1);
 
     QVERIFY(QDir(logPath()).removeRecursively());
     log->Tick();
@@ -383,6 +398,58 @@ void TstHistory::unwritableLogKeepsTheRecordForTheNextTick()
     QVERIFY(!f->Timer8->isEnabled());
     log->Tick();
     QCOMPARE(readAll(logPath()), line);
+    QCOMPARE(prompt.told.size(), 1);
+
+    // A new failure after a success is told again.
+    QVERIFY(QFile::remove(logPath()));
+    QVERIFY(QDir().mkpath(logPath()));
+    liveDownload(QStringLiteral("Second"), kAddress);
+    QCOMPARE(log->unwrittenLines().size(), 1);
+    QCOMPARE(prompt.told.size(), 2);
+}
+
+void TstHistory::fullDiskKeepsTheLogWholeAndSaysSo()
+{
+    // Root writes anywhere: the full folder is a small tmpfs mounted in a
+    // namespace of the test's own.
+    ZOK_IN_MOUNT_NAMESPACE();
+    AnsweringPrompt prompt;
+    QVERIFY(mountns::mountTmpfs(app(), 64 * 1024));
+    QCOMPARE(QFileInfo(logPath()).absolutePath(), app());
+    // The log ends on a page boundary: tmpfs would let it grow into the
+    // rest of its last page even when full. Two pages: more than the old
+    // copy frees when it is removed.
+    const QByteArray tail = ",https://a.example,14.12.24\r\n";
+    const QByteArray first = QByteArray(2 * getpagesize() - tail.size(), 'F') + tail;
+    writeFile(logPath(), first);
+    writeFile(copyPath(), "old copy");
+    QVERIFY(mountns::fill(app()));
+
+    setMode(2);
+    liveDownload(QStringLiteral("Second"), kAddress);
+    QCOMPARE(readAll(logPath()), first);
+    QCOMPARE(log->unwrittenLines().size(), 1);
+    QCOMPARE(prompt.told.size(), 1);
+    QVERIFY2(prompt.told[0].text.contains(QStringLiteral("No space left on device")), qPrintable(prompt.told[0].text));
+
+    // The copy for viewing cannot be made either: nothing half-made is left
+    // or opened, and the user hears why.
+    QTest::mouseClick(f->Label34, Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(prompt.told.size(), 2);
+    QCOMPARE(prompt.told[1].title, HistoryLog::kWarningTitle);
+    QVERIFY2(prompt.told[1].text.startsWith(HistoryLog::uncopiedText(copyPath(), QString()).section(QLatin1Char('('), 0, 0)),
+             qPrintable(prompt.told[1].text));
+    QVERIFY(testEnv().desktop.files.isEmpty());
+    QCOMPARE(QDir(app()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{QStringLiteral("DownloadHistory.dat"), QStringLiteral("filler")}));
+
+    // Room again: the kept line follows the first one whole.
+    log->Tick();
+    QCOMPARE(prompt.told.size(), 2);
+    QVERIFY(QFile::remove(app() + QStringLiteral("/filler")));
+    log->Tick();
+    QVERIFY(log->unwrittenLines().isEmpty());
+    QCOMPARE(readAll(logPath()), first + ("Second," + kAddress + ',' + HistoryLog::DateTimeText(kNow) + "\r\n").toUtf8());
 }
 
 void TstHistory::aShortWriteLeavesNoHalfLine()

@@ -2,12 +2,17 @@
 #include "app/DownloaderConfigFile.h"
 #include "app/SettingsStore.h"
 #include "app/StartUp.h"
+#include "support/AnsweringPrompt.h"
 #include "support/FileSizeLimit.h"
+#include "support/MountNamespace.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
+#include "ui/SavedNotice.h"
 #include "ui/controls/Geometry.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QtTest>
 #include <memory>
@@ -31,6 +36,35 @@ void writeRaw(const QString &key, const QString &value)
 
 QString configFile() { return testEnv().home() + QStringLiteral("/youtube-dl.conf.txt"); }
 
+QString settingsFolder() { return QFileInfo(testEnv().settingsFile()).absolutePath(); }
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A byte string that may hold NUL bytes.
+template <std::size_t N>
+QByteArray raw(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+// The files in a folder, sorted.
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 } // namespace
 
 class TstSettings : public QObject
@@ -48,6 +82,13 @@ private slots:
     void saveAndRestartRestoresEveryControl();
     void savedCountryTextWinsOverSavedCode();
     void failedConfigWriteKeepsThePreviousFile();
+    void badSettingsFileIsReadNotRewritten_data();
+    void badSettingsFileIsReadNotRewritten();
+    void failingFolderKeepsThePreviousFilesAndSaysSo_data();
+    void failingFolderKeepsThePreviousFilesAndSaysSo();
+    void saveBeyondTheFileSizeLimitKeepsTheFiles();
+    void failedDeleteSaysSo_data();
+    void failedDeleteSaysSo();
     void unconvertibleValuesLeaveControls_data();
     void unconvertibleValuesLeaveControls();
     void deleteSettingClearsLocationAndMonitorOnly();
@@ -171,6 +212,214 @@ void TstSettings::failedConfigWriteKeepsThePreviousFile()
     QFile conf(configFile());
     QVERIFY(conf.open(QIODevice::ReadOnly));
     QCOMPARE(conf.readAll(), previous);
+}
+
+void TstSettings::badSettingsFileIsReadNotRewritten_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("location"); // "<default>": the default folder
+    QTest::addColumn<int>("queueing");
+    QTest::addColumn<QString>("retries");
+    QTest::addColumn<QString>("country");
+
+    const QByteArray huge(10 * 1024 * 1024, '7');
+    QByteArray noise(64 * 1024, '\0');
+    QRandomGenerator random(12);
+    random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+
+    QTest::newRow("random bytes") << noise << "" << 0 << "5" << "";
+    QTest::newRow("garbage lines around good keys")
+        << raw("\x00\xff junk without a sign\n[DefSettings\n=no key\n[DefSettings]\n"
+               "defVidQueue=1\n\xc3\x28=\xff\ndefISOcountry=Germany DE\n\x01\x02\x03\n")
+        << "" << 1 << "5" << "Germany DE";
+    // The last of repeated keys and sections counts, as when the file was
+    // edited by hand.
+    QTest::newRow("duplicate keys and sections")
+        << QByteArray("[DefSettings]\ndefVidQueue=0\ndefSaveLocation=/first\ndefVidReTriesValue=3\n"
+                      "[DefSettings]\ndefVidQueue=1\ndefSaveLocation=/second\ndefVidQueue=1\n")
+        << "/second" << 1 << "3" << "";
+    QTest::newRow("10 MB save location")
+        << "[DefSettings]\ndefVidQueue=1\ndefSaveLocation=" + huge + "\n" << "<default>" << 1 << "5" << "";
+    // The chooser keeps its design text.
+    QTest::newRow("10 MB country") << "[DefSettings]\ndefISOcountry=" + huge + "\ndefVidQueue=1\n"
+                                   << "" << 1 << "5" << "ISO Country Codes";
+    QTest::newRow("10 MB retry count") << "[DefSettings]\ndefVidReTriesValue=" + huge + "\n"
+                                       << "" << 0 << "5" << "";
+}
+
+void TstSettings::badSettingsFileIsReadNotRewritten()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, location);
+    QFETCH(int, queueing);
+    QFETCH(QString, retries);
+    QFETCH(QString, country);
+    writeBytes(testEnv().settingsFile(), contents);
+    const QStringList before = filesIn(settingsFolder());
+
+    FormPtr f = start();
+    QCOMPARE(f->Label13[1]->caption(), location == QLatin1String("<default>") ? testEnv().videos() : location);
+    QCOMPARE(f->Check1[5]->value(), queueing);
+    QCOMPARE(f->Text2->text(), retries);
+    QCOMPARE(f->Combo1->text(), country);
+    QVERIFY(f->Option1[1]->isChecked());
+    QVERIFY(f->Option2[0]->isChecked());
+    f.reset();
+    // Neither start-up nor closing wrote the file or left anything beside it.
+    QVERIFY(readBytes(testEnv().settingsFile()) == contents);
+    QCOMPARE(filesIn(settingsFolder()), before);
+
+    // Only the user's own save replaces it, and that save succeeds.
+    f = start();
+    f->Text2->setText(QStringLiteral("8"));
+    clickLabel(f->Label13[2]);
+    QCOMPARE(f->Label18->caption(), SavedNotice::kSettingsSaved);
+    f.reset();
+    QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
+    QCOMPARE(raw.value(QStringLiteral("DefSettings/defVidReTriesValue")).toString(), QStringLiteral("8"));
+    QCOMPARE(raw.value(QStringLiteral("DefSettings/defVidQueue")).toString(), QString::number(queueing));
+}
+
+void TstSettings::failingFolderKeepsThePreviousFilesAndSaysSo_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason"); // how the notice goes on after its first sentence
+
+    QTest::newRow("settings folder full") << "settings full" << "The settings file cannot be written.";
+    QTest::newRow("settings folder read-only") << "settings read-only" << "The settings file cannot be written.";
+    QTest::newRow("configuration file's folder full")
+        << "config full" << "The downloader's configuration file cannot be written (";
+}
+
+void TstSettings::failingFolderKeepsThePreviousFilesAndSaysSo()
+{
+    // Root writes anywhere: the folders are made full or read-only by mounts
+    // in a namespace of the test's own.
+    ZOK_IN_MOUNT_NAMESPACE();
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+
+    const QByteArray previousConfig("-o \"~/Old/%(title)s.%(ext)s\"\r\n");
+    if (fault == QLatin1String("config full")) {
+        // A small home that fills up, with a roomy settings folder inside it.
+        QVERIFY(mountns::mountTmpfs(testEnv().home(), 64 * 1024));
+        for (const char *sub : {"Videos", ".config", ".local/share"})
+            QVERIFY(QDir(testEnv().home()).mkpath(QLatin1String(sub)));
+        QVERIFY(mountns::mountTmpfs(testEnv().home() + QStringLiteral("/.config"), 1024 * 1024));
+    } else if (fault == QLatin1String("settings full")) {
+        QVERIFY(mountns::mountTmpfs(settingsFolder(), 64 * 1024));
+    }
+    writeRaw(QStringLiteral("defSaveLocation"), testEnv().home() + QStringLiteral("/Old"));
+    writeRaw(QStringLiteral("defVidQueue"), QStringLiteral("1"));
+    writeBytes(configFile(), previousConfig);
+    const QByteArray previousSettings = readBytes(testEnv().settingsFile());
+    if (fault == QLatin1String("settings full"))
+        QVERIFY(mountns::fill(settingsFolder()));
+    else if (fault == QLatin1String("config full"))
+        QVERIFY(mountns::fill(testEnv().home()));
+    else
+        QVERIFY(mountns::makeReadOnly(testEnv().home() + QStringLiteral("/.config")));
+    const QStringList settingsFiles = filesIn(settingsFolder());
+    const QStringList homeFiles = filesIn(testEnv().home());
+
+    FormPtr f = start();
+    QCOMPARE(f->Check1[5]->value(), 1);
+    f->Label13[1]->setCaption(testEnv().home() + QStringLiteral("/A new folder with a much longer name"));
+    f->Check1[5]->setValue(0);
+    clickLabel(f->Label13[2]);
+
+    QVERIFY(!f->Picture8->isHidden());
+    const QString notice = f->Label18->caption();
+    QVERIFY2(notice.startsWith(SavedNotice::kNotSaved + QLatin1Char(' ') + reason), qPrintable(notice));
+    f.reset();
+    QCOMPARE(readBytes(configFile()), previousConfig);
+    QCOMPARE(filesIn(testEnv().home()), homeFiles);
+    if (fault == QLatin1String("config full")) {
+        // The keys come first and stay written.
+        QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
+        QCOMPARE(raw.value(QStringLiteral("DefSettings/defVidQueue")).toString(), QStringLiteral("0"));
+    } else {
+        QVERIFY(readBytes(testEnv().settingsFile()) == previousSettings);
+        QCOMPARE(filesIn(settingsFolder()), settingsFiles);
+    }
+}
+
+void TstSettings::saveBeyondTheFileSizeLimitKeepsTheFiles()
+{
+    // Works without a mount namespace: the process may not write a file
+    // longer than the previous settings file.
+    const QByteArray config("-o \"~/Old/%(title)s.%(ext)s\"\r\n");
+    writeBytes(configFile(), config);
+    writeRaw(QStringLiteral("defSaveLocation"), testEnv().home() + QStringLiteral("/Old"));
+    const QByteArray previous = readBytes(testEnv().settingsFile());
+    FormPtr f = start();
+    f->Label13[1]->setCaption(testEnv().home() + QStringLiteral("/A new folder with a much longer name"));
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(previous.size()));
+        QVERIFY(limit.active());
+        clickLabel(f->Label13[2]);
+    }
+    QCOMPARE(f->Label18->caption(), SavedNotice::kNotSaved + QStringLiteral(" The settings file cannot be written."));
+    QVERIFY(readBytes(testEnv().settingsFile()) == previous);
+    QCOMPARE(readBytes(configFile()), config);
+    QCOMPARE(filesIn(settingsFolder()), QStringList{QFileInfo(testEnv().settingsFile()).fileName()});
+}
+
+void TstSettings::failedDeleteSaysSo_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("told"); // empty: nothing
+
+    QTest::newRow("settings folder read-only")
+        << "settings" << "Your settings could not be deleted. The settings file cannot be written.";
+    QTest::newRow("configuration file's folder read-only")
+        << "config" << "Your settings could not be deleted. The downloader's configuration file cannot be removed (";
+    QTest::newRow("read-only, nothing stored") << "nothing stored" << "";
+}
+
+void TstSettings::failedDeleteSaysSo()
+{
+    ZOK_IN_MOUNT_NAMESPACE();
+    QFETCH(QString, fault);
+    QFETCH(QString, told);
+    AnsweringPrompt prompt;
+    const QString configFolder = testEnv().home() + QStringLiteral("/.config");
+    const QByteArray config("-o \"~/Old/%(title)s.%(ext)s\"\r\n");
+    if (fault != QLatin1String("nothing stored"))
+        writeBytes(configFile(), config);
+    if (fault == QLatin1String("config")) {
+        // A read-only home with a writable settings folder inside it.
+        QVERIFY(mountns::makeReadOnly(testEnv().home()));
+        QVERIFY(mountns::mountTmpfs(configFolder, 1024 * 1024));
+    }
+    if (fault != QLatin1String("nothing stored"))
+        writeRaw(QStringLiteral("defVidQueue"), QStringLiteral("1"));
+    if (fault != QLatin1String("config"))
+        QVERIFY(mountns::makeReadOnly(configFolder));
+    const QByteArray settings = readBytes(testEnv().settingsFile());
+
+    FormPtr f = start();
+    f->Check1[3]->setValue(1);
+    clickLabel(f->Label13[3]);
+
+    // The controls change as always.
+    QCOMPARE(f->Label13[1]->caption(), QString());
+    QCOMPARE(f->Check1[3]->value(), 0);
+    if (told.isEmpty()) {
+        QVERIFY(prompt.told.isEmpty());
+        return;
+    }
+    QCOMPARE(prompt.told.size(), 1);
+    QCOMPARE(prompt.told[0].title, SettingsStore::kNotDeletedTitle);
+    QVERIFY2(prompt.told[0].text.startsWith(told), qPrintable(prompt.told[0].text));
+    if (fault == QLatin1String("settings")) {
+        QVERIFY(readBytes(testEnv().settingsFile()) == settings);
+        QVERIFY(!QFile::exists(configFile()));
+    } else {
+        QCOMPARE(readBytes(configFile()), config);
+        QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
+        QVERIFY(raw.childGroups().isEmpty());
+    }
 }
 
 void TstSettings::savedCountryTextWinsOverSavedCode()

@@ -180,11 +180,21 @@ private slots:
         QVERIFY(g_log.donations.isEmpty());
     }
 
+    void companyNameFromTheSettings_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("packager's") << "Packager Ltd" << "Packager Ltd";
+        // A damaged settings file: the default name, not 10 MB of text.
+        QTest::newRow("10 MB") << QString(10 * 1024 * 1024, QLatin1Char('N')) << "Brellow Software Engineering";
+    }
     void companyNameFromTheSettings()
     {
-        writeSupport(QStringLiteral("defCompanyName"), QStringLiteral("Packager Ltd"));
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        writeSupport(QStringLiteral("defCompanyName"), stored);
         start();
-        QCOMPARE(links()->contactHint(), QStringLiteral(" Email: Packager Ltd (Support@Brellow.example)"));
+        QCOMPARE(links()->contactHint(), QStringLiteral(" Email: %1 (Support@Brellow.example)").arg(shown));
     }
 
     // The desktop component opens the donation address only when it is a

@@ -77,11 +77,15 @@ bool DownloaderConfigFile::rewrite(Form1 &f, QString *error)
     return written;
 }
 
-void DownloaderConfigFile::remove(Form1 &f)
+bool DownloaderConfigFile::remove(Form1 &f, QString *error)
 {
     const QString path = currentPath(f);
-    if (!path.isEmpty() && QFile::exists(path))
-        QFile::remove(path);
+    QFile file(path);
+    if (path.isEmpty() || !file.exists() || file.remove())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 void DownloaderConfigFile::onLabelChange()

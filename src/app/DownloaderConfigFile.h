@@ -30,7 +30,9 @@ public:
     // written (the stored settings stay written all the same), with the
     // system's reason in *error when one is known.
     static bool rewrite(Form1 &f, QString *error = nullptr);
-    static void remove(Form1 &f);
+    // Removes the file if there is one; false when it stays, with the
+    // system's reason in *error.
+    static bool remove(Form1 &f, QString *error = nullptr);
     // The path shown in the configuration-file label, or empty when none.
     static QString currentPath(Form1 &f);
 

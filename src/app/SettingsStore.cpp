@@ -2,12 +2,17 @@
 
 #include "app/DownloaderConfigFile.h"
 #include "app/NumberText.h"
+#include "platform/Prompt.h"
 #include "ui/Form1.h"
 #include "ui/controls/PointerEvents.h"
 
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
+
+const QString SettingsStore::kNotDeletedTitle = QStringLiteral("Delete Setting");
+const QString SettingsStore::kNotDeleted = QStringLiteral("Your settings could not be deleted.");
 
 namespace {
 
@@ -86,24 +91,35 @@ std::unique_ptr<QSettings> SettingsStore::open() const
 
 void SettingsStore::Load(int firstRow, int lastRow)
 {
+    // Only reads: a QSettings that was never given a value writes nothing,
+    // so a file it could not make sense of stays as it is until a save.
     auto store = open();
     store->beginGroup(QLatin1String(kSection));
-    auto text = [&](const char *key, const QString &absent = QString()) {
-        return store->value(QLatin1String(key), absent).toString();
-    };
-    for (int row = firstRow; row <= lastRow; ++row) {
+    static const char *const keys[] = {nullptr,         "defSaveLocation", "defClipMonitor",
+                                       "defNOPlayList", "defYesPlayList",  "defGEOcountry",
+                                       "defISOcode",    "defISOcountry",   "defVidQueue",
+                                       "defVidLogs",    "defVidReTries",   "defVidReTriesValue"};
+    for (int row = std::max(firstRow, 1); row <= std::min(lastRow, 11); ++row) {
+        const QVariant stored = store->value(QLatin1String(keys[row]));
+        const QString text = stored.isValid() ? stored.toString()
+                             : row == 11    ? QStringLiteral("5")
+                                            : QString();
+        // No value of ours is that long: the file was damaged or written by
+        // something else, and the control keeps what it shows.
+        if (text.size() > kMaxValueLength)
+            continue;
         switch (row) {
-        case 1: f.Label13[1]->setCaption(text("defSaveLocation")); break;
-        case 2: applyCheck(f.Check1[3], text("defClipMonitor")); break;
-        case 3: applyCheck(f.Check1[2], text("defNOPlayList")); break;
-        case 4: applyCheck(f.Check1[4], text("defYesPlayList")); break;
-        case 5: applyCheck(f.Check1[1], text("defGEOcountry")); break;
-        case 6: f.Label23->setCaption(text("defISOcode")); break;
-        case 7: f.Combo1->setText(text("defISOcountry")); break;
-        case 8: applyCheck(f.Check1[5], text("defVidQueue")); break;
-        case 9: applyOption(f.Option1, text("defVidLogs")); break;
-        case 10: applyOption(f.Option2, text("defVidReTries")); break;
-        case 11: f.Text2->setText(text("defVidReTriesValue", QStringLiteral("5"))); break;
+        case 1: f.Label13[1]->setCaption(text); break;
+        case 2: applyCheck(f.Check1[3], text); break;
+        case 3: applyCheck(f.Check1[2], text); break;
+        case 4: applyCheck(f.Check1[4], text); break;
+        case 5: applyCheck(f.Check1[1], text); break;
+        case 6: f.Label23->setCaption(text); break;
+        case 7: f.Combo1->setText(text); break;
+        case 8: applyCheck(f.Check1[5], text); break;
+        case 9: applyOption(f.Option1, text); break;
+        case 10: applyOption(f.Option2, text); break;
+        case 11: f.Text2->setText(text); break;
         default: break;
         }
     }
@@ -138,12 +154,16 @@ SaveOutcome SettingsStore::SaveSettings()
         if (store->status() == QSettings::AccessError)
             outcome = {false, tr("The settings file cannot be written.")};
     }
+    // Keys that could not be stored leave the configuration file as well:
+    // the folder the downloader uses stays the one the stored settings name.
+    if (!outcome.saved)
+        return outcome;
     // Without a known configuration path there is no file to write; the
     // settings page shows that no configuration file location is known.
     QString error;
     const bool configWritten = DownloaderConfigFile::rewrite(f, &error)
                                || DownloaderConfigFile::currentPath(f).isEmpty();
-    if (outcome.saved && !configWritten) {
+    if (!configWritten) {
         outcome.saved = false;
         outcome.reason = tr("The downloader's configuration file cannot be written");
         outcome.reason += error.isEmpty() ? QStringLiteral(".") : QStringLiteral(" (%1).").arg(error);
@@ -153,12 +173,22 @@ SaveOutcome SettingsStore::SaveSettings()
 
 void SettingsStore::DeleteSetting()
 {
+    QStringList reasons;
     {
         auto store = open();
-        store->remove(QLatin1String(kSection));
-        store->sync();
+        // Nothing stored, nothing to write: a read-only folder is no fault then.
+        if (store->childGroups().contains(QLatin1String(kSection))) {
+            store->remove(QLatin1String(kSection));
+            store->sync();
+        }
+        if (store->status() == QSettings::AccessError)
+            reasons << tr("The settings file cannot be written.");
     }
-    DownloaderConfigFile::remove(f);
+    QString error;
+    if (!DownloaderConfigFile::remove(f, &error))
+        reasons << tr("The downloader's configuration file cannot be removed (%1).").arg(error);
+    if (!reasons.isEmpty())
+        platform::prompt().tell(&f, kNotDeletedTitle, kNotDeleted + QLatin1Char(' ') + reasons.join(QLatin1Char(' ')));
     f.Label13[1]->setCaption(QString());
     f.Check1[3]->setValue(0);
 }

@@ -44,15 +44,24 @@ public:
     // The store's file.
     static QString filePath();
 
-    // Applies the stored rows first..last (1 to 11) to their controls.
+    // The longest stored text that is applied: longer than any folder path.
+    static constexpr qsizetype kMaxValueLength = 4096;
+
+    // Applies the stored rows first..last (1 to 11) to their controls; a
+    // value longer than kMaxValueLength leaves its control as it is.
     void Load(int firstRow, int lastRow);
     // "Save Settings": writes the eleven keys, then the configuration file.
-    // Not saved when the store could not be written, or when a known
-    // configuration file could not be (the save folder would not reach the
-    // downloader); the keys stay written in the second case.
+    // Not saved when the store could not be written (the configuration file
+    // is then left as it is), or when a known configuration file could not
+    // be (the save folder would not reach the downloader); the keys stay
+    // written in the second case.
     SaveOutcome SaveSettings();
-    // "Delete Setting".
+    // "Delete Setting". What could not be removed is told to the user: the
+    // next start would bring it back.
     void DeleteSetting();
+
+    static const QString kNotDeletedTitle;
+    static const QString kNotDeleted; // "Your settings could not be deleted."
 
 signals:
     // A "Save Settings" click has been carried out.

@@ -22,6 +22,7 @@ const QString DownloadQueue::kDeleteTitle = QStringLiteral("Delete Video Queue")
 const QString DownloadQueue::kOfferText =
     QStringLiteral("There are videos waiting to be downloaded\n"
                    "Do you want to Queue them for download in this session ?");
+const QString DownloadQueue::kNotDeleted = QStringLiteral("Your video download Queue could not be deleted.");
 const QString DownloadQueue::kDeleteText =
     QStringLiteral("Do you want to delete your video download Queue ?");
 
@@ -211,8 +212,12 @@ void DownloadQueue::StartUpPrompt()
             LoadSavedDownloadList();
         return;
     }
-    if (alive && platform::prompt().askYesNo(&f, kDeleteTitle, kDeleteText))
-        QFile::remove(filePath());
+    if (!alive || !platform::prompt().askYesNo(&f, kDeleteTitle, kDeleteText))
+        return;
+    // Left in place, the list would be offered again at the next start.
+    QFile file(filePath());
+    if (!file.remove() && alive)
+        platform::prompt().tell(&f, kDeleteTitle, kNotDeleted + QStringLiteral(" (%1)").arg(file.errorString()));
 }
 
 void DownloadQueue::LoadSavedDownloadList()

@@ -24,6 +24,7 @@ public:
     static const QString kDeleteTitle;    // "Delete Video Queue"
     static const QString kOfferText;
     static const QString kDeleteText;
+    static const QString kNotDeleted;     // "Your video download Queue could not be deleted."
     static QString removeText(const QString &entry);
 
     // Whether an address (already trimmed) is queued: queueing ticked (check

@@ -3,6 +3,7 @@
 #include "history/HistoryViewer.h"
 #include "platform/DataFolder.h"
 #include "platform/Desktop.h"
+#include "platform/Prompt.h"
 #include "platform/Wait.h"
 #include "ui/Form1.h"
 #include "ui/controls/PointerEvents.h"
@@ -39,6 +40,20 @@ QString withoutZone(const QString &format)
 
 } // namespace
 
+const QString HistoryLog::kWarningTitle = QStringLiteral("Download History");
+
+QString HistoryLog::unwrittenText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Your download history could not be written to %1 (%2).\n"
+                          "The record is kept and written as soon as the file can take it.")
+        .arg(path, reason);
+}
+
+QString HistoryLog::uncopiedText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The history log could not be copied to %1 for viewing (%2).").arg(path, reason);
+}
+
 HistoryLog::HistoryLog(Form1 &form, HistoryViewer &viewer)
     : QObject(&form), f(form), m_viewer(viewer), m_now([] { return QDateTime::currentDateTime(); })
 {
@@ -72,14 +87,19 @@ QByteArray HistoryLog::FileLine(const QString &title, const QString &address, co
     return (title + QLatin1Char(',') + address + QLatin1Char(',') + when).toUtf8() + "\r\n";
 }
 
-bool HistoryLog::AppendLine(const QString &path, const QByteArray &line)
+bool HistoryLog::AppendLine(const QString &path, const QByteArray &line, QString *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        if (error)
+            *error = file.errorString();
         return false;
+    }
     const qint64 before = file.size();
     if (file.write(line) == line.size())
         return true;
+    if (error)
+        *error = file.errorString();
     // A short write (disk full, size limit) must not leave half a line that
     // the next line would be glued to.
     file.resize(before);
@@ -138,8 +158,18 @@ void HistoryLog::writeUnwritten()
     if (m_unwritten.isEmpty())
         return;
     const QString path = platform::writableDataFile(kLogFile);
-    while (!m_unwritten.isEmpty() && AppendLine(path, m_unwritten.first()))
+    QString error;
+    while (!m_unwritten.isEmpty() && AppendLine(path, m_unwritten.first(), &error))
         m_unwritten.removeFirst();
+    if (m_unwritten.isEmpty()) {
+        m_failureTold = false;
+        return;
+    }
+    // Every tick tries again; the user hears of it once per failing spell.
+    if (m_failureTold)
+        return;
+    m_failureTold = true;
+    platform::prompt().tell(&f, kWarningTitle, unwrittenText(path, error));
 }
 
 void HistoryLog::ShowLogCopy(Qt::MouseButton button)
@@ -154,7 +184,10 @@ void HistoryLog::ShowLogCopy(Qt::MouseButton button)
     // Any other button only takes the old copy away.
     if (button != Qt::LeftButton)
         return;
-    const bool copied = QFile::copy(source, copy);
+    QFile log(source);
+    const bool copied = log.copy(copy);
+    if (!copied)
+        platform::prompt().tell(&f, kWarningTitle, uncopiedText(copy, log.errorString()));
     const QPointer<HistoryLog> alive(this);
     platform::waitSeconds(1);
     if (alive && copied)

@@ -45,8 +45,13 @@ public:
     // One line of DownloadHistory.dat in UTF-8, ending in CR LF.
     static QByteArray FileLine(const QString &title, const QString &address, const QString &when);
     // Appends the line in one write. On failure the file is left as it was
-    // and false is returned.
-    static bool AppendLine(const QString &path, const QByteArray &line);
+    // and false is returned, with the system's reason in *error.
+    static bool AppendLine(const QString &path, const QByteArray &line, QString *error = nullptr);
+
+    // The titles and texts of the warnings this log gives.
+    static const QString kWarningTitle;
+    static QString unwrittenText(const QString &path, const QString &reason);
+    static QString uncopiedText(const QString &path, const QString &reason);
 
     // The clock that dates the records; tests fix it.
     void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
@@ -64,5 +69,8 @@ private:
     HistoryViewer &m_viewer;
     QList<Download> m_ended;       // runs that ended before they were recorded
     QList<QByteArray> m_unwritten; // file lines waiting for the file
+    // The user has been told that the file cannot be written; cleared once
+    // every waiting line is in, so that a later failure is told again.
+    bool m_failureTold = false;
     std::function<QDateTime()> m_now;
 };

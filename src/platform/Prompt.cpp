@@ -20,6 +20,14 @@ bool Prompt::askYesNo(QWidget *owner, const QString &title, const QString &text)
     return box.exec() == QMessageBox::Yes;
 }
 
+void Prompt::tell(QWidget *owner, const QString &title, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 Prompt &prompt()
 {
     static Prompt real;

@@ -1,6 +1,7 @@
 #pragma once
-// Yes/No questions put to the user (the queue's questions). Replaceable so
-// that tests answer them instead of a person.
+// Yes/No questions put to the user (the queue's questions) and warnings the
+// user only has to read (a file that could not be written). Replaceable so
+// that tests answer and read them instead of a person.
 #include <QString>
 
 class QWidget;
@@ -14,6 +15,10 @@ public:
     // Asks text with the warning icon and the buttons Yes and No, owned by
     // owner; true when the answer is Yes. Closing the box counts as No.
     virtual bool askYesNo(QWidget *owner, const QString &title, const QString &text);
+    // Shows text with the warning icon and an OK button, owned by owner, and
+    // returns at once: a timer that finds a failure goes on ticking while
+    // the user reads.
+    virtual void tell(QWidget *owner, const QString &title, const QString &text);
 };
 
 Prompt &prompt();

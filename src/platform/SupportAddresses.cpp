@@ -19,9 +19,12 @@ SupportAddresses SupportAddresses::read()
                 QStringLiteral("ZOKvideoDownloadApp"));
     s.beginGroup(QStringLiteral("Support"));
     const SupportAddresses d = defaults();
+    // A damaged file can hold anything: a text far longer than any name or
+    // address is not one, and the default serves.
+    constexpr qsizetype longest = 2048;
     auto text = [&](const char *key, const QString &fallback) {
         const QString v = s.value(QLatin1String(key)).toString().trimmed();
-        return v.isEmpty() ? fallback : v;
+        return v.isEmpty() || v.size() > longest ? fallback : v;
     };
     return {text("defDonationAddress", d.donation), text("defCompanyName", d.company),
             text("defSupportEmail", d.supportEmail)};

@@ -1,7 +1,8 @@
 #pragma once
 // Answers the program's Yes/No questions in a test: records every question
 // and gives the scripted answers in order (No once they run out). A hook
-// runs while a question is open, as the user would take their time.
+// runs while a question is open, as the user would take their time. Warnings
+// are recorded in told.
 #include "platform/Prompt.h"
 
 #include <QList>
@@ -28,7 +29,13 @@ public:
         return answers.isEmpty() ? false : answers.takeFirst();
     }
 
+    void tell(QWidget *, const QString &title, const QString &text) override
+    {
+        told.append({title, text});
+    }
+
     QList<Question> asked;
+    QList<Question> told;
     QList<bool> answers;
     std::function<void()> whileAsking;
 };
