@@ -3,6 +3,7 @@
 #include "app/NumberText.h"
 #include "platform/Desktop.h"
 #include "ui/Form1.h"
+#include "ui/ResizeRules.h"
 #include "ui/controls/Geometry.h"
 #include "ui/controls/PointerEvents.h"
 
@@ -77,4 +78,6 @@ void PanelDisplay::SlideUp()
             panel->raise();
         }
     }
+    // Panels from below the view may have slid into it.
+    f.resizeRules()->placePanelsThatMoved();
 }
