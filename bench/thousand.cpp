@@ -31,7 +31,9 @@
 #include <QFile>
 #include <QTest>
 #include <algorithm>
+#include <malloc.h>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -54,6 +56,20 @@ double residentKB()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble();
     return 0;
+}
+
+// Bytes the heap has handed out and not taken back, in KB.
+double heapInUseKB()
+{
+    return mallinfo2().uordblks / 1024.0;
+}
+
+// The processor time of this thread: on a loaded machine the steadier figure.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 double median(std::vector<double> v)
@@ -143,6 +159,7 @@ int main(int argc, char *argv[])
     });
 
     const double rssBefore = residentKB();
+    const double heapBefore = heapInUseKB();
     int finished = 0;
     QObject::connect(controller, &DownloadController::RunFinished, f.get(),
                      [&](int, RunEnding e) { finished += e.succeeded() ? 1 : 0; });
@@ -162,6 +179,7 @@ int main(int argc, char *argv[])
     const double runSeconds = total.nsecsElapsed() / 1e9;
     QCoreApplication::processEvents();
     const double rssAfter = residentKB();
+    const double heapAfter = heapInUseKB();
 
     if (finished != downloads || static_cast<int>(createMs.size()) != downloads) {
         std::fprintf(stderr, "only %d of %d downloads finished, %zu panels timed\n", finished, downloads,
@@ -170,14 +188,16 @@ int main(int argc, char *argv[])
     }
 
     // Window resizes with every panel present, alternating between two widths.
-    std::vector<double> resizeMs;
+    std::vector<double> resizeMs, resizeCpuMs;
     const QSize size = f->size();
     for (int k = 0; k < resizes; ++k) {
         const QSize next(size.width() + (k % 2 == 0 ? 40 : 0), size.height());
         QElapsedTimer t;
+        const double cpu = threadCpuMs();
         t.start();
         resizeOnce(*f, next);
         resizeMs.push_back(t.nsecsElapsed() / 1e6);
+        resizeCpuMs.push_back(threadCpuMs() - cpu);
     }
 
     thumb->ScrollBy(-1e9);
@@ -194,19 +214,25 @@ int main(int argc, char *argv[])
                 finished);
     std::printf("resident memory: %.0f KB before, %.0f KB after: %.1f KB per finished download (goal < 30)\n",
                 rssBefore, rssAfter, perPanelKB);
+    std::printf("heap in use: %.0f KB before, %.0f KB after: %.1f KB per finished download\n", heapBefore,
+                heapAfter, (heapAfter - heapBefore) / downloads);
     std::printf("panel creation: first %.2f ms, last %.2f ms; median of the first %d %.2f ms, of the last %d "
                 "%.2f ms: ratio %.2f (goal <= 1.5)\n",
                 createMs.front(), createMs.back(), window, firstMs, window, lastMs, lastMs / firstMs);
-    std::printf("window resize with %d panels: median %.2f ms, worst %.2f ms of %d (goal < 16 ms)\n", downloads,
-                median(resizeMs), *std::max_element(resizeMs.begin(), resizeMs.end()), resizes);
+    std::printf("window resize with %d panels: median %.2f ms, worst %.2f ms of %d (goal < 16 ms); "
+                "processor time median %.2f ms\n",
+                downloads, median(resizeMs), *std::max_element(resizeMs.begin(), resizeMs.end()), resizes,
+                median(resizeCpuMs));
     std::printf("scroll thumb at its end shows the last panel: %s\n", reachesLast ? "yes" : "NO");
 
     result("resident memory before", rssBefore, "KB");
     result("resident memory after", rssAfter, "KB");
     result("memory per finished download", perPanelKB, "KB", 30, "< 30 KB");
+    result("heap in use per finished download", (heapAfter - heapBefore) / downloads, "KB");
     result("panel creation, last panels (median of 10)", lastMs, "ms", firstMs, "<= 1.5x first panels");
     result("panel creation ratio last/first", lastMs / firstMs, "ratio", 1.5, "<= 1.5");
     result("window resize with all panels (median)", median(resizeMs), "ms", 16, "< 16 ms");
+    result("window resize with all panels, processor time (median)", median(resizeCpuMs), "ms", 16, "< 16 ms");
     result("scroll thumb reaches the last panel", reachesLast ? 1 : 0, "yes=1", 1, "1");
 
     f.reset();
