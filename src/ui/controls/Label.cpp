@@ -108,16 +108,7 @@ void Label::setBold(bool on)
     setFont(f);
 }
 
-void Label::applyColors()
-{
-    setPalette(sharedPalette(parentWidget() ? parentWidget()->palette() : QApplication::palette(this), m_fore,
-                             m_back));
-    // Asked only when it changes: even setting it off gives the widget its
-    // extra data block.
-    if (autoFillBackground() != m_opaque)
-        setAutoFillBackground(m_opaque);
-    setAttribute(Qt::WA_TranslucentBackground, false);
-}
+namespace {
 
 // Labels with the same colours on the same surroundings share one palette:
 // a palette marked as wholly the label's own is taken over without a copy of
@@ -125,7 +116,7 @@ void Label::applyColors()
 // kilobytes each, with thousands of labels in a long downloads list). Only
 // the text and background colours are shown by a label, so holding the
 // other roles from the moment of colouring changes nothing that is seen.
-QPalette Label::sharedPalette(const QPalette &around, const QColor &fore, const QColor &back)
+QPalette sharedPalette(const QPalette &around, const QColor &fore, const QColor &back)
 {
     struct Key
     {
@@ -154,6 +145,19 @@ QPalette Label::sharedPalette(const QPalette &around, const QColor &fore, const 
         cache.clear();
     cache.emplace(key, pal);
     return pal;
+}
+
+} // namespace
+
+void Label::applyColors()
+{
+    setPalette(sharedPalette(parentWidget() ? parentWidget()->palette() : QApplication::palette(this), m_fore,
+                             m_back));
+    // Asked only when it changes: even setting it off gives the widget its
+    // extra data block.
+    if (autoFillBackground() != m_opaque)
+        setAutoFillBackground(m_opaque);
+    setAttribute(Qt::WA_TranslucentBackground, false);
 }
 
 void Label::paintEvent(QPaintEvent *e)

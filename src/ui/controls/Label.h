@@ -42,7 +42,6 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
-    static QPalette sharedPalette(const QPalette &around, const QColor &fore, const QColor &back);
     void applyColors();
     void fitToText();
 
