@@ -203,6 +203,9 @@ int main(int argc, char *argv[])
     thumb->ScrollBy(-1e9);
     QCoreApplication::processEvents();
     const bool reachesLast = lastPanelVisible(*f);
+    // THOUSAND_GRAB=file.png keeps a picture of the window at the list's end.
+    if (const QString grab = qEnvironmentVariable("THOUSAND_GRAB"); !grab.isEmpty())
+        f->grab().save(grab);
 
     const int window = std::min(10, downloads / 2);
     const std::vector<double> first(createMs.begin(), createMs.begin() + window);
