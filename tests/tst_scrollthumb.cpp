@@ -77,6 +77,8 @@ private slots:
     void thumbTravelSpansTheWholeList_data();
     void thumbTravelSpansTheWholeList();
     void everyPanelCanBeReached();
+    void endOfALongListShowsTheLastPanel_data();
+    void endOfALongListShowsTheLastPanel();
     void limitsEndTheDrag();
     void shortListStaysPut();
     void pressRecordsTheOriginInWindowUnits();
@@ -141,6 +143,49 @@ void TstScrollThumb::everyPanelCanBeReached()
     QVERIFY2(bottom <= contentInner(), qPrintable(QString::number(bottom)));
     QVERIFY(listTop() + ctl::top(f->Picture2[last]) >= 0);
     releaseThumb();
+}
+
+void TstScrollThumb::endOfALongListShowsTheLastPanel_data()
+{
+    QTest::addColumn<int>("panels");
+    QTest::addColumn<int>("hiddenAtTheEnd");
+    QTest::addColumn<bool>("byWheel");
+    // Up to some hundred panels the list's own end is the end of the travel.
+    QTest::newRow("30 panels, thumb") << 30 << 0 << false;
+    QTest::newRow("300 panels, thumb") << 300 << 0 << false;
+    QTest::newRow("300 panels, wheel") << 300 << 0 << true;
+    QTest::newRow("300 panels, last two cancelled") << 300 << 2 << true;
+}
+
+void TstScrollThumb::endOfALongListShowsTheLastPanel()
+{
+    QFETCH(int, panels);
+    QFETCH(int, hiddenAtTheEnd);
+    QFETCH(bool, byWheel);
+    addPanels(panels);
+    for (int k = 0; k < hiddenAtTheEnd; ++k)
+        f->Picture2[panels - k]->hide();
+    const int last = panels - hiddenAtTheEnd;
+    if (byWheel) {
+        wheel(f->Picture1[1], -120 * 100000);
+    } else {
+        drag({1000, 100});
+        releaseThumb();
+    }
+    QCOMPARE(thumbTop(), contentInner() - 19);
+    // The last shown panel lies wholly inside the view.
+    const double top = listTop() + ctl::top(f->Picture2[last]);
+    QVERIFY2(top >= 0, qPrintable(QString::number(top)));
+    QVERIFY2(top + ctl::height(f->Picture2[last]) <= contentInner(), qPrintable(QString::number(top)));
+    // Short lists still end at the list's own end, long ones no further
+    // than the last panel at the top of the view.
+    QCOMPARE(-listTop(), std::min(ctl::height(f->Picture1[3]) - contentInner(), ctl::top(f->Picture2[last]) - 16));
+    if (panels == 30)
+        QCOMPARE(-listTop(), overflow());
+    // The thumb is the list's position: back at the top it shows the top.
+    wheel(f->Picture1[1], 120 * 100000);
+    QCOMPARE(listTop(), 0.0);
+    QCOMPARE(thumbTop(), 2.0);
 }
 
 void TstScrollThumb::limitsEndTheDrag()

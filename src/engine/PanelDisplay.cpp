@@ -3,8 +3,12 @@
 #include "app/NumberText.h"
 #include "platform/Desktop.h"
 #include "ui/Form1.h"
+#include "ui/ResizeRules.h"
 #include "ui/controls/Geometry.h"
 #include "ui/controls/PointerEvents.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kPrefixLength = 20; // "Saving to Location: "
@@ -62,19 +66,27 @@ void PanelDisplay::SlideUp()
     const int s = f.CancelPanelIndex;
     if (s <= 0)
         return;
-    const int members = f.Picture2.count();
-    for (int rep = 0; rep < members; ++rep) {
-        ctl::Picture *cancelled = f.Picture2[s];
-        ctl::Picture *next = f.Picture2[s + 1];
-        if (!cancelled || !next || !(ctl::top(next) > ctl::top(cancelled)))
+    ctl::Picture *cancelled = f.Picture2[s];
+    ctl::Picture *next = f.Picture2[s + 1];
+    if (!cancelled || !next)
+        return;
+    // A tick moves the later panels up one pixel at a time, once per panel
+    // in the array, while the next panel is still below the cancelled one:
+    // that is as many pixels as the gap has (begun) pixels, at most the
+    // number of panels. They are moved by all of it at once, so that a tick
+    // costs one move per panel however long the list is.
+    const double gap = ctl::top(next) - ctl::top(cancelled);
+    if (!(gap > 0))
+        return;
+    const double pixels = std::min<double>(f.Picture2.count(), std::ceil(gap));
+    for (int k = s; k <= f.Picture2.ubound(); ++k) {
+        ctl::Picture *panel = f.Picture2[k + 1];
+        if (!panel)
             continue;
-        for (int k = s; k <= f.Picture2.ubound(); ++k) {
-            ctl::Picture *panel = f.Picture2[k + 1];
-            if (!panel)
-                continue;
-            ctl::setTop(panel, ctl::top(panel) - 1);
-            f.Shape1->setTop(ctl::top(panel));
-            panel->raise();
-        }
+        ctl::setTop(panel, ctl::top(panel) - pixels);
+        f.Shape1->setTop(ctl::top(panel));
+        panel->raise();
     }
+    // Panels from below the view may have slid into it.
+    f.resizeRules()->placePanelsThatMoved();
 }

@@ -5,6 +5,7 @@
 #include "ui/controls/Geometry.h"
 #include "ui/Palette.h"
 
+#include <QEvent>
 #include <vector>
 
 namespace {
@@ -42,13 +43,33 @@ ResizeRules::ResizeRules(Form1 &form) : QObject(&form), f(form)
         connect(f.Picture5, &ctl::Picture::Resize, this, &ResizeRules::pageRules);
     for (const auto &[index, panel] : f.Picture2)
         connectPanel(index);
+    // Scrolling moves the list within the content area.
+    if (ctl::Picture *list = f.Picture1[3])
+        list->installEventFilter(this);
+}
+
+bool ResizeRules::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Move && watched == f.Picture1[3])
+        placeInView();
+    return false;
 }
 
 void ResizeRules::connectPanel(int index)
 {
-    if (ctl::Picture *panel = f.Picture2[index])
-        connect(panel, &ctl::Picture::Resize, this, &ResizeRules::titleGeometry,
-                Qt::UniqueConnection);
+    ctl::Picture *panel = f.Picture2[index];
+    if (!panel)
+        return;
+    m_panelIndex.insert(panel, index);
+    if (connect(panel, &ctl::Picture::Resize, this, &ResizeRules::panelResized, Qt::UniqueConnection))
+        m_unplaced.push_back(index);
+}
+
+void ResizeRules::panelResized()
+{
+    const auto it = m_panelIndex.constFind(sender());
+    if (it != m_panelIndex.constEnd())
+        titleGeometry(it.value());
 }
 
 void ResizeRules::windowRules()
@@ -143,11 +164,27 @@ void ResizeRules::areaRules(int index)
     if (list && content) // 3
         ctl::setWidth(list, ctl::width(content) - 20);
     if (list) { // 4; a nested resize may add panels, so take the indexes first
-        std::vector<int> panels;
-        for (const auto &[i, panel] : f.Picture2)
-            panels.push_back(i);
-        for (int i : panels)
-            placePanel(i);
+        if (ctl::width(list) != m_placedListWidth) {
+            m_placedListWidth = ctl::width(list);
+            m_unplaced.clear();
+            m_outOfView.clear();
+            m_lastView = QPointF(qQNaN(), qQNaN());
+            std::vector<int> panels;
+            for (const auto &[i, panel] : f.Picture2)
+                panels.push_back(i);
+            for (int i : panels)
+                placeOrDefer(i);
+        } else {
+            // Placing depends only on the list's width: the panels already
+            // placed for this width stay where they are, new ones are placed
+            // at once.
+            std::vector<int> panels;
+            panels.swap(m_unplaced);
+            for (int i : panels) {
+                m_outOfView.erase(i);
+                placePanel(i);
+            }
+        }
     }
     if (support && side) // 5
         ctl::setTop(support, ctl::height(side) - ctl::height(support));
@@ -170,6 +207,70 @@ void ResizeRules::areaRules(int index)
             ctl::setLeft(f.Label27, ctl::width(list) / 2 - ctl::width(f.Label27) / 2);
         if (f.Picture14 && content)
             ctl::setGeometry(f.Picture14, 0, 0, ctl::width(content), ctl::innerHeight(content));
+    }
+    // A taller content area shows more of the list.
+    placeInView();
+}
+
+bool ResizeRules::nearView(int i) const
+{
+    ctl::Picture *panel = f.Picture2[i];
+    ctl::Picture *list = f.Picture1[3];
+    ctl::Picture *content = f.Picture1[1];
+    if (!panel || !list || !content)
+        return true;
+    // The view in the list's coordinates, widened by its own height on both
+    // sides so that the panels next to it are ready before they show. The
+    // widgets' own pixel places are exact enough for this and cheap to read
+    // for a thousand panels.
+    const int view = content->height();
+    const int from = -list->y() - view;
+    const int to = -list->y() + 2 * view;
+    return panel->y() + panel->height() >= from && panel->y() <= to;
+}
+
+void ResizeRules::placeOrDefer(int i)
+{
+    ctl::Picture *panel = f.Picture2[i];
+    // A hidden panel costs little to place and is never seen anyway.
+    if (panel && !panel->isHidden() && !nearView(i)) {
+        m_outOfView.insert(i);
+        return;
+    }
+    m_outOfView.erase(i);
+    placePanel(i);
+}
+
+void ResizeRules::placeInView()
+{
+    if (m_outOfView.empty())
+        return;
+    ctl::Picture *list = f.Picture1[3];
+    ctl::Picture *content = f.Picture1[1];
+    // The same view as at the last look shows no other panels (panels that
+    // move on their own ask with force).
+    const QPointF view(list ? ctl::top(list) : 0, content ? ctl::innerHeight(content) : 0);
+    if (view == m_lastView)
+        return;
+    m_lastView = view;
+    placeInViewNow();
+}
+
+void ResizeRules::placePanelsThatMoved()
+{
+    m_lastView = QPointF(qQNaN(), qQNaN());
+    placeInView();
+}
+
+void ResizeRules::placeInViewNow()
+{
+    std::vector<int> due;
+    for (int i : m_outOfView)
+        if (nearView(i))
+            due.push_back(i);
+    for (int i : due) {
+        m_outOfView.erase(i);
+        placePanel(i);
     }
 }
 
@@ -242,11 +343,16 @@ void ResizeRules::pageRules()
 
 void ResizeRules::titleGeometry()
 {
-    for (const auto &[k, title] : f.Label1) {
-        ctl::Picture *panel = f.Picture2[k];
-        if (!panel)
-            continue;
-        ctl::setLeft(title, 10);
-        ctl::setWidth(title, ctl::innerWidth(panel) - 20);
-    }
+    for (const auto &[k, title] : f.Label1)
+        titleGeometry(k);
+}
+
+void ResizeRules::titleGeometry(int index)
+{
+    ctl::Label *title = f.Label1[index];
+    ctl::Picture *panel = f.Picture2[index];
+    if (!title || !panel)
+        return;
+    ctl::setLeft(title, 10);
+    ctl::setWidth(title, ctl::innerWidth(panel) - 20);
 }

@@ -17,6 +17,9 @@ constexpr double kTopLimit = 2;
 // One wheel notch (120 eighths of a degree) moves the list by this many
 // lines of this height.
 constexpr double kWheelLine = 20;
+// The space above the first panel, kept above the last one at the end of the
+// travel.
+constexpr double kListMargin = 16;
 
 } // namespace
 
@@ -47,7 +50,29 @@ double ScrollThumb::overflow() const
     ctl::Picture *list = f.Picture1[3];
     if (!content || !list)
         return 0;
-    return std::max(0.0, ctl::height(list) - ctl::innerHeight(content));
+    const double whole = std::max(0.0, ctl::height(list) - ctl::innerHeight(content));
+    // The list grows by a little more than the panels stack (1.03 against
+    // 1.02 panel heights per panel), so after some hundred downloads its end
+    // is empty space taller than the view. The travel then ends with the
+    // last shown panel at the top of the view, never past it.
+    const ctl::Picture *last = lastShownPanel();
+    if (!last)
+        return whole;
+    return std::min(whole, std::max(0.0, ctl::top(last) - kListMargin));
+}
+
+const ctl::Picture *ScrollThumb::lastShownPanel() const
+{
+    // Panels stand in the list in the order of their indexes (a cancelled
+    // one is hidden and the later ones slide up over it), so the lowest
+    // shown panel is the shown one with the highest index: only hidden
+    // panels at the end are passed over.
+    for (auto it = f.Picture2.end(); it != f.Picture2.begin();) {
+        --it;
+        if (it->first > 0 && it->second && !it->second->isHidden())
+            return it->second;
+    }
+    return nullptr;
 }
 
 double ScrollThumb::bottomLimit() const

@@ -8,6 +8,9 @@
 #include <QPointF>
 
 class Form1;
+namespace ctl {
+class Picture;
+}
 
 class ScrollThumb : public QObject
 {
@@ -23,7 +26,9 @@ public:
     // Scrolls the list by the given pixels (positive: towards its top).
     void ScrollBy(double pixels);
 
-    // How far the list reaches below the content area (0 when it fits).
+    // How far the list can be scrolled up: how far it reaches below the
+    // content area (0 when it fits), but never so far that its last shown
+    // panel leaves the view through the top.
     double overflow() const;
     // The thumb's lowest top.
     double bottomLimit() const;
@@ -32,6 +37,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    const ctl::Picture *lastShownPanel() const;
     void listFollowsThumb();
     void thumbFollowsList();
 

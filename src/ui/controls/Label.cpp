@@ -2,9 +2,11 @@
 
 #include "ui/controls/Geometry.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <unordered_map>
 
 namespace ctl {
 
@@ -128,13 +130,55 @@ void Label::setBold(bool on)
     setFont(f);
 }
 
+namespace {
+
+// Labels with the same colours on the same surroundings share one palette:
+// a palette marked as wholly the label's own is taken over without a copy of
+// its colour table, where a partly set one is copied for every label (some
+// kilobytes each, with thousands of labels in a long downloads list). Only
+// the text and background colours are shown by a label, so holding the
+// other roles from the moment of colouring changes nothing that is seen.
+QPalette sharedPalette(const QPalette &around, const QColor &fore, const QColor &back)
+{
+    struct Key
+    {
+        qint64 around;
+        QRgba64 fore, back;
+        bool operator==(const Key &o) const { return around == o.around && fore == o.fore && back == o.back; }
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &k) const
+        {
+            return qHashMulti(0, k.around, quint64(k.fore), quint64(k.back));
+        }
+    };
+    static std::unordered_map<Key, QPalette, KeyHash> cache;
+    const Key key{around.cacheKey(), fore.rgba64(), back.rgba64()};
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    QPalette pal = around;
+    pal.setColor(QPalette::WindowText, fore);
+    pal.setColor(QPalette::Window, back);
+    pal.setResolveMask(~QPalette::ResolveMask(0));
+    // Colours met in a session are few (the fade's greys, the hover looks);
+    // a bound keeps an unusual session from growing it without end.
+    if (cache.size() >= 4096)
+        cache.clear();
+    cache.emplace(key, pal);
+    return pal;
+}
+
+} // namespace
+
 void Label::applyColors()
 {
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, m_fore);
-    pal.setColor(QPalette::Window, m_back);
-    setPalette(pal);
-    setAutoFillBackground(m_opaque);
+    setPalette(sharedPalette(parentWidget() ? parentWidget()->palette() : QApplication::palette(this), m_fore,
+                             m_back));
+    // Asked only when it changes: even setting it off gives the widget its
+    // extra data block.
+    if (autoFillBackground() != m_opaque)
+        setAutoFillBackground(m_opaque);
     setAttribute(Qt::WA_TranslucentBackground, false);
 }
 
