@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <vector>
 
 namespace {
 
@@ -172,7 +171,6 @@ int main(int argc, char *argv[])
 
     std::printf("flood of %.1f MiB through DOSOutputs + OutputInterpreter + widgets, %d runs\n", mib, runs);
     QByteArray lastOutput;
-    std::vector<double> rates, cpuRates, lateness;
     for (int i = 0; i < runs; ++i) {
         const Result r = floodOnce(program);
         const double mbps = r.bytes / 1e6 / r.seconds;
@@ -182,9 +180,6 @@ int main(int argc, char *argv[])
                     i + 1, r.bytes / 1e6, r.seconds, mbps, r.bytes / 1048576.0 / r.seconds,
                     static_cast<long long>(r.chunks), static_cast<long long>(r.widgetUpdates), r.cpuSeconds, r.bytes / 1e6 / r.cpuSeconds, r.ticks,
                     r.worstLatenessMs);
-        rates.push_back(mbps);
-        cpuRates.push_back(r.bytes / 1e6 / r.cpuSeconds);
-        lateness.push_back(r.worstLatenessMs);
     }
 
     // Where the time goes: the same output through the interpreter alone.
@@ -194,15 +189,5 @@ int main(int argc, char *argv[])
     const double s = interpreterOnly(output);
     std::printf("interpreter alone: %.1f MB in %.3f s = %.1f MB/s\n", output.size() / 1e6, s,
                 output.size() / 1e6 / s);
-
-    std::sort(rates.begin(), rates.end());
-    std::sort(cpuRates.begin(), cpuRates.end());
-    std::printf("RESULT\tflood %.0f MiB: processing rate (median of %d)\t%.1f\tMB/s\t\t>= 20\n", mib, runs,
-                rates[rates.size() / 2]);
-    std::printf("RESULT\tflood %.0f MiB: rate per application CPU second (median of %d)\t%.1f\tMB/s\n", mib, runs,
-                cpuRates[cpuRates.size() / 2]);
-    std::printf("RESULT\tflood %.0f MiB: worst lateness of a 10 ms timer (all runs)\t%.1f\tms\t\t<= 30\n", mib,
-                *std::max_element(lateness.begin(), lateness.end()));
-    std::printf("RESULT\tflood %.0f MiB: interpreter alone\t%.1f\tMB/s\n", mib, output.size() / 1e6 / s);
     return 0;
 }

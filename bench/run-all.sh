@@ -40,35 +40,43 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 results=$logs/results.tsv
 : >"$results"
 
-# run NAME DISPLAY COMMAND...: DISPLAY is "x" (a private Xvfb) or "offscreen".
+# run NAME LOG DISPLAY ARGUMENTS...: runs bench-NAME, its output kept in
+# LOG.log; DISPLAY is "x" (a private Xvfb) or "offscreen".
 run() {
-  local name=$1 display=$2
-  shift 2
+  local name=$1 label=$2 display=$3
+  shift 3
   local exe=$dir/bench/bench-$name
   if [ ! -x "$exe" ]; then
-    echo "== $name: not built here, skipped"
-    printf 'RESULT\t%s\tnot built\t\n' "$name" >>"$results"
+    echo "== $label: not built here, skipped"
+    printf 'RESULT\t%s\tnot built\t\n' "$label" >>"$results"
     return
   fi
-  echo "== $name"
+  echo "== $label $*"
   local status
   if [ "$display" = x ]; then
-    env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1920x1080x24" "$exe" "$@" 2>&1 | tee "$logs/$name.log"
+    env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1920x1080x24" "$exe" "$@" 2>&1 | tee "$logs/$label.log"
   else
-    QT_QPA_PLATFORM=offscreen "$exe" "$@" 2>&1 | tee "$logs/$name.log"
+    QT_QPA_PLATFORM=offscreen "$exe" "$@" 2>&1 | tee "$logs/$label.log"
   fi
   status=${PIPESTATUS[0]}
   if [ "$status" -ne 0 ]; then
-    printf 'RESULT\t%s\tfailed (exit %s, see %s)\t\n' "$name" "$status" "$dir/bench-logs/$name.log" >>"$results"
+    printf 'RESULT\t%s\tfailed (exit %s, see %s)\t\n' "$label" "$status" "$dir/bench-logs/$label.log" >>"$results"
   else
-    grep -a $'^RESULT\t' "$logs/$name.log" >>"$results"
+    grep -a $'^RESULT\t' "$logs/$label.log" >>"$results"
   fi
 }
 
 for b in "${benches[@]}"; do
   case $b in
-    startup) run startup x ;;
-    *) run "$b" offscreen ;;
+    startup) run startup startup x ;;
+    flood)
+      run flood flood offscreen
+      # A 1 GB line without a break, where the flood benchmark has that mode.
+      if grep -aq "endless line of" "$dir/bench/bench-flood" 2>/dev/null; then
+        run flood flood-endless offscreen endless 1024
+      fi
+      ;;
+    *) run "$b" "$b" offscreen ;;
   esac
 done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
