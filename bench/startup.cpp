@@ -409,5 +409,6 @@ int main(int argc, char *argv[])
     std::printf("RESULT\tstart-up time (median of %d)\t%.1f\tms\t%.1f\t<= 1.2x reference\n", runs, ms, refMsMedian);
     std::printf("RESULT\tresident memory 3 s after start-up (median of %d)\t%.1f\tMiB\t%.1f\t<= 1.3x reference\n",
                 runs, mib, refMib);
+    std::printf("RESULT\tstart-up watcher resolution (map request to notice)\t%.3f\tms\n", median(latency));
     return 0;
 }
