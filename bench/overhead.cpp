@@ -88,5 +88,8 @@ int main(int argc, char *argv[])
     }
     std::printf("%lld MB, %d rounds: alone %.0f ms, application %.0f ms, ratio %.3f\n", (long long)mb, rounds,
                 double(sumAlone) / rounds, double(sumApp) / rounds, double(sumApp) / double(sumAlone));
+    std::printf("RESULT\t%lld MB download through the application (mean of %d; reference: yt-dlp alone)\t%.0f\tms\t%.0f\t"
+                "<= 1.02x reference\n",
+                (long long)mb, rounds, double(sumApp) / rounds, double(sumAlone) / rounds);
     return 0;
 }

@@ -79,6 +79,8 @@ int main(int argc, char *argv[])
                     "  pixel scan alone: median %.2f ms; rectangles %d\n",
                     size.width(), size.height(), full.median, full.p90, full.best, scan.median,
                     int(platform::WindowColorKey::of(f.get())->shape().rectCount()));
+        std::printf("RESULT\twindow shape recomputation at %dx%d (median of %d)\t%.2f\tms\t\t< %d\n", size.width(),
+                    size.height(), rounds, full.median, size.width() > 1000 ? 15 : 5);
     }
     return 0;
 }

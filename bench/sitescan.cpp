@@ -100,5 +100,9 @@ int main(int argc, char *argv[])
                 *std::max_element(opens.begin(), opens.end()));
     std::printf("full scan: median %.0f ms, max %.0f ms (goal <= 5000 ms); CPU median %.0f ms\n",
                 median(scans), *std::max_element(scans.begin(), scans.end()), median(scanCpu));
+    std::printf("RESULT\tsites window: open until painted, %d entries (median of %d)\t%.1f\tms\t\t< 100\n", entries,
+                rounds, median(opens));
+    std::printf("RESULT\tsites window: whole-name search over every entry (median of %d)\t%.0f\tms\t\t<= 5000\n",
+                rounds, median(scans));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "ui/DesignModel.h"
 
 #include "ui/Form1.h"
+#include "ui/ShippedPicture.h"
 #include "ui/TransparentColor.h"
 #include "ui/controls/Geometry.h"
 
@@ -91,7 +92,7 @@ void buildNotice(Form1 &f)
     ctl::Picture *n = f.Picture8;
     f.Image3 = new ctl::Image(n, QStringLiteral("Image3"));
     place(f.Image3, {16, 24, 32, 32});
-    f.Image3->setPicture(QPixmap(QStringLiteral(":/zok.png")));
+    f.Image3->setPicture(shippedPicture(QStringLiteral(":/zok.png")));
     f.Label19 = button(n, QStringLiteral("Label19"), {184, 56, 89, 17}, QStringLiteral("Close"),
                        kPanel);
     f.Label18 = label(n, QStringLiteral("Label18"), {56, 32, 169, 17},
@@ -161,7 +162,7 @@ void Form1::buildDesign()
     pal.setColor(QPalette::Window, kKey);
     setPalette(pal);
     setAutoFillBackground(true);
-    setWindowIcon(QIcon(QStringLiteral(":/zok.png")));
+    setWindowIcon(QIcon(design::shippedPicture(QStringLiteral(":/zok.png"))));
     resize(1419, 920);
 
     // Direct children, front to back.

@@ -2,6 +2,7 @@
 // hand, 32 x 32) and the settings-page picture.
 #include "ui/DesignModel.h"
 #include "ui/Form1.h"
+#include "ui/ShippedPicture.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -52,7 +53,7 @@ QPixmap handPointer()
 void buildPictures(Form1 &f)
 {
     f.ImageList1 = {arrowPointer(), handPointer()};
-    f.ImageList2 = {QPixmap(QStringLiteral(":/settings.png"))};
+    f.ImageList2 = {shippedPicture(QStringLiteral(":/settings.png"))};
 }
 
 } // namespace design
