@@ -162,6 +162,11 @@ void TstNumberText::leadingNumber_data()
     addRow("100 with percent", "100%", 100.0);
     addRow("100.0 with percent", "100.0%", 100.0);
     addRow("99.9", "99.9%", 99.9);
+    // Past the largest double: no number rather than infinity, which would
+    // reach the downloader's options as "inf".
+    addRow("too large", "1E400", 0.0);
+    addRow("hex too large", QString(QStringLiteral("&H") + QString(300, QLatin1Char('F'))), 0.0);
+    addRow("octal too large", QString(QStringLiteral("&O") + QString(400, QLatin1Char('7'))), 0.0);
 }
 
 void TstNumberText::leadingNumber()

@@ -171,6 +171,12 @@ void TstOutputInterpreter::lines_data()
     QTest::newRow("text after percentage with other characters")
         << plain << QByteArray("[download] 5% \xc3\xa9t\xc3\xa9\n")
         << QStringList{"percent=5%", "color=green"};
+    QTest::newRow("percentage past 100 shows nothing")
+        << plain << QByteArray("[download] 999% of 1MiB\n[download] 10000% of 1MiB ETA 00:01\n")
+        << QStringList{"completion=" + eta("00:01")};
+    QTest::newRow("percentage past 100 keeps the last one shown")
+        << plain << QByteArray("\r[download]  45.2% of ~1MiB ETA 00:05\r[download] 101% of ~1MiB ETA 00:04\r")
+        << QStringList{"percent=45%", "color=red", "progress=45", "completion=" + eta("00:04")};
     QTest::newRow("error line alone shows nothing yet")
         << plain << QByteArray("ERROR: unable to download\n") << QStringList{};
     QTest::newRow("several lines in one chunk: the last wins")

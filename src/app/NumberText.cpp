@@ -110,10 +110,10 @@ double leadingNumber(const QString &text)
 {
     const QString s = withoutBlanks(text);
     double v = 0;
-    if (readRadix(s, v))
-        return v;
     bool digits = false;
-    readDecimal(s, v, digits);
+    if (!readRadix(s, v))
+        readDecimal(s, v, digits);
+    // A number past the largest double reads as none, however it is written.
     return std::isfinite(v) ? v : 0;
 }
 

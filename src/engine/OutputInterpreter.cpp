@@ -310,13 +310,19 @@ OutputInterpreter::Changes OutputInterpreter::applyPercent(QByteArrayView line)
     if (recompute) {
         const double value = numtext::leadingNumber(text);
         const bool number = numtext::isNumber(text);
-        m_pctCaption = numtext::shortest(value) + QLatin1Char('%');
+        // A percentage past 100 is no progress report: the label keeps what
+        // it shows, like the bar.
+        const bool inRange = value >= 0 && value <= 100;
+        m_pctCaption = inRange ? numtext::shortest(value) + QLatin1Char('%') : QString();
         m_pctColor = number && value <= 75 ? Red : Green;
-        m_pctProgress = number && value >= 0 && value <= 100 ? int(value) : -1;
+        m_pctProgress = number && inRange ? int(value) : -1;
     }
 
-    Changes changes = assign(m_panel.percent, m_pctCaption, Percent);
-    changes |= assign(m_panel.percentColor, m_pctColor, PercentColor);
+    Changes changes = 0;
+    if (!m_pctCaption.isEmpty()) {
+        changes |= assign(m_panel.percent, m_pctCaption, Percent);
+        changes |= assign(m_panel.percentColor, m_pctColor, PercentColor);
+    }
     if (m_pctProgress >= 0)
         changes |= assign(m_panel.progress, m_pctProgress, Progress);
     return changes;

@@ -38,6 +38,11 @@ QStringList readDataLines(const QString &path, bool *readable)
     const QByteArray bytes = file.readAll();
     if (readable)
         *readable = file.error() == QFileDevice::NoError;
+    return dataLines(bytes);
+}
+
+QStringList dataLines(const QByteArray &bytes)
+{
     QStringDecoder utf8(QStringDecoder::Utf8);
     return splitLines(utf8(bytes));
 }
