@@ -478,8 +478,12 @@ void TstDOSOutputs::drainReadsOnInItsOwnSession()
     const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
     QCOMPARE(linkOf(fdDir + "/0"), linkOf(QStringLiteral("/proc/self/fd/%1").arg(fds[1])));
     QCOMPARE(linkOf(fdDir + "/1"), QByteArray("/dev/null"));
-    const QStringList open = QDir(fdDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
-    QCOMPARE(open, (QStringList{"0", "1", "2"}));
+    // The loader and the locale set-up of "cat" open files of their own for a
+    // moment after the start, so the list is waited for.
+    const auto open = [&fdDir] {
+        return QDir(fdDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(open(), (QStringList{"0", "1", "2"}), 10000);
     // A session of its own: its session id is its own process id.
     const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
     const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
