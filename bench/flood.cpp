@@ -194,9 +194,12 @@ QString placeFake(const QTemporaryDir &dir, const QByteArray &script)
     return program;
 }
 
-void result(const char *name, double value, const char *unit)
+void result(const char *name, double value, const char *unit, const char *goal = nullptr)
 {
-    std::printf("RESULT\t%s\t%.1f\t%s\n", name, value, unit);
+    if (goal)
+        std::printf("RESULT\t%s\t%.1f\t%s\t\t%s\n", name, value, unit, goal);
+    else
+        std::printf("RESULT\t%s\t%.1f\t%s\n", name, value, unit);
 }
 
 int endless(double mib)
@@ -216,9 +219,9 @@ int endless(double mib)
                 r.worstLatenessMs);
     char name[128];
     std::snprintf(name, sizeof name, "peak memory growth, %.0f MiB line without a break", mib);
-    result(name, double(growth), "KB");
+    result(name, double(growth), "KB", "< 65536"); // flat: far below the output's size
     std::snprintf(name, sizeof name, "worst 10 ms timer lateness, %.0f MiB line without a break", mib);
-    result(name, r.worstLatenessMs, "ms");
+    result(name, r.worstLatenessMs, "ms", "<= 30");
     return 0;
 }
 
@@ -267,9 +270,9 @@ int main(int argc, char *argv[])
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    result("flood rate (median of runs)", median(rates), "MB/s");
+    result("flood rate (median of runs)", median(rates), "MB/s", ">= 20");
     result("flood rate per application CPU second (median of runs)", median(cpuRates), "MB/s");
-    result("flood worst 10 ms timer lateness (median of runs)", median(lateness), "ms");
+    result("flood worst 10 ms timer lateness (median of runs)", median(lateness), "ms", "<= 30");
     result("interpreter alone", output.size() / 1e6 / s, "MB/s");
     return 0;
 }
