@@ -1,5 +1,7 @@
 #include "platform/HeapTuning.h"
 
+#include <cstdlib> // defines __GLIBC__ on the GNU C library
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
