@@ -88,6 +88,11 @@ void result(const char *name, double value, const char *unit, double reference, 
 {
     std::printf("RESULT\t%s\t%.3f\t%s\t%.3f\t%s\n", name, value, unit, reference, goal);
 }
+// A goal on the value itself, with no reference measured.
+void result(const char *name, double value, const char *unit, const char *goal)
+{
+    std::printf("RESULT\t%s\t%.3f\t%s\t\t%s\n", name, value, unit, goal);
+}
 
 // The last panel lies wholly inside the visible part of the content area.
 bool lastPanelVisible(Form1 &f)
@@ -230,13 +235,12 @@ int main(int argc, char *argv[])
 
     result("resident memory before", rssBefore, "KB");
     result("resident memory after", rssAfter, "KB");
-    result("memory per finished download", perPanelKB, "KB", 30, "< 30 KB");
+    result("memory per finished download", perPanelKB, "KB", "< 30");
     result("heap in use per finished download", (heapAfter - heapBefore) / downloads, "KB");
-    result("panel creation, last panels (median of 10)", lastMs, "ms", firstMs, "<= 1.5x first panels");
-    result("panel creation ratio last/first", lastMs / firstMs, "ratio", 1.5, "<= 1.5");
-    result("window resize with all panels (median)", median(resizeMs), "ms", 16, "< 16 ms");
-    result("window resize with all panels, processor time (median)", median(resizeCpuMs), "ms", 16, "< 16 ms");
-    result("scroll thumb reaches the last panel", reachesLast ? 1 : 0, "yes=1", 1, "1");
+    result("panel creation, last panels against the first (medians of 10)", lastMs, "ms", firstMs, "<= 1.5x reference");
+    result("window resize with all panels (median)", median(resizeMs), "ms", "< 16");
+    result("window resize with all panels, processor time (median)", median(resizeCpuMs), "ms", "< 16");
+    result("scroll thumb reaches the last panel (1 = yes)", reachesLast ? 1 : 0, "", ">= 1");
 
     f.reset();
     platform::setClock(nullptr);
