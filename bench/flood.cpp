@@ -13,6 +13,7 @@
 //   bench-flood [MiB] [runs]
 #include "engine/DOSOutputs.h"
 #include "engine/OutputInterpreter.h"
+#include "support/ProcStatus.h"
 #include "ui/controls/Label.h"
 #include "ui/controls/Widgets.h"
 
@@ -71,19 +72,6 @@ struct Panel
             completion->setCaption(p.completion);
     }
 };
-
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when unreadable.
-long long statusKiB(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 
 // Starts the peak (VmHWM) afresh; false where the system does not allow it.
 bool resetPeak()
@@ -147,10 +135,10 @@ Result floodOnce(const QString &program, bool keepOutput = false)
         r.worstLatenessMs = std::max(r.worstLatenessMs, late);
         lastTick = now;
         ++r.ticks;
-        r.rssPeakKiB = std::max(r.rssPeakKiB, statusKiB("VmRSS"));
+        r.rssPeakKiB = std::max(r.rssPeakKiB, procstatus::kib("VmRSS"));
     });
 
-    r.rssBeforeKiB = statusKiB("VmRSS");
+    r.rssBeforeKiB = procstatus::kib("VmRSS");
     r.rssPeakKiB = r.rssBeforeKiB;
     const bool peakReset = resetPeak();
     const double cpuBefore = processCpuSeconds();
@@ -161,7 +149,7 @@ Result floodOnce(const QString &program, bool keepOutput = false)
     r.cpuSeconds = processCpuSeconds() - cpuBefore;
     timer.stop();
     if (peakReset)
-        r.rssPeakKiB = std::max(r.rssPeakKiB, statusKiB("VmHWM"));
+        r.rssPeakKiB = std::max(r.rssPeakKiB, procstatus::kib("VmHWM"));
     if (!dos.ending().succeeded() || interp.panel().percent != QLatin1String("100%"))
         std::fprintf(stderr, "flood run did not end as expected\n");
     return r;

@@ -21,6 +21,7 @@
 #include "engine/DownloadPanel.h"
 #include "platform/Wait.h"
 #include "support/FakeDownloader.h"
+#include "support/ProcStatus.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/ScrollThumb.h"
@@ -46,17 +47,6 @@ public:
     qint64 seconds() override { return now += 100; }
     qint64 now = 1000;
 };
-
-double residentKB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    return 0;
-}
 
 // Bytes the heap has handed out and not taken back, in KB.
 double heapInUseKB()
@@ -163,7 +153,7 @@ int main(int argc, char *argv[])
         }
     });
 
-    const double rssBefore = residentKB();
+    const double rssBefore = double(procstatus::kib("VmRSS"));
     const double heapBefore = heapInUseKB();
     int finished = 0;
     QObject::connect(controller, &DownloadController::RunFinished, f.get(),
@@ -183,7 +173,7 @@ int main(int argc, char *argv[])
     }
     const double runSeconds = total.nsecsElapsed() / 1e9;
     QCoreApplication::processEvents();
-    const double rssAfter = residentKB();
+    const double rssAfter = double(procstatus::kib("VmRSS"));
     const double heapAfter = heapInUseKB();
 
     if (finished != downloads || static_cast<int>(createMs.size()) != downloads) {

@@ -6,6 +6,7 @@
 #include "engine/DOSOutputs.h"
 #include "engine/DownloadController.h"
 #include "engine/OutputInterpreter.h"
+#include "support/ProcStatus.h"
 #include "platform/Wait.h"
 #include "support/FakeDownloader.h"
 #include "support/TestEnv.h"
@@ -34,19 +35,6 @@ public:
 const QColor kRed(255, 65, 65);
 const QString kNext = QStringLiteral("https://v.example/next");
 
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when unreadable.
-qint64 statusKiB(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 #if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer freed memory is held back in a quarantine of up to
 // 256 MB, so the resident size says little: the memory in use is read from
@@ -56,7 +44,7 @@ constexpr bool kHeapFromSanitizer = true;
 qint64 inUseKiB() { return qint64(__sanitizer_get_current_allocated_bytes() / 1024); }
 #else
 constexpr bool kHeapFromSanitizer = false;
-qint64 inUseKiB() { return statusKiB("VmRSS"); }
+qint64 inUseKiB() { return procstatus::kib("VmRSS"); }
 #endif
 
 // Starts the peak (VmHWM) afresh; false where the system does not allow it.
@@ -322,7 +310,7 @@ void TstHostileOutput::lineWithoutEndKeepsMemoryFlat()
     runThenQueued(QStringLiteral("https://v.example/endless"), 2);
     watch.stop();
     if (peakReset)
-        highest = std::max(highest, statusKiB("VmHWM"));
+        highest = std::max(highest, procstatus::kib("VmHWM"));
 
     const qint64 growthKiB = highest - before;
     qInfo("%.0f MiB without a line break: memory %lld KiB before, highest %lld KiB (growth %lld KiB, %s); "
