@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string.h>
 
 const QColor OutputInterpreter::Red(255, 65, 65);
 const QColor OutputInterpreter::Green(13, 193, 67);
@@ -153,10 +152,9 @@ void OutputInterpreter::keepPartial(QByteArrayView piece)
         m_partial.append(piece);
         return;
     }
-    // The whole piece plus one byte past the limit decides the boundary.
-    QByteArray joined = m_partial;
-    joined.append(piece.first(room + 1 <= piece.size() ? room + 1 : piece.size()));
-    m_partial = cutLine(joined).toByteArray();
+    // One byte past the limit decides whether the cut splits a character.
+    m_partial.append(piece.first(room + 1));
+    m_partial.truncate(cutLine(m_partial).size());
     m_cutting = true;
 }
 
