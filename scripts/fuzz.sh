@@ -6,6 +6,10 @@
 # tests/fuzz/regressions/<target>/.
 #
 #   scripts/fuzz.sh [seconds per target, default 30] [target ...]
+#
+# The mutations follow a fixed seed (FUZZ_SEED, default 1), so a run repeats:
+# a longer run with the same seed covers the inputs of every shorter one on a
+# machine that is no faster. Pass another seed to explore further.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
@@ -44,7 +48,11 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export TMPDIR=$scratch
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
+seed=${FUZZ_SEED:-1}
+# A request the allocator cannot meet gives a null pointer, as the C library
+# does; the sanitizer would otherwise abort on it. Qt's settings reader asks
+# for whatever element count a damaged value claims and copes with the null.
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:allocator_may_return_null=1
 export LSAN_OPTIONS=suppressions=$PWD/.ci/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
@@ -57,8 +65,8 @@ for t in "${targets[@]}"; do
   if [ -d tests/fuzz/regressions/"$t" ]; then
     find tests/fuzz/regressions/"$t" -type f ! -name '.*' -exec cp {} "$work/corpus/" \;
   fi
-  echo "== fuzz_$t: $seconds s"
-  if ! "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  echo "== fuzz_$t: $seconds s, seed $seed"
+  if ! "$program" -seed="$seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -max_len=8192 -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
        "$work/corpus" > "$work/log" 2>&1; then
     tail -n 60 "$work/log"
