@@ -147,6 +147,10 @@ void TstHostileOutput::unusableDownloaderFailsThePanelAndTheQueueGoesOn_data()
     QTest::newRow("not a program")
         << "file 0755" << QStringList()
         << "Download Failed: the downloader could not be started (" + qt_error_string(ENOEXEC) + ")" << "00%";
+    QTest::newRow("interpreter missing")
+        << "script 0755" << QStringList()
+        << "Download Failed: the downloader could not be started (its interpreter /nonexistent/python3 was not found)"
+        << "00%";
     QTest::newRow("killed mid-run")
         << "fake"
         << QStringList{"out [download] Destination: /v/cut.mp4\\n",
@@ -169,10 +173,11 @@ void TstHostileOutput::unusableDownloaderFailsThePanelAndTheQueueGoesOn()
     const QString program = app() + QStringLiteral("/yt-dlp");
     if (kind == QLatin1String("fake")) {
         fakedl::install(app(), script);
-    } else if (kind.startsWith(QLatin1String("file "))) {
+    } else if (kind.startsWith(QLatin1String("file ")) || kind.startsWith(QLatin1String("script "))) {
         QFile file(program);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("this is no program\n");
+        file.write(kind.startsWith(QLatin1String("script ")) ? "#!/nonexistent/python3 -u\nprint(1)\n"
+                                                           : "this is no program\n");
         file.close();
         const auto mode = kind.endsWith(QLatin1String("755"))
                               ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther

@@ -21,6 +21,27 @@ extern char **environ;
 
 namespace {
 
+// Why an existing program file gave ENOENT: a script names an interpreter
+// that is not there, or a binary a loader that is not.
+QString missingPartOf(const QString &program)
+{
+    if (!program.contains(QLatin1Char('/')))
+        return QString();
+    QFile file(program);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray head = file.read(256);
+    if (!head.startsWith("#!"))
+        return QStringLiteral("a file it needs");
+    QByteArray line = head.mid(2);
+    if (const qsizetype end = line.indexOf('\n'); end >= 0)
+        line.truncate(end);
+    const QByteArray interpreter = line.simplified().split(' ').value(0);
+    if (interpreter.isEmpty())
+        return QStringLiteral("a file it needs");
+    return QStringLiteral("its interpreter %1").arg(QFile::decodeName(interpreter));
+}
+
 // Output is handed out in chunks of at most 256 bytes, so progress shows in
 // small steps; the pipe itself is read in larger blocks, because on a busy
 // pipe the system calls would cost more than everything else together.
@@ -132,7 +153,7 @@ QString DOSOutputs::ExecuteCommand()
     ::close(fds[1]); // only the child (and what it starts) holds the write end now
     if (rc != 0) {
         ::close(fds[0]);
-        m_ending = {RunEnding::How::NotStarted, rc};
+        m_ending = {RunEnding::How::NotStarted, rc, rc == ENOENT ? missingPartOf(m_program) : QString()};
         return QString();
     }
 

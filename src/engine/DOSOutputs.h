@@ -21,6 +21,7 @@
 #include <QStringDecoder>
 #include <memory>
 #include <sys/types.h>
+#include <utility>
 
 class QEventLoop;
 class QSocketNotifier;
@@ -37,8 +38,14 @@ struct RunEnding
         Unknown,      // the output ended but the program had not exited (or the
                       // application stopped waiting); it is reaped later
     };
+    RunEnding() = default;
+    RunEnding(How h, int c, QString m = QString()) : how(h), code(c), missing(std::move(m)) {}
+
     How how = How::NotRun;
     int code = 0;
+    // NotStarted with ENOENT although the program file is there: what the
+    // system did not find (a script's interpreter), or empty when unknown.
+    QString missing;
 
     bool succeeded() const { return how == How::Exited && code == 0; }
     bool operator==(const RunEnding &) const = default;

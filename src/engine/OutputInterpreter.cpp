@@ -409,6 +409,8 @@ QString OutputInterpreter::failureReason(const RunEnding &ending)
     case RunEnding::How::NotRun:
         return QStringLiteral("the downloader could not be started");
     case RunEnding::How::NotStarted:
+        if (ending.code == ENOENT && !ending.missing.isEmpty())
+            return QStringLiteral("the downloader could not be started (%1 was not found)").arg(ending.missing);
         if (ending.code == ENOENT)
             return QStringLiteral("no downloader (yt-dlp) was found");
         if (ending.code == 0)
