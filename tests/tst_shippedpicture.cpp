@@ -52,6 +52,9 @@ void TstShippedPicture::read()
     QCOMPARE(picture.isNull(), !size.isValid());
     if (size.isValid())
         QCOMPARE(picture.size(), size);
+    // Asked again (the other window's icon), the decoded picture is shared.
+    if (size.isValid())
+        QCOMPARE(design::shippedPicture(resource).cacheKey(), picture.cacheKey());
     QCOMPARE(imagePluginsLoaded(), 0);
 }
 

@@ -253,17 +253,6 @@ void ResizeRules::placeInView()
     if (view == m_lastView)
         return;
     m_lastView = view;
-    placeInViewNow();
-}
-
-void ResizeRules::placePanelsThatMoved()
-{
-    m_lastView = QPointF(qQNaN(), qQNaN());
-    placeInView();
-}
-
-void ResizeRules::placeInViewNow()
-{
     std::vector<int> due;
     for (int i : m_outOfView)
         if (nearView(i))
@@ -272,6 +261,12 @@ void ResizeRules::placeInViewNow()
         m_outOfView.erase(i);
         placePanel(i);
     }
+}
+
+void ResizeRules::placePanelsThatMoved()
+{
+    m_lastView = QPointF(qQNaN(), qQNaN());
+    placeInView();
 }
 
 void ResizeRules::placePanel(int i)

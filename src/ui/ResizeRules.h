@@ -52,7 +52,6 @@ private:
     // Places the panel now when it can be seen, else when it comes into view.
     void placeOrDefer(int index);
     bool nearView(int index) const;
-    void placeInViewNow();
     void panelResized();
 
     Form1 &f;

@@ -31,7 +31,6 @@ public:
     void setBold(bool on);
     bool isUnderlined() const { return font().underline(); }
 
-    // Text as shown: a doubled ampersand shows as one.
     // The caption as shown: "&&" as "&", control characters (a NUL, an
     // escape) as U+FFFD and a tab as a blank, and no more than MaxShownChars
     // characters, the last one an ellipsis when cut. caption() stays whole,
