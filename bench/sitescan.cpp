@@ -1,7 +1,9 @@
 // The compatible sites window with the shipped url_list.dat: how long opening
 // it takes (file read, list filled, window shown and painted; goal under
-// 100 ms) and how long a whole-name search that finds nothing takes to walk
-// every entry with a repaint at each (goal at most 5 s).
+// 100 ms), how long a whole-name search that finds nothing takes to walk
+// every entry with a repaint at each (goal at most 5 s), and how soon the
+// selection settles after the last key when "youtube" is typed into the
+// search box at a normal pace, one key every 150 ms (goal within 1 s).
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench-sitescan [rounds]
 // or under a real display: xvfb-run -a build/bench/bench-sitescan
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -37,6 +40,47 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+const QString kTyped = QStringLiteral("youtube");
+constexpr int kKeyPaceMs = 150;
+
+// Types kTyped into the empty search box, one key every kKeyPaceMs, and
+// returns the time from the last key to the last scan step shown, in ms;
+// the steps are followed until none has come for two seconds.
+double typingSettles(Form4 *form)
+{
+    form->Text1->setText(QString());
+    form->activateWindow();
+    form->Text1->setFocus();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastStep = -1;
+    qint64 lastKey = -1;
+    int typed = 0;
+    const auto steps = QObject::connect(form, &Form4::SearchStep, form, [&] { lastStep = clock.nsecsElapsed(); });
+    QTimer keys;
+    keys.setInterval(kKeyPaceMs);
+    keys.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        if (typed < kTyped.size()) {
+            QTest::keyClick(form->Text1, kTyped.at(typed).toLatin1());
+            ++typed;
+            lastKey = clock.nsecsElapsed();
+        }
+        if (typed == kTyped.size())
+            keys.stop();
+    });
+    keys.start();
+    // The scans run inside these waits; the loop sees the clock only between
+    // them.
+    while (clock.elapsed() < 120000) {
+        QTest::qWait(20);
+        if (typed == kTyped.size() && clock.nsecsElapsed() - std::max(lastStep, lastKey) > 2000000000)
+            break;
+    }
+    QObject::disconnect(steps);
+    return (lastStep - lastKey) / 1e6;
 }
 
 } // namespace
@@ -61,7 +105,7 @@ int main(int argc, char *argv[])
     }
     auto *opener = f->findChild<CompatibleSites *>();
 
-    std::vector<double> loads, opens, scans, loadCpu, scanCpu;
+    std::vector<double> loads, opens, scans, loadCpu, scanCpu, settles;
     int entries = 0;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
@@ -89,6 +133,15 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the search did not reach the last entry\n");
             return 1;
         }
+
+        settles.push_back(typingSettles(form.data()));
+        const QListWidgetItem *selected = form->List1->currentItem();
+        const QList<QListWidgetItem *> named = form->List1->findItems(kTyped, Qt::MatchStartsWith);
+        if (!selected || named.isEmpty() || selected != named.first() || form->Text1->text() != kTyped) {
+            std::fprintf(stderr, "typing did not end on the first entry that begins with %s\n",
+                         qPrintable(kTyped));
+            return 1;
+        }
         form->Unload();
         QTest::qWait(50);
     }
@@ -100,9 +153,15 @@ int main(int argc, char *argv[])
                 *std::max_element(opens.begin(), opens.end()));
     std::printf("full scan: median %.0f ms, max %.0f ms (goal <= 5000 ms); CPU median %.0f ms\n",
                 median(scans), *std::max_element(scans.begin(), scans.end()), median(scanCpu));
+    std::printf("typing \"%s\", a key every %d ms: settled %.0f ms after the last key (median), max %.0f ms "
+                "(goal <= 1000 ms)\n",
+                qPrintable(kTyped), kKeyPaceMs, median(settles), *std::max_element(settles.begin(), settles.end()));
     std::printf("RESULT\tsites window: open until painted, %d entries (median of %d)\t%.1f\tms\t\t< 100\n", entries,
                 rounds, median(opens));
     std::printf("RESULT\tsites window: whole-name search over every entry (median of %d)\t%.0f\tms\t\t<= 5000\n",
                 rounds, median(scans));
+    std::printf("RESULT\tsites window: selection settled after typing \"%s\", a key every %d ms, %d entries "
+                "(median of %d)\t%.0f\tms\t\t<= 1000\n",
+                qPrintable(kTyped), kKeyPaceMs, entries, rounds, median(settles));
     return 0;
 }

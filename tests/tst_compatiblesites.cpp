@@ -44,6 +44,15 @@ struct Window
     }
 };
 
+// One key into the search box; '\b' is the backspace key.
+void press(Form4 *form, QChar key)
+{
+    if (key == QLatin1Char('\b'))
+        QTest::keyClick(form->Text1, Qt::Key_Backspace);
+    else
+        QTest::keyClick(form->Text1, key.toLatin1());
+}
+
 void type(Form4 *form, const QString &text)
 {
     form->Text1->setFocus();
@@ -76,6 +85,8 @@ private slots:
     void firstLettersSearch_data();
     void firstLettersSearch();
     void keyReleaseRunsFirstLettersSearch();
+    void newKeyAbandonsTheScanInProgress_data();
+    void newKeyAbandonsTheScanInProgress();
     void searchBoxShowsLowerCaseWithCaretAtEnd();
     void tipFollowsTheSelection();
     void closingDuringSearchEndsIt_data();
@@ -331,17 +342,77 @@ void TstCompatibleSites::keyReleaseRunsFirstLettersSearch()
     w.form->activateWindow();
     QSignalSpy steps(w.form.data(), &Form4::SearchStep);
     type(w.form, QStringLiteral("VI"));
-    // Every key stroke starts again at the first entry.
+    // Every key stroke starts again at the first entry; the second came
+    // before the first one's scan showed a step, and its text wins.
     QTRY_COMPARE(w.form->List1->currentRow(), 1);
-    QTRY_VERIFY(steps.size() >= 3);
-    QCOMPARE(steps.first().at(0).toInt(), 0);
+    QTRY_COMPARE(steps.size(), 2);
+    QCOMPARE(steps.at(0).at(0).toInt(), 0);
+    QCOMPARE(steps.at(1).at(0).toInt(), 1);
     QCOMPARE(w.form->Text1->text(), QStringLiteral("vi"));
+    steps.clear();
     type(w.form, QStringLiteral("n"));
     QTRY_COMPARE(w.form->List1->currentRow(), 2);
+    QCOMPARE(steps.first().at(0).toInt(), 0);
     // Keys that change nothing still search.
     w.form->List1->setCurrentRow(5);
     QTest::keyClick(w.form->Text1, Qt::Key_Shift);
     QTRY_COMPARE(w.form->List1->currentRow(), 2);
+}
+
+void TstCompatibleSites::newKeyAbandonsTheScanInProgress_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("first");  // the key that starts the scan; empty: "Search"
+    QTest::addColumn<QString>("second"); // typed at step 2 of that scan
+    QTest::addColumn<QString>("newest");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("a further letter") << "" << "y" << "o" << "yo" << 11;
+    QTest::newRow("a letter taken back") << "yo" << "l" << "\b" << "yo" << 11;
+    QTest::newRow("the box emptied: the first entry") << "" << "z" << "\b" << "" << 0;
+    QTest::newRow("a key during a whole-name search") << "zulu" << "" << "\b" << "zul" << 13;
+}
+
+void TstCompatibleSites::newKeyAbandonsTheScanInProgress()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, newest);
+    QFETCH(int, selected);
+    writeSites(QStringList{"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "iota",
+                           "kappa", "yak", "yodel", "yolk", "zulu"});
+    Window w;
+    Form4 *form = w.form.data();
+    form->Text1->setText(box);
+    form->Text1->setFocus();
+    QList<int> steps;
+    bool typed = false;
+    connect(form, &Form4::SearchStep, form, [&](int i) {
+        steps << i;
+        if (i == 2 && !typed) {
+            typed = true;
+            // The key arrives while the scan yields, as a typed one does.
+            QTimer::singleShot(0, form, [&] { press(form, second.at(0)); });
+        }
+    });
+    if (first.isEmpty())
+        QTest::mouseClick(form->Label3, Qt::LeftButton);
+    else
+        press(form, first.at(0));
+    QTRY_VERIFY(typed && form->List1->currentRow() == selected);
+    // Nothing walks on once the newest text's scan has ended.
+    QTest::qWait(100);
+    QCOMPARE(form->Text1->text(), newest);
+    QCOMPARE(form->List1->currentRow(), selected);
+    QCOMPARE(form->Label4->caption(), Form4::searchingCaption(selected, 13));
+    // The scan in progress ends within a step or two of the key; the newest
+    // text's scan starts at the first entry and is the last one seen.
+    const qsizetype restart = steps.lastIndexOf(0);
+    QVERIFY2(restart >= 3 && restart <= 5, qPrintable(QString::number(restart)));
+    QList<int> expected;
+    for (int i = 0; i <= selected; ++i)
+        expected << i;
+    QCOMPARE(steps.mid(restart), expected);
 }
 
 void TstCompatibleSites::searchBoxShowsLowerCaseWithCaretAtEnd()

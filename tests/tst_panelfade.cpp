@@ -1,6 +1,7 @@
 // "Cancel" on a download panel: the fade into the background, its timing with
 // one and with several panels, overlapping cancels, the cancel label's hover
-// look, and the panels below sliding up.
+// look, and the panels below sliding up, also after cancels in quick
+// succession, with a new panel placed below the last one shown.
 #include "app/StartUp.h"
 #include "engine/DownloadPanel.h"
 #include "engine/PanelFade.h"
@@ -40,6 +41,35 @@ class TstPanelFade : public QObject
         }
         return -1;
     }
+    // Cancel on panel i, released over its label as the user does.
+    void clickCancel(int i)
+    {
+        QTest::mousePress(f->Label6[i], Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseRelease(f->Label6[i], Qt::LeftButton, {}, QPoint(3, 3));
+    }
+    // The panels shown (template included) stand one under the other, each
+    // 1.02 panel heights below the one before, in index order, with no gap.
+    bool gapFree() const
+    {
+        const double step = ctl::height(f->Picture2[0]) * 1.02;
+        double expected = ctl::top(f->Picture2[0]);
+        for (int i = 1; i <= f->Picture2.ubound(); ++i) {
+            if (f->Picture2[i]->isHidden())
+                continue;
+            expected += step;
+            if (qAbs(ctl::top(f->Picture2[i]) - expected) > 0.01)
+                return false;
+        }
+        return true;
+    }
+    QString tops() const
+    {
+        QStringList t;
+        for (int i = 1; i <= f->Picture2.ubound(); ++i)
+            t << QStringLiteral("%1%2@%3").arg(f->Picture2[i]->isHidden() ? "hidden " : "").arg(i).arg(
+                ctl::top(f->Picture2[i]));
+        return t.join(QStringLiteral(", "));
+    }
     QList<ctl::Label *> texts(int i) const
     {
         return {f->Label1[i], f->Label2[i], f->Label3[i], f->Label4[i],
@@ -61,6 +91,8 @@ private slots:
     void cancelAgainRestartsTheFade();
     void releaseOverCancelFadesThePanelOnTheTimer();
     void cancelHoverLook();
+    void quickCancelsLeaveNoHole_data();
+    void quickCancelsLeaveNoHole();
 };
 
 void TstPanelFade::fadeLastsAsManyTicksAsThePanelsAllow_data()
@@ -193,6 +225,68 @@ void TstPanelFade::cancelHoverLook()
     QTest::mouseMove(f->Label6[2], QPoint(5, 5));
     QCOMPARE(f->Label6[2]->backColor(), QColor(64, 64, 64));
     QCOMPARE(f->Label6[1]->backColor(), kPanelBack);
+}
+
+void TstPanelFade::quickCancelsLeaveNoHole_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    // How far the first cancel's slide has gone when the second comes, in
+    // pixels.
+    QTest::addColumn<int>("slidBefore");
+    // Whether the next download's panel is made while the panels still slide.
+    QTest::addColumn<bool>("newDuringSlide");
+    QTest::newRow("next two, at once") << 2 << 3 << 0 << false;
+    QTest::newRow("next two, the first slide under way") << 2 << 3 << 60 << false;
+    QTest::newRow("two apart") << 1 << 3 << 0 << false;
+    QTest::newRow("the later one first") << 3 << 2 << 0 << false;
+    QTest::newRow("new panel while they slide") << 2 << 3 << 0 << true;
+}
+
+void TstPanelFade::quickCancelsLeaveNoHole()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(int, slidBefore);
+    QFETCH(bool, newDuringSlide);
+    panels(4);
+    QVERIFY(gapFree());
+    // The fade and slide timers run as in the program, only faster.
+    f->Timer1->setInterval(1);
+    f->Timer3->setInterval(1);
+    const double startOf4 = ctl::top(f->Picture2[4]);
+
+    clickCancel(first);
+    if (slidBefore > 0)
+        QTRY_VERIFY(ctl::top(f->Picture2[4]) <= startOf4 - slidBefore);
+    clickCancel(second);
+    QCOMPARE(fade()->fading(), (QList<int>{first, second}));
+    if (newDuringSlide) {
+        QTRY_VERIFY(ctl::top(f->Picture2[4]) < startOf4 - 20);
+        QVERIFY(!gapFree());
+        DownloadPanel::Create(*f);
+    }
+
+    // Both fade out and every gap closes: the panels left stand as a stack
+    // without holes.
+    QTRY_VERIFY(f->Picture2[first]->isHidden() && f->Picture2[second]->isHidden());
+    QTRY_VERIFY2(gapFree(), qPrintable(tops()));
+    QTest::qWait(50);
+    QVERIFY2(gapFree(), qPrintable(tops()));
+
+    // The next panel goes below the last one shown, over none of them.
+    if (!newDuringSlide)
+        DownloadPanel::Create(*f);
+    const int added = f->Picture2.ubound();
+    QCOMPARE(added, 5);
+    QTest::qWait(50);
+    QVERIFY2(gapFree(), qPrintable(tops()));
+    const QRect placed = f->Picture2[added]->geometry();
+    for (int i = 1; i < added; ++i)
+        if (!f->Picture2[i]->isHidden()) {
+            QVERIFY2(!f->Picture2[i]->geometry().intersects(placed), qPrintable(tops()));
+            QVERIFY(ctl::top(f->Picture2[i]) < ctl::top(f->Picture2[added]));
+        }
 }
 
 ZOK_TEST_MAIN(TstPanelFade)

@@ -53,7 +53,7 @@ void attachBehaviours(Form1 &f)
     new VideoSources(f);
     new CompatibleSites(f);
     new ClipboardMonitor(f);
-    new PanelDisplay(f);
+    auto *display = new PanelDisplay(f);
     auto *controller = new DownloadController(f);
     auto *log = new HistoryLog(f, *new HistoryViewer(f));
     QObject::connect(controller, &DownloadController::RunFinished, log, &HistoryLog::RunEnded);
@@ -65,6 +65,7 @@ void attachBehaviours(Form1 &f)
     new SaveLocation(f);
     new DownloadQueue(f, notice);
     auto *fade = new PanelFade(f);
+    QObject::connect(fade, &PanelFade::FadeStarted, display, &PanelDisplay::SlideOver);
     new StopAll(f, *fade);
     new WindowChrome(f);
     new TaskbarPresence(f);

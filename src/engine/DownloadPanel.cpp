@@ -9,6 +9,7 @@
 #include "ui/Palette.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 
 namespace DownloadPanel {
@@ -55,15 +56,21 @@ int Create(Form1 &f)
 {
     const int i = f.Picture2.ubound() + 1;
     f.PanelIndex = i;
-    int visible = 0;
-    for (const auto &[k, panel] : f.Picture2)
-        if (panel && !panel->isHidden())
-            ++visible;
-    f.VisiblePanelCount = visible;
-
     ctl::Picture *tpl = f.Picture2[0];
     const double tplTop = ctl::top(tpl);
     const double tplHeight = ctl::height(tpl);
+
+    // The new panel goes below the lowest one shown (the template, above the
+    // view, when no other is). Counting the shown panels is not enough: while
+    // panels slide up after a cancel they do not stand where the count says.
+    int visible = 0;
+    double lowest = tplTop;
+    for (const auto &[k, panel] : f.Picture2)
+        if (panel && !panel->isHidden()) {
+            ++visible;
+            lowest = std::max(lowest, ctl::top(panel));
+        }
+    f.VisiblePanelCount = visible;
 
     auto *panel = new ctl::Picture(f.Picture1[3], member("Picture2", i));
     panel->hide();
@@ -73,8 +80,7 @@ int Create(Form1 &f)
     bar->hide();
     f.PBar.set(i, bar);
 
-    ctl::setGeometry(panel, 10, tplTop + tplHeight * visible * 1.02, ctl::width(f.Picture1[3]) - 100,
-                     tplHeight);
+    ctl::setGeometry(panel, 10, lowest + tplHeight * 1.02, ctl::width(f.Picture1[3]) - 100, tplHeight);
     yield();
     panel->show();
     panel->raise();

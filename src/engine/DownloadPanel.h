@@ -1,6 +1,6 @@
 #pragma once
 // Creating the download panel of a new download: a copy of the template
-// panel and its labels, placed below the visible panels.
+// panel and its labels, placed below the lowest panel shown.
 #include <QString>
 
 class Form1;

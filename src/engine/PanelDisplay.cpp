@@ -61,24 +61,41 @@ void PanelDisplay::Open(int index)
         platform::desktop().openFile(savedPath(location->caption()));
 }
 
+void PanelDisplay::SlideOver(int index)
+{
+    if (index > 0)
+        m_cancelled.insert(index);
+}
+
 void PanelDisplay::SlideUp()
 {
-    const int s = f.CancelPanelIndex;
-    if (s <= 0)
-        return;
+    // CancelPanelIndex is the most recent cancel, however it was set.
+    if (f.CancelPanelIndex > 0)
+        m_cancelled.insert(f.CancelPanelIndex);
+    bool moved = false;
+    // In index order: a panel after two cancelled ones closes both gaps.
+    for (int s : m_cancelled)
+        moved = slideAfter(s) || moved;
+    // Panels from below the view may have slid into it.
+    if (moved)
+        f.resizeRules()->placePanelsThatMoved();
+}
+
+bool PanelDisplay::slideAfter(int s)
+{
     ctl::Picture *cancelled = f.Picture2[s];
     ctl::Picture *next = f.Picture2[s + 1];
     if (!cancelled || !next)
-        return;
+        return false;
     // A tick moves the later panels up one pixel at a time, once per panel
     // in the array, while the next panel is still below the cancelled one:
-    // that is as many pixels as the gap has (begun) pixels, at most the
-    // number of panels. They are moved by all of it at once, so that a tick
-    // costs one move per panel however long the list is.
+    // at most the number of panels, and never past the cancelled one's top.
+    // They are moved by all of it at once, so that a tick costs one move per
+    // panel however long the list is.
     const double gap = ctl::top(next) - ctl::top(cancelled);
     if (!(gap > 0))
-        return;
-    const double pixels = std::min<double>(f.Picture2.count(), std::ceil(gap));
+        return false;
+    const double pixels = std::min<double>(f.Picture2.count(), gap);
     for (int k = s; k <= f.Picture2.ubound(); ++k) {
         ctl::Picture *panel = f.Picture2[k + 1];
         if (!panel)
@@ -87,6 +104,5 @@ void PanelDisplay::SlideUp()
         f.Shape1->setTop(ctl::top(panel));
         panel->raise();
     }
-    // Panels from below the view may have slid into it.
-    f.resizeRules()->placePanelsThatMoved();
+    return true;
 }

@@ -3,6 +3,7 @@
 // percentage reaches 100, the save-location line that opens the downloaded
 // file, and the slide-up of the panels after a cancelled one.
 #include <QObject>
+#include <set>
 
 class Form1;
 
@@ -22,8 +23,19 @@ public:
     void CompletionTest(int index);
     void Hover(int index);
     void Open(int index);
+    // Panel i has been cancelled: the panels after it slide up into its
+    // place, alongside the slides of earlier cancels.
+    void SlideOver(int index);
+    // One slide tick (Timer3): for every cancelled panel, the panels after
+    // it move up while the next one stands lower than it.
     void SlideUp();
 
 private:
+    // Closes the gap below cancelled panel s by at most one pixel per panel.
+    bool slideAfter(int s);
+
     Form1 &f;
+    // Every panel cancelled so far: each one's gap is kept closed, not only
+    // the last one's, so that quick cancels leave no hole.
+    std::set<int> m_cancelled;
 };

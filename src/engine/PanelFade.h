@@ -1,8 +1,8 @@
 #pragma once
 // "Cancel" on a download panel: the panel fades from its own colours into
 // the downloads area's background and is then hidden, while the panels after
-// it slide up (the slide follows CancelPanelIndex). The download itself goes
-// on in the background.
+// it slide up (FadeStarted tells the slide). The download itself goes on in
+// the background.
 //
 // Every cancelled panel keeps its own fade, so a second cancel during a fade
 // does not leave the first panel half-faded: each one fades and hides.

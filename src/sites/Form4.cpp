@@ -138,16 +138,30 @@ void Form4::ReadURLsListDAT()
     LastIndex = List1->count() - 1;
 }
 
-bool Form4::step(int i)
+Form4::Step Form4::step(int i, int search)
 {
     QPointer<Form4> self(this);
     List1->setCurrentRow(i);
+    // The window is painted at most once a frame: a step takes far less, and
+    // painting every one of them (a scrolled list, sent to the display each
+    // time) made a scan through the whole list take seconds. The yield still
+    // comes at every entry, so keys, clicks and closing are handled at once.
+    const bool frameDue = !m_lastPaint.isValid() || m_lastPaint.elapsed() >= kFrameMs;
+    if (frameDue)
+        m_lastPaint.start();
+    setUpdatesEnabled(frameDue);
     yield();
-    if (!self || m_unloaded)
-        return false;
+    if (!self)
+        return Step::Closed;
+    setUpdatesEnabled(true);
+    if (m_unloaded)
+        return Step::Closed;
+    // A newer search ran during the yield: its counter stays.
+    if (m_latestSearch != search)
+        return Step::Superseded;
     Label4->setCaption(searchingCaption(i, LastIndex));
     emit SearchStep(i);
-    return self && !m_unloaded;
+    return self && !m_unloaded ? Step::Shown : Step::Closed;
 }
 
 void Form4::searchEnded()
@@ -162,11 +176,14 @@ void Form4::WholeNameSearch()
         return;
     QPointer<Form4> self(this);
     searchStarted();
+    const int mine = ++m_latestSearch;
     const QString query = Text1->text().toLower();
     const int last = List1->count() - 1;
     bool found = false;
     for (int i = 0; i <= last && !found; ++i) {
-        if (!step(i)) {
+        // Closed, or a newer search took over: its text wins, and this one
+        // leaves the box alone.
+        if (step(i, mine) != Step::Shown) {
             if (self)
                 searchEnded();
             return;
@@ -186,20 +203,40 @@ void Form4::FirstLettersSearch()
 {
     if (m_unloaded)
         return;
+    m_latestLetters = ++m_latestSearch;
+    // A key stroke during a first-letters scan starts that scan again at the
+    // first entry with the newest text, rather than running a scan of its
+    // own inside it: the stale one would walk on after it for nothing.
+    if (m_lettersRunning)
+        return;
     QPointer<Form4> self(this);
     searchStarted();
+    m_lettersRunning = true;
+    int mine = m_latestSearch;
     const int last = List1->count() - 1;
     for (int i = 0; i <= last; ++i) {
-        if (!step(i)) {
-            if (self)
+        const Step shown = step(i, mine);
+        if (shown == Step::Closed) {
+            if (self) {
+                m_lettersRunning = false;
                 searchEnded();
+            }
             return;
+        }
+        if (shown == Step::Superseded) {
+            // A whole-name search asked for since ends this one.
+            if (m_latestSearch != m_latestLetters)
+                break;
+            mine = m_latestSearch;
+            i = -1;
+            continue;
         }
         const QListWidgetItem *entry = List1->item(i);
         const QString typed = Text1->text();
         if (entry && sites::trimBlanks(typed) == entry->text().left(typed.size()))
             break;
     }
+    m_lettersRunning = false;
     searchEnded();
 }
 

@@ -4,11 +4,14 @@
 // first-letters search that runs after every key stroke in the search box.
 // Both searches walk the list one entry at a time, yielding to the window
 // between entries so the moving selection and the counter are seen and the
-// user can type, click or close the window meanwhile.
+// user can type, click or close the window meanwhile. A search asked for
+// during a scan ends the scan in progress: a key stroke during a first-letters
+// scan restarts it at the first entry with the newest text.
 #include "ui/controls/Label.h"
 #include "ui/controls/Picture.h"
 #include "ui/controls/Widgets.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QPoint>
 #include <QRect>
@@ -84,9 +87,11 @@ protected:
 
 private:
     void buildDesign(); // Form4Design.cpp
-    // Selects entry i, yields and shows the counter; false when the window
-    // was unloaded meanwhile and the search must end without touching it.
-    bool step(int i);
+    // Selects entry i, yields and shows the counter. Closed: the window was
+    // unloaded meanwhile and the search must end without touching it;
+    // Superseded: a search newer than `search` was asked for meanwhile.
+    enum class Step { Shown, Superseded, Closed };
+    Step step(int i, int search);
     void searchStarted() { ++m_searches; }
     void searchEnded();
     void searchBoxChanged();
@@ -94,11 +99,21 @@ private:
     void titleBarMove(Qt::MouseButtons buttons, QPointF pos);
 
     bool m_unloaded = false;
+    // When a search last let the window paint (see step()).
+    QElapsedTimer m_lastPaint;
+    static constexpr qint64 kFrameMs = 16;
     bool m_lowering = false;
     // Searches running now (a key stroke during a search runs another inside
     // it); the window is deleted only when none is, so that none of them
     // wakes from a yield into a deleted window.
     int m_searches = 0;
+    // Every search asked for gets the next number; a scan that sees a newer
+    // one has been superseded (the newest text wins).
+    int m_latestSearch = 0;
+    // The number of the newest first-letters search, and whether one is
+    // walking the list now: the running one takes over a newer key stroke.
+    int m_latestLetters = 0;
+    bool m_lettersRunning = false;
     enum class Drag { None, Pending, System, Manual };
     Drag m_drag = Drag::None;
     QPoint m_dragOffset;
