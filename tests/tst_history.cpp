@@ -14,6 +14,8 @@
 #include "support/MountNamespace.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
+#include "ui/Form2.h"
+#include "ui/WindowChrome.h"
 #include "ui/controls/Geometry.h"
 #include "ui/controls/Label.h"
 #include "ui/controls/Timer.h"
@@ -179,9 +181,16 @@ private slots:
     void logCopy_data();
     void logCopy();
     void logCopyOpensOnlyAfterTheWait();
+    void pendingRecordsAreWrittenWhenTheProgramEnds_data();
+    void pendingRecordsAreWrittenWhenTheProgramEnds();
+    void unwritableLogAtTheEndIsToldAndWaitsForTheUser();
     void unwritableLogKeepsTheRecordForTheNextTick();
     void fullDiskKeepsTheLogWholeAndSaysSo();
     void aShortWriteLeavesNoHalfLine();
+    void aRecordStartsOnALineOfItsOwn_data();
+    void aRecordStartsOnALineOfItsOwn();
+    void lineBreaksInFieldsBecomeBlanks_data();
+    void lineBreaksInFieldsBecomeBlanks();
     void viewerIsLoadedHiddenAtStartUp();
     void viewerLoadFigures();
     void headerIsFlatAndColoured();
@@ -290,12 +299,15 @@ void TstHistory::dateTimeText_data()
     QTest::addColumn<QDateTime>("when");
     QTest::addColumn<QString>("expected");
     const QDate day(2024, 12, 14);
-    QTest::newRow("German afternoon") << "de_DE" << QDateTime(day, QTime(13, 35, 2)) << "14.12.24 13:35:02";
-    QTest::newRow("German midnight") << "de_DE" << QDateTime(day, QTime(0, 0)) << "14.12.24";
-    QTest::newRow("German one second past") << "de_DE" << QDateTime(day, QTime(0, 0, 1)) << "14.12.24 00:00:01";
-    QTest::newRow("English afternoon") << "en_US" << QDateTime(day, QTime(13, 35, 2)) << "12/14/24 1:35:02 PM";
-    QTest::newRow("English midnight") << "en_US" << QDateTime(day, QTime(0, 0)) << "12/14/24";
-    QTest::newRow("English one second past") << "en_US" << QDateTime(day, QTime(0, 0, 1)) << "12/14/24 12:00:01 AM";
+    // The locale's short date, but always with a four-digit year.
+    QTest::newRow("German afternoon") << "de_DE" << QDateTime(day, QTime(13, 35, 2)) << "14.12.2024 13:35:02";
+    QTest::newRow("German midnight") << "de_DE" << QDateTime(day, QTime(0, 0)) << "14.12.2024";
+    QTest::newRow("German one second past") << "de_DE" << QDateTime(day, QTime(0, 0, 1)) << "14.12.2024 00:00:01";
+    QTest::newRow("English afternoon") << "en_US" << QDateTime(day, QTime(13, 35, 2)) << "12/14/2024 1:35:02 PM";
+    QTest::newRow("English midnight") << "en_US" << QDateTime(day, QTime(0, 0)) << "12/14/2024";
+    QTest::newRow("English one second past") << "en_US" << QDateTime(day, QTime(0, 0, 1)) << "12/14/2024 12:00:01 AM";
+    QTest::newRow("another century") << "de_DE" << QDateTime(QDate(1926, 3, 5), QTime(8, 0)) << "05.03.1926 08:00:00";
+    QTest::newRow("British") << "en_GB" << QDateTime(day, QTime(13, 35, 2)) << "14/12/2024 13:35:02";
 }
 
 void TstHistory::dateTimeText()
@@ -364,6 +376,125 @@ void TstHistory::logCopyOpensOnlyAfterTheWait()
     QVERIFY(!openedEarly);
     QCOMPARE(clock.now, qint64(1002));
     QCOMPARE(testEnv().desktop.files, QStringList{copyPath()});
+}
+
+void TstHistory::pendingRecordsAreWrittenWhenTheProgramEnds_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("duringDownload");
+    QTest::newRow("Close after the run") << 2 << "close" << false;
+    QTest::newRow("Close during a run") << 2 << "close" << true;
+    QTest::newRow("the proxy closed while minimised") << 2 << "proxy" << false;
+    QTest::newRow("session only: nothing on disk") << 1 << "close" << false;
+    QTest::newRow("no logging: nothing on disk") << 0 << "close" << false;
+}
+
+void TstHistory::pendingRecordsAreWrittenWhenTheProgramEnds()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, ending);
+    QFETCH(bool, duringDownload);
+    AnsweringPrompt prompt;
+    setMode(mode);
+    // No tick comes before the end: the record waits for one.
+    f->Timer8->setInterval(600000);
+    const QString gate = gates->path() + QStringLiteral("/go");
+    const QString dest = testEnv().videos() + QStringLiteral("/Short Clip.mp4");
+    const QString head = QStringLiteral("out [generic] clip: Downloading webpage\\n[download] Destination: ") + dest
+                         + QStringLiteral("\\n");
+    fakedl::install(app(), {head, QStringLiteral("await ") + gate,
+                            QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"), QStringLiteral("exit 0")});
+    auto start = [this] {
+        f->Text1->setText(kAddress);
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+    };
+    if (!duringDownload) {
+        touch(gate);
+        start();
+        QVERIFY(f->HistoryLogged);
+        QVERIFY(!QFileInfo::exists(logPath()));
+    }
+
+    auto end = [&] {
+        if (ending == QLatin1String("close")) {
+            QTest::mouseClick(f->Label12[0], Qt::LeftButton, {}, QPoint(2, 2));
+            return;
+        }
+        f->findChild<WindowChrome *>()->ButtonAction(3); // "Minimize"
+        Form2 *proxy = f->findChild<WindowChrome *>()->proxy();
+        QVERIFY(proxy && proxy->isVisible() && !f->isVisible());
+        proxy->close();
+    };
+    // During a run: closed once the title is known, while the downloader
+    // still runs.
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, f.get(), [&] {
+        if (f->DownloadInProgress && !f->VideoTitle.isEmpty()) {
+            watch.stop();
+            end();
+        }
+    });
+    QTimer::singleShot(0, f.get(), [&] {
+        if (!duringDownload)
+            return end();
+        watch.start();
+        start();
+    });
+    // The program's own event loop, as main runs it; a program that would
+    // not end is ended here so that the test can report it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    guard.start(20000);
+    QCOMPARE(QApplication::exec(), 0);
+    touch(gate);
+
+    if (mode == 2)
+        QCOMPARE(readAll(logPath()), ("Short Clip," + kAddress + ',' + HistoryLog::DateTimeText(kNow) + "\r\n").toUtf8());
+    else
+        QVERIFY(!QFileInfo::exists(logPath()));
+    QVERIFY(prompt.toldAndWaited.isEmpty());
+}
+
+void TstHistory::unwritableLogAtTheEndIsToldAndWaitsForTheUser()
+{
+    AnsweringPrompt prompt;
+    setMode(2);
+    QVERIFY(QDir().mkpath(logPath()));
+    f->Timer8->setEnabled(false);
+    // One line already waiting from a tick, one record made at the end.
+    liveDownload(QStringLiteral("First"), QStringLiteral("https://video.example/1"));
+    QCOMPARE(prompt.told.size(), 1);
+    f->HistoryLogged = false;
+    f->VideoTitle = QStringLiteral("Second");
+    f->TargetAddress = QStringLiteral("https://video.example/2");
+    log->RunEnded();
+
+    // The session asks first, and the user may not be spoken to then.
+    QVERIFY(!log->WritePending(false));
+    QVERIFY(prompt.toldAndWaited.isEmpty());
+    QCOMPARE(log->unwrittenLines().size(), 2);
+
+    QVERIFY(!log->WritePending());
+    QCOMPARE(prompt.told.size(), 1);
+    QCOMPARE(prompt.toldAndWaited.size(), 1);
+    QCOMPARE(prompt.toldAndWaited[0].title, HistoryLog::kWarningTitle);
+    const QString text = prompt.toldAndWaited[0].text;
+    QVERIFY2(text.startsWith(HistoryLog::lostText(logPath(), QString(), {}).section(QLatin1Char('('), 0, 0)),
+             qPrintable(text));
+    const QString when = HistoryLog::DateTimeText(kNow);
+    // The user reads which downloads are missing from the log.
+    QVERIFY2(text.contains(QStringLiteral("First,https://video.example/1,") + when), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Second,https://video.example/2,") + when), qPrintable(text));
+
+    // The file can take them again: both follow in order.
+    QVERIFY(QDir(logPath()).removeRecursively());
+    QVERIFY(log->WritePending());
+    QCOMPARE(prompt.toldAndWaited.size(), 1);
+    QCOMPARE(readAll(logPath()),
+             ("First,https://video.example/1," + when + "\r\nSecond,https://video.example/2," + when + "\r\n").toUtf8());
 }
 
 void TstHistory::unwritableLogKeepsTheRecordForTheNextTick()
@@ -469,6 +600,84 @@ void TstHistory::aShortWriteLeavesNoHalfLine()
     QCOMPARE(readAll(logPath()), first);
     QVERIFY(HistoryLog::AppendLine(logPath(), second));
     QCOMPARE(readAll(logPath()), first + second);
+}
+
+void TstHistory::aRecordStartsOnALineOfItsOwn_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after"); // the file once the line is appended
+    const QByteArray line = "Next,https://b.example,14.12.2024\r\n";
+    QTest::newRow("no file") << QByteArray() << line;
+    QTest::newRow("empty file") << QByteArray("") << line;
+    QTest::newRow("whole lines") << QByteArray("A,https://a.example,1\r\n") << "A,https://a.example,1\r\n" + line;
+    QTest::newRow("last line unfinished") << QByteArray("A,https://a.example,1\r\nB,https://a.ex")
+                                          << "A,https://a.example,1\r\nB,https://a.ex\r\n" + line;
+    QTest::newRow("one half line only") << QByteArray("half") << "half\r\n" + line;
+    QTest::newRow("cut between CR and LF") << QByteArray("A,https://a.example,1\r")
+                                           << "A,https://a.example,1\r\n" + line;
+    QTest::newRow("line feeds of another program") << QByteArray("A,https://a.example,1\n")
+                                                   << "A,https://a.example,1\n" + line;
+}
+
+void TstHistory::aRecordStartsOnALineOfItsOwn()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    if (!before.isNull())
+        writeFile(logPath(), before);
+    QVERIFY(HistoryLog::AppendLine(logPath(), "Next,https://b.example,14.12.2024\r\n"));
+    QCOMPARE(readAll(logPath()), after);
+
+    // Through a record as well: a log left half-written by a crash.
+    if (before.isNull() || before.endsWith('\n'))
+        return;
+    writeFile(logPath(), before);
+    setMode(2);
+    liveDownload(QStringLiteral("Next"), QStringLiteral("https://b.example"));
+    const QList<QByteArray> lines = readAll(logPath()).split('\n');
+    QCOMPARE(lines.last(), QByteArray());
+    QCOMPARE(lines.at(lines.size() - 2),
+             ("Next,https://b.example," + HistoryLog::DateTimeText(kNow) + "\r").toUtf8());
+}
+
+void TstHistory::lineBreaksInFieldsBecomeBlanks_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("recordedTitle");
+    QTest::addColumn<QString>("recordedAddress");
+    const QString one = QStringLiteral("https://video.example/1");
+    for (int mode : {1, 2}) {
+        const QByteArray m = "mode " + QByteArray::number(mode) + ", ";
+        QTest::newRow(m + "two copied addresses") << mode << "Clip" << "https://video.example/1\nhttps://video.example/2"
+                                                  << "Clip" << "https://video.example/1 https://video.example/2";
+        QTest::newRow(m + "CR LF is one break") << mode << "Clip" << "https://video.example/1\r\nhttps://video.example/2"
+                                                << "Clip" << "https://video.example/1 https://video.example/2";
+        QTest::newRow(m + "trailing break") << mode << "Clip" << one + "\n" << "Clip" << one + " ";
+        QTest::newRow(m + "breaks in the title") << mode << "Part\r1\n\nPart\u20282" << one << "Part 1  Part 2"
+                                                 << one;
+    }
+}
+
+void TstHistory::lineBreaksInFieldsBecomeBlanks()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, title);
+    QFETCH(QString, address);
+    QFETCH(QString, recordedTitle);
+    QFETCH(QString, recordedAddress);
+    setMode(mode);
+    liveDownload(title, address);
+    const QString when = HistoryLog::DateTimeText(kNow);
+    if (mode == 1) {
+        QCOMPARE(viewer->form()->ListView1->topLevelItemCount(), 1);
+        QCOMPARE(rowTexts(viewer->form(), 0), (QStringList{recordedTitle, recordedAddress, when}));
+        QVERIFY(!QFileInfo::exists(logPath()));
+    } else {
+        // One record, one line.
+        QCOMPARE(readAll(logPath()), (recordedTitle + ',' + recordedAddress + ',' + when + "\r\n").toUtf8());
+    }
 }
 
 void TstHistory::viewerIsLoadedHiddenAtStartUp()
@@ -644,21 +853,32 @@ void TstHistory::displayDownloadHistoryShowsTheViewer()
 void TstHistory::rowsOpenWebAddressesOnly_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("opened");
-    QTest::newRow("https") << "https://video.example/watch?v=1" << true;
-    QTest::newRow("http, capitals") << "HTTP://Video.Example/clip" << true;
-    QTest::newRow("file address") << "file:///etc/passwd" << false;
-    QTest::newRow("local path") << "/home/user/clip.mp4" << false;
-    QTest::newRow("other scheme") << "javascript:alert(1)" << false;
-    QTest::newRow("ftp") << "ftp://video.example/clip" << false;
-    QTest::newRow("web scheme without host") << "https:///clip" << false;
-    QTest::newRow("empty") << "" << false;
+    QTest::addColumn<QString>("handed"); // empty: not opened
+    QTest::newRow("https") << "https://video.example/watch?v=1" << "https://video.example/watch?v=1";
+    QTest::newRow("http, capitals") << "HTTP://Video.Example/clip" << "http://video.example/clip";
+    // Characters a strict reading refuses, which real addresses hold: handed
+    // on encoded.
+    QTest::newRow("bar and braces") << "https://video.example/list?ids={1|2}"
+                                    << "https://video.example/list?ids=%7B1%7C2%7D";
+    QTest::newRow("caret") << "https://video.example/a^b" << "https://video.example/a%5Eb";
+    QTest::newRow("blank and quotes") << "https://video.example/my clip?t=\"x\""
+                                      << "https://video.example/my%20clip?t=%22x%22";
+    QTest::newRow("already encoded") << "https://video.example/a%7Cb" << "https://video.example/a%7Cb";
+    QTest::newRow("file address") << "file:///etc/passwd" << "";
+    QTest::newRow("local path") << "/home/user/clip.mp4" << "";
+    QTest::newRow("other scheme") << "javascript:alert(1)" << "";
+    QTest::newRow("other scheme, odd characters") << "javascript:alert(\"|\")" << "";
+    QTest::newRow("ftp") << "ftp://video.example/clip" << "";
+    QTest::newRow("web scheme without host") << "https:///clip" << "";
+    QTest::newRow("web scheme without host, odd characters") << "https:///a|b" << "";
+    QTest::newRow("blank in the host") << "https://video example/clip" << "";
+    QTest::newRow("empty") << "" << "";
 }
 
 void TstHistory::rowsOpenWebAddressesOnly()
 {
     QFETCH(QString, address);
-    QFETCH(bool, opened);
+    QFETCH(QString, handed);
     setMode(1);
     liveDownload(QStringLiteral("Row"), address);
     viewer->Show();
@@ -668,8 +888,11 @@ void TstHistory::rowsOpenWebAddressesOnly()
     QVERIFY(item);
     const QRect rect = form->ListView1->visualItemRect(item);
     QTest::mouseClick(form->ListView1->viewport(), Qt::LeftButton, {}, rect.center());
-    QCOMPARE(testEnv().desktop.addresses, opened ? QStringList{address} : QStringList());
+    QCOMPARE(testEnv().desktop.addresses, handed.isEmpty() ? QStringList() : QStringList{handed});
     QVERIFY(testEnv().desktop.files.isEmpty());
+    // The desktop hand-off reads what it is given strictly.
+    if (!handed.isEmpty())
+        QVERIFY(QUrl(handed, QUrl::StrictMode).isValid());
 }
 
 void TstHistory::titleStripDragsTheWindow()

@@ -217,12 +217,17 @@ void Form3::Unload()
     deleteLater();
 }
 
-bool Form3::isWebAddress(const QString &address)
+QString Form3::webAddress(const QString &address)
 {
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    // Tolerant: blanks, quotes, "|", "{", "^" and the like, which real
+    // addresses hold and the downloader takes, are encoded rather than
+    // refused.
+    const QUrl url(address.trimmed(), QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-           && !url.host().isEmpty();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || url.host().isEmpty())
+        return QString();
+    return url.toString(QUrl::FullyEncoded);
 }
 
 void Form3::OpenRow(QTreeWidgetItem *item)
@@ -231,8 +236,8 @@ void Form3::OpenRow(QTreeWidgetItem *item)
         return;
     // The address is whatever reached the address bar: only web pages are
     // handed on, never local files or other schemes.
-    const QString address = item->text(1).trimmed();
-    if (isWebAddress(address))
+    const QString address = webAddress(item->text(1));
+    if (!address.isEmpty())
         platform::desktop().openAddress(address);
 }
 

@@ -45,8 +45,10 @@ public:
     // Whether the header currently has the push-button style.
     static bool hasHeaderButtons(const QTreeView *list);
 
-    // Whether an address may be handed to the web browser.
-    static bool isWebAddress(const QString &address);
+    // The http or https address with a host that is handed to the browser,
+    // with the characters a strict reading refuses encoded; empty when the
+    // address may not be handed on.
+    static QString webAddress(const QString &address);
 
 signals:
     void Unloaded();

@@ -10,7 +10,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSessionManager>
 #include <utility>
 
 namespace {
@@ -38,6 +41,33 @@ QString withoutZone(const QString &format)
     return out;
 }
 
+// A locale's short date format with the year in four digits: a two-digit
+// year cannot tell the centuries apart in a log that is kept for good.
+QString withFullYear(const QString &format)
+{
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char('y')) {
+            qsizetype n = 1;
+            while (i + n < format.size() && format.at(i + n) == QLatin1Char('y'))
+                ++n;
+            out += n == 2 || n == 3 ? QStringLiteral("yyyy") : format.mid(i, n);
+            i += n;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+// The most waiting lines a warning lists.
+constexpr int kListedLines = 10;
+
 } // namespace
 
 const QString HistoryLog::kWarningTitle = QStringLiteral("Download History");
@@ -54,6 +84,18 @@ QString HistoryLog::uncopiedText(const QString &path, const QString &reason)
     return QStringLiteral("The history log could not be copied to %1 for viewing (%2).").arg(path, reason);
 }
 
+QString HistoryLog::lostText(const QString &path, const QString &reason, const QList<QByteArray> &lines)
+{
+    QString text = QStringLiteral("Your download history could not be written to %1 (%2).\n"
+                                  "These downloads are not in it:\n")
+                       .arg(path, reason);
+    for (qsizetype i = 0; i < lines.size() && i < kListedLines; ++i)
+        text += QLatin1Char('\n') + QString::fromUtf8(lines[i]).trimmed();
+    if (lines.size() > kListedLines)
+        text += QStringLiteral("\n(and %1 more)").arg(lines.size() - kListedLines);
+    return text;
+}
+
 HistoryLog::HistoryLog(Form1 &form, HistoryViewer &viewer)
     : QObject(&form), f(form), m_viewer(viewer), m_now([] { return QDateTime::currentDateTime(); })
 {
@@ -61,6 +103,18 @@ HistoryLog::HistoryLog(Form1 &form, HistoryViewer &viewer)
     if (f.Label34)
         connect(ctl::events(f.Label34), &ctl::PointerEvents::MouseUp, this,
                 [this](Qt::MouseButton button) { ShowLogCopy(button); });
+    // A record waits for the next tick, and a line the file did not take
+    // waits for a later one: neither may go with the program. The program
+    // ends through its event loop (its own "Close", the last window closed);
+    // a session that ends asks for the data first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { WritePending(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &session) {
+        if (WritePending(false) || !session.allowsInteraction())
+            return;
+        // Allowed to speak: one more try, and the user reads what failed.
+        WritePending();
+        session.release();
+    });
 }
 
 HistoryLog::Mode HistoryLog::mode() const
@@ -74,11 +128,20 @@ HistoryLog::Mode HistoryLog::mode() const
 
 QString HistoryLog::DateTimeText(const QDateTime &when, const QLocale &locale)
 {
-    QString text = locale.toString(when.date(), QLocale::ShortFormat);
+    QString text = locale.toString(when.date(), withFullYear(locale.dateFormat(QLocale::ShortFormat)));
     const QTime t = when.time();
     if (t.hour() != 0 || t.minute() != 0 || t.second() != 0)
         text += QLatin1Char(' ') + locale.toString(t, withoutZone(locale.timeFormat(QLocale::LongFormat)));
     return text;
+}
+
+QString HistoryLog::OneLine(const QString &field)
+{
+    // A break inside a field would split the record over two lines of the
+    // log (or two lines of a row): CR LF counts as one break.
+    static const QRegularExpression breaks(QStringLiteral(R"(\r\n|[\n\v\f\r\x{85}\x{2028}\x{2029}])"));
+    QString out = field;
+    return out.replace(breaks, QStringLiteral(" "));
 }
 
 QByteArray HistoryLog::FileLine(const QString &title, const QString &address, const QString &when)
@@ -96,7 +159,20 @@ bool HistoryLog::AppendLine(const QString &path, const QByteArray &line, QString
         return false;
     }
     const qint64 before = file.size();
-    if (file.write(line) == line.size())
+    // A line left unfinished (a crash, another program) gets its end, so
+    // that this record starts on a line of its own.
+    QByteArray data = line;
+    if (before > 0) {
+        QFile tail(path);
+        char last = '\n';
+        if (tail.open(QIODevice::ReadOnly) && tail.seek(before - 1))
+            tail.getChar(&last);
+        if (last == '\r')
+            data.prepend('\n');
+        else if (last != '\n')
+            data.prepend("\r\n");
+    }
+    if (file.write(data) == data.size())
         return true;
     if (error)
         *error = file.errorString();
@@ -119,14 +195,44 @@ void HistoryLog::RunEnded()
 void HistoryLog::Tick()
 {
     const bool hadUnwritten = !m_unwritten.isEmpty();
-    writeUnwritten();
-    bool recorded = hadUnwritten && m_unwritten.isEmpty();
     const Mode m = mode();
+    bool recorded = m != NoLogging && recordWaiting(m);
+    QString path, error;
+    if (writeUnwritten(&path, &error)) {
+        m_failureTold = false;
+    } else if (!m_failureTold) {
+        // Every tick tries again; the user hears of it once per failing spell.
+        m_failureTold = true;
+        platform::prompt().tell(&f, kWarningTitle, unwrittenText(path, error));
+    }
     if (m == NoLogging) {
         // Nothing is recorded; the timer goes on ticking.
         m_ended.clear();
         return;
     }
+    recorded = recorded || (hadUnwritten && m_unwritten.isEmpty());
+    if (recorded && f.HistoryLogged && m_unwritten.isEmpty())
+        f.Timer8->setEnabled(false);
+}
+
+bool HistoryLog::WritePending(bool tellFailure)
+{
+    // Rows of this session go with the program anyway; only the file's
+    // records are made now.
+    if (mode() == AllDownloads)
+        recordWaiting(AllDownloads);
+    QString path, error;
+    if (writeUnwritten(&path, &error))
+        return true;
+    // The program is ending: the user must read this before it goes.
+    if (tellFailure)
+        platform::prompt().tellAndWait(&f, kWarningTitle, lostText(path, error, m_unwritten));
+    return false;
+}
+
+bool HistoryLog::recordWaiting(Mode m)
+{
+    bool recorded = false;
     for (const Download &d : std::exchange(m_ended, {})) {
         record(d, m);
         recorded = true;
@@ -138,38 +244,29 @@ void HistoryLog::Tick()
         f.HistoryLogged = true;
         recorded = true;
     }
-    if (recorded && f.HistoryLogged && m_unwritten.isEmpty())
-        f.Timer8->setEnabled(false);
+    return recorded;
 }
 
 void HistoryLog::record(const Download &d, Mode m)
 {
     const QString when = DateTimeText(m_now());
+    const QString title = OneLine(d.title);
+    const QString address = OneLine(d.address);
     if (m == SessionOnly) {
-        m_viewer.AddRow(d.title, d.address, when);
+        m_viewer.AddRow(title, address, when);
         return;
     }
-    m_unwritten.append(FileLine(d.title.isEmpty() ? kNoTitle : d.title, d.address, when));
-    writeUnwritten();
+    m_unwritten.append(FileLine(title.isEmpty() ? kNoTitle : title, address, when));
 }
 
-void HistoryLog::writeUnwritten()
+bool HistoryLog::writeUnwritten(QString *path, QString *error)
 {
     if (m_unwritten.isEmpty())
-        return;
-    const QString path = platform::writableDataFile(kLogFile);
-    QString error;
-    while (!m_unwritten.isEmpty() && AppendLine(path, m_unwritten.first(), &error))
+        return true;
+    *path = platform::writableDataFile(kLogFile);
+    while (!m_unwritten.isEmpty() && AppendLine(*path, m_unwritten.first(), error))
         m_unwritten.removeFirst();
-    if (m_unwritten.isEmpty()) {
-        m_failureTold = false;
-        return;
-    }
-    // Every tick tries again; the user hears of it once per failing spell.
-    if (m_failureTold)
-        return;
-    m_failureTold = true;
-    platform::prompt().tell(&f, kWarningTitle, unwrittenText(path, error));
+    return m_unwritten.isEmpty();
 }
 
 void HistoryLog::ShowLogCopy(Qt::MouseButton button)

@@ -35,23 +35,34 @@ public:
     void RunEnded();
     // A mouse button released over "(Open the Log)".
     void ShowLogCopy(Qt::MouseButton button);
+    // The program or the session is ending: every record still waiting for a
+    // tick is made and every waiting line written now. Lines that cannot be
+    // written are told (waiting for the user, when tellFailure) and kept;
+    // false then.
+    bool WritePending(bool tellFailure = true);
 
     // Lines of the file that could not be written yet, oldest first.
     QList<QByteArray> unwrittenLines() const { return m_unwritten; }
 
-    // The date-time text of a record: short date, a blank, long time without
-    // a time zone; the time is left out at exactly midnight.
+    // The date-time text of a record: short date with a four-digit year, a
+    // blank, long time without a time zone; the time is left out at exactly
+    // midnight.
     static QString DateTimeText(const QDateTime &when, const QLocale &locale = QLocale());
+    // A record's field on one line: each line break becomes a blank.
+    static QString OneLine(const QString &field);
     // One line of DownloadHistory.dat in UTF-8, ending in CR LF.
     static QByteArray FileLine(const QString &title, const QString &address, const QString &when);
-    // Appends the line in one write. On failure the file is left as it was
-    // and false is returned, with the system's reason in *error.
+    // Appends the line in one write, on a line of its own: a file whose last
+    // line is unfinished gets its line end first. On failure the file is
+    // left as it was and false is returned, with the system's reason in
+    // *error.
     static bool AppendLine(const QString &path, const QByteArray &line, QString *error = nullptr);
 
     // The titles and texts of the warnings this log gives.
     static const QString kWarningTitle;
     static QString unwrittenText(const QString &path, const QString &reason);
     static QString uncopiedText(const QString &path, const QString &reason);
+    static QString lostText(const QString &path, const QString &reason, const QList<QByteArray> &lines);
 
     // The clock that dates the records; tests fix it.
     void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
@@ -62,8 +73,13 @@ private:
         QString title;
         QString address;
     };
+    // Makes the records due now: runs that ended, and the current download
+    // once its title is known. True when any was made.
+    bool recordWaiting(Mode m);
     void record(const Download &d, Mode m);
-    void writeUnwritten();
+    // Writes the waiting lines, oldest first; false (with where and why) when
+    // some are still waiting.
+    bool writeUnwritten(QString *path, QString *error);
 
     Form1 &f;
     HistoryViewer &m_viewer;

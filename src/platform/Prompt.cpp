@@ -28,6 +28,12 @@ void Prompt::tell(QWidget *owner, const QString &title, const QString &text)
     box->show();
 }
 
+void Prompt::tellAndWait(QWidget *owner, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
 Prompt &prompt()
 {
     static Prompt real;

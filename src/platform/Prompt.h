@@ -19,6 +19,10 @@ public:
     // returns at once: a timer that finds a failure goes on ticking while
     // the user reads.
     virtual void tell(QWidget *owner, const QString &title, const QString &text);
+    // The same warning, returning only once the user has closed it: the last
+    // word before the program ends, which would take a box that returned at
+    // once with it.
+    virtual void tellAndWait(QWidget *owner, const QString &title, const QString &text);
 };
 
 Prompt &prompt();

@@ -2,7 +2,7 @@
 // Answers the program's Yes/No questions in a test: records every question
 // and gives the scripted answers in order (No once they run out). A hook
 // runs while a question is open, as the user would take their time. Warnings
-// are recorded in told.
+// are recorded in told, those that wait for the user in toldAndWaited.
 #include "platform/Prompt.h"
 
 #include <QList>
@@ -34,8 +34,14 @@ public:
         told.append({title, text});
     }
 
+    void tellAndWait(QWidget *, const QString &title, const QString &text) override
+    {
+        toldAndWaited.append({title, text});
+    }
+
     QList<Question> asked;
     QList<Question> told;
+    QList<Question> toldAndWaited;
     QList<bool> answers;
     std::function<void()> whileAsking;
 };
