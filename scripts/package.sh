@@ -71,7 +71,7 @@ Version: $version
 Architecture: $arch
 Maintainer: ZOK Video Download App developers <packages@zok-video-download.example>
 Installed-Size: $(du -sk --exclude=DEBIAN "$stage" | cut -f1)
-Depends: $libdeps, qt6-qpa-plugins, yt-dlp, ffmpeg, fonts-liberation, fonts-dejavu-core
+Depends: $libdeps, qt6-qpa-plugins, yt-dlp, ffmpeg, xdg-utils, fonts-liberation, fonts-dejavu-core
 Section: video
 Priority: optional
 Description: desktop front end for the yt-dlp video downloader

@@ -16,6 +16,8 @@ private slots:
     void resolutionOrder_data();
     void resolutionOrder();
     void usesApplicationFolderAndPath();
+    void installedOrder_data();
+    void installedOrder();
 };
 
 namespace {
@@ -98,6 +100,51 @@ void TstDownloaderTool::usesApplicationFolderAndPath()
     QCOMPARE(DownloaderTool::resolve(), QDir(platform::applicationFolder()).filePath("yt-dlp"));
     QFile::remove(QDir(platform::applicationFolder()).filePath("yt-dlp"));
     qputenv("PATH", oldPath);
+}
+
+// An installed program: the user's ~/.local/bin, then PATH, then its own
+// folder; the maintained name first in each.
+void TstDownloaderTool::installedOrder_data()
+{
+    // As in resolutionOrder, with "own" for home/.local/bin.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("why");
+    QTest::newRow("own beats all")
+        << QStringList{"app/youtube-dl", "app/yt-dlp", "bin1/yt-dlp", "home/.local/bin/yt-dlp"}
+        << "home/.local/bin/yt-dlp" << 0;
+    QTest::newRow("own youtube-dl beats PATH")
+        << QStringList{"home/.local/bin/youtube-dl", "bin1/yt-dlp"} << "home/.local/bin/youtube-dl" << 0;
+    QTest::newRow("PATH beats the program's folder")
+        << QStringList{"app/youtube-dl", "app/yt-dlp", "bin2/youtube-dl"} << "bin2/youtube-dl" << 0;
+    QTest::newRow("yt-dlp first in the program's folder")
+        << QStringList{"app/youtube-dl", "app/yt-dlp"} << "app/yt-dlp" << 0;
+    QTest::newRow("own not executable is skipped")
+        << QStringList{"home/.local/bin/yt-dlp-", "app/youtube-dl"} << "app/youtube-dl" << 0;
+    QTest::newRow("only own that may not be run") << QStringList{"home/.local/bin/yt-dlp-"} << "" << EACCES;
+    QTest::newRow("nothing") << QStringList{} << "" << ENOENT;
+}
+
+void TstDownloaderTool::installedOrder()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, expected);
+    QFETCH(int, why);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir dir(root.path());
+    for (const QString &f : files) {
+        if (f.endsWith(QLatin1Char('-')))
+            place(dir.filePath(f.chopped(1)), false);
+        else
+            place(dir.filePath(f));
+    }
+    const QString path = dir.filePath("bin1") + ":" + dir.filePath("bin2");
+    const auto installed = DownloaderTool::Layout::Installed;
+    const QString found = DownloaderTool::resolve(dir.filePath("app"), path, installed, dir.filePath("home"));
+    QCOMPARE(found, expected.isEmpty() ? QString() : dir.filePath(expected));
+    if (found.isEmpty())
+        QCOMPARE(DownloaderTool::whyMissing(dir.filePath("app"), path, installed, dir.filePath("home")), why);
 }
 
 ZOK_TEST_MAIN(TstDownloaderTool)

@@ -10,6 +10,7 @@
 #include "ui/Form1.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -20,6 +21,8 @@ class TstEndToEnd : public QObject
     Q_OBJECT
 private slots:
     void realDownloaderFetchesTheFileIntoTheSaveFolder();
+    void dollarInTheFolderName_data();
+    void dollarInTheFolderName();
 };
 
 void TstEndToEnd::realDownloaderFetchesTheFileIntoTheSaveFolder()
@@ -75,6 +78,60 @@ void TstEndToEnd::realDownloaderFetchesTheFileIntoTheSaveFolder()
     QCOMPARE(f->Label21->caption(), QStringLiteral("127.0.0.1:%1").arg(server.port()));
     QVERIFY(f->Text1->isEnabled());
     QCOMPARE(f->Text1->text(), sample::kSampleAddress);
+}
+
+// The downloader replaces "$NAME" in its output path with an environment
+// variable: such a folder is refused at "Save Settings" (the file would land
+// elsewhere), and a "$" it leaves alone reaches the chosen folder.
+void TstEndToEnd::dollarInTheFolderName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("variable"); // empty: the folder is taken
+    QTest::newRow("variable") << "Price $HOME" << "$HOME";
+    QTest::newRow("braced variable") << "${HOME} clips" << "${HOME}";
+    QTest::newRow("unset variable") << "Clips/$ZOK_NOT_SET_ANYWHERE" << "$ZOK_NOT_SET_ANYWHERE";
+    QTest::newRow("dollar before a blank") << "Price $ 20" << "";
+    QTest::newRow("dollar at the end") << "Costs 5$" << "";
+}
+
+void TstEndToEnd::dollarInTheFolderName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, variable);
+    if (QStandardPaths::findExecutable(QStringLiteral("yt-dlp")).isEmpty())
+        QSKIP("yt-dlp is not installed: the end-to-end download cannot run here");
+    testEnv().reset();
+    fakedl::uninstall(testEnv().appFolder());
+    const QString conf = testEnv().home() + QStringLiteral("/youtube-dl.conf.txt");
+    QFile::remove(conf);
+
+    MediaServer server(MediaServer::generate(64 * 1024 + 7), 0);
+    QVERIFY(server.start());
+    std::unique_ptr<Form1> f(StartUp::Main());
+    const QString folder = testEnv().home() + QLatin1Char('/') + name;
+    QVERIFY(QDir().mkpath(folder));
+    f->Label13[1]->setCaption(folder);
+    QTest::mouseClick(f->Label13[2], Qt::LeftButton, {}, QPoint(2, 2)); // Save Settings
+
+    if (!variable.isEmpty()) {
+        const QString told = f->Label18->caption();
+        QVERIFY2(told.startsWith(QStringLiteral("Your settings could not be saved. ")), qPrintable(told));
+        QVERIFY2(told.contains(QLatin1Char('"') + variable + QLatin1Char('"')), qPrintable(told));
+        QVERIFY(!QFile::exists(conf));
+        QVERIFY(!QSettings(testEnv().settingsFile(), QSettings::IniFormat)
+                     .contains(QStringLiteral("DefSettings/defSaveLocation")));
+        return;
+    }
+    QCOMPARE(f->Label18->caption(), QStringLiteral("Your settings have been saved."));
+    auto *controller = f->findChild<DownloadController *>();
+    QSignalSpy finished(controller, &DownloadController::RunFinished);
+    f->Text1->setText(server.url());
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY2(finished.first().at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[1]->caption()));
+    QFile file(folder + QStringLiteral("/clip.mp4"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    QVERIFY(file.readAll() == server.body());
 }
 
 ZOK_TEST_MAIN(TstEndToEnd)

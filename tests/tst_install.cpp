@@ -1,6 +1,13 @@
 // `cmake --install` into a temporary prefix: the program, its desktop entry,
 // icons, manual page and every shipped data file land where desktops and the
-// program look for them, and the installed program starts.
+// program look for them, and the installed program starts. Run from the
+// installed bin folder, the program writes only into the user's data folder
+// and prefers the user's own downloader to one beside it.
+#include "engine/DownloadQueue.h"
+#include "engine/DownloaderTool.h"
+#include "history/HistoryLog.h"
+#include "platform/AppFolder.h"
+#include "platform/DataFolder.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -16,6 +23,20 @@ class TstInstall : public QObject
 
     QTemporaryDir m_dir;
     QString prefix() const { return m_dir.path() + QStringLiteral("/usr"); }
+    QString bin() const { return prefix() + QStringLiteral("/bin"); }
+    QString userData() const
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+               + QStringLiteral("/ZOKvideoDownloadApp");
+    }
+    // An executable downloader stand-in at path.
+    static bool place(const QString &path)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("#!/bin/sh\n") > 0
+               && f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
 private slots:
     void initTestCase()
@@ -27,6 +48,59 @@ private slots:
                                                   QStringLiteral("--prefix"), prefix()});
         QVERIFY(install.waitForFinished(120000));
         QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+    }
+
+    void cleanup() { platform::setApplicationFolder(testEnv().appFolder()); }
+
+    // The program as run from the installed bin folder, which root can write:
+    // the history, the queue and the log copy go to the user's data folder,
+    // and nothing is written beside the program.
+    void installedProgramWritesIntoTheUsersDataFolder()
+    {
+        platform::setApplicationFolder(bin());
+        const QStringList before = QDir(bin()).entryList(QDir::Files);
+        QVERIFY(HistoryLog::AppendLine(platform::writableDataFile(QStringLiteral("DownloadHistory.dat")),
+                                       HistoryLog::FileLine(QStringLiteral("clip"), QStringLiteral("https://v.example/1"),
+                                                            QStringLiteral("today"))));
+        QCOMPARE(DownloadQueue::filePath(), userData() + QStringLiteral("/DownloadList.dat"));
+        QVERIFY(QFileInfo(userData() + QStringLiteral("/DownloadHistory.dat")).isFile());
+        QCOMPARE(QDir(bin()).entryList(QDir::Files), before);
+
+        // A portable copy, unpacked without the installed layout, keeps its
+        // files beside the program.
+        platform::setApplicationFolder(testEnv().appFolder());
+        QCOMPARE(DownloadQueue::filePath(), testEnv().appFolder() + QStringLiteral("/DownloadList.dat"));
+    }
+
+    void installedProgramPrefersTheUsersDownloader_data()
+    {
+        // Where stand-ins are: "own" (~/.local/bin), "path" (a PATH folder),
+        // "bin" (the installed bin folder).
+        QTest::addColumn<QStringList>("places");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("own beats the program's folder") << QStringList{"own", "bin"} << "own";
+        QTest::newRow("PATH beats the program's folder") << QStringList{"path", "bin"} << "path";
+        QTest::newRow("own beats PATH") << QStringList{"own", "path", "bin"} << "own";
+        QTest::newRow("the program's folder last") << QStringList{"bin"} << "bin";
+    }
+    void installedProgramPrefersTheUsersDownloader()
+    {
+        QFETCH(QStringList, places);
+        QFETCH(QString, expected);
+        QTemporaryDir pathDir;
+        const QMap<QString, QString> folders{{"own", testEnv().home() + QStringLiteral("/.local/bin")},
+                                             {"path", pathDir.path()},
+                                             {"bin", bin()}};
+        for (const QString &p : places)
+            QVERIFY(place(folders[p] + QStringLiteral("/yt-dlp")));
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", pathDir.path().toUtf8());
+        platform::setApplicationFolder(bin());
+        const QString found = DownloaderTool::resolve();
+        qputenv("PATH", oldPath);
+        for (const QString &p : places)
+            QFile::remove(folders[p] + QStringLiteral("/yt-dlp"));
+        QCOMPARE(found, folders[expected] + QStringLiteral("/yt-dlp"));
     }
 
     void installedFiles_data()

@@ -52,6 +52,8 @@ private slots:
     void releaseOverTheSuggestedFolderTakesIt_data();
     void releaseOverTheSuggestedFolderTakesIt();
     void savedChoiceReachesTheConfigurationFile();
+    void usersOwnLinesStay_data();
+    void usersOwnLinesStay();
 };
 
 void TstSaveLocation::locationOpensTheChooser_data()
@@ -153,6 +155,56 @@ void TstSaveLocation::savedChoiceReachesTheConfigurationFile()
     QCOMPARE(f->Label13[1]->caption(), folder);
     QCOMPARE(configContents(),
              QStringLiteral("-o \"~/Vidéos à voir/50%% #done/%(title)s.%(ext)s\"\r\n").toUtf8());
+}
+
+// The file is the downloader's own: the user's lines (cookies, rate limit,
+// proxy, comments) stay, in their order and with their line ends, through
+// "Save Settings" and "Delete Setting"; only the output-template line is the
+// program's.
+void TstSaveLocation::usersOwnLinesStay_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("saved");   // after "Save Settings"
+    QTest::addColumn<QByteArray>("deleted"); // after "Delete Setting"; "<missing>": no file
+    const QByteArray mine = R"(-o "~/Clips/%(title)s.%(ext)s")";
+    QTest::newRow("template between the user's lines")
+        << QByteArray("--cookies /home/u/c.txt\n-o \"~/Old/%(title)s.%(ext)s\"\n--limit-rate 1M\n")
+        << "--cookies /home/u/c.txt\n" + mine + "\n--limit-rate 1M\n"
+        << QByteArray("--cookies /home/u/c.txt\n--limit-rate 1M\n");
+    QTest::newRow("no template line yet")
+        << QByteArray("# mine\r\n--proxy socks5://127.0.0.1:9\r\n")
+        << "# mine\r\n--proxy socks5://127.0.0.1:9\r\n" + mine + "\r\n"
+        << QByteArray("# mine\r\n--proxy socks5://127.0.0.1:9\r\n");
+    QTest::newRow("last line without its end")
+        << QByteArray("--limit-rate 1M") << "--limit-rate 1M\r\n" + mine + "\r\n"
+        << QByteArray("--limit-rate 1M\r\n");
+    QTest::newRow("long option form, other output option kept")
+        << QByteArray("--output-na-placeholder x\n--output=/tmp/%(id)s\n--no-mtime\n")
+        << "--output-na-placeholder x\n" + mine + "\n--no-mtime\n"
+        << QByteArray("--output-na-placeholder x\n--no-mtime\n");
+    QTest::newRow("only the program's line")
+        << QByteArray("-o \"~/Old/%(title)s.%(ext)s\"\r\n") << mine + "\r\n" << QByteArray("<missing>");
+}
+
+void TstSaveLocation::usersOwnLinesStay()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, saved);
+    QFETCH(QByteArray, deleted);
+    {
+        QFile file(configFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(before), before.size());
+    }
+    const QString folder = testEnv().home() + QStringLiteral("/Clips");
+    QVERIFY(QDir().mkpath(folder));
+    chooser->answer = folder;
+    QTest::mouseClick(f->Label13[4], Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(f->Label13[2], Qt::LeftButton, {}, QPoint(2, 2)); // Save Settings
+    QCOMPARE(configContents(), saved);
+    QTest::mouseClick(f->Label13[3], Qt::LeftButton, {}, QPoint(2, 2)); // Delete Setting
+    QCOMPARE(configContents(), deleted);
+    QVERIFY(prompt->told.isEmpty());
 }
 
 ZOK_TEST_MAIN(TstSaveLocation)

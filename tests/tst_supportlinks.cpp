@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QTextDocument>
 #include <QtTest>
 #include <memory>
 
@@ -195,6 +196,38 @@ private slots:
         writeSupport(QStringLiteral("defCompanyName"), stored);
         start();
         QCOMPARE(links()->contactHint(), QStringLiteral(" Email: %1 (Support@Brellow.example)").arg(shown));
+    }
+
+    // A name is shown as it is written, markup and all: no headings, no
+    // pictures from the disk in the contact hint.
+    void companyNameIsPlainText_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("heading and picture") << R"(<h1>Big</h1><img src="/usr/share/pixmaps/debian-logo.png">)";
+        QTest::newRow("bold") << "<b>Bold</b> & Co";
+        QTest::newRow("plain") << "Smith & Sons <Ltd>";
+    }
+    void companyNameIsPlainText()
+    {
+        QFETCH(QString, stored);
+        writeSupport(QStringLiteral("defCompanyName"), stored);
+        start();
+        for (bool click : {false, true}) {
+            f->Label11[4]->setToolTip(QString());
+            move(f->Label11[0], QPoint(2, 2)); // from elsewhere: a move is a move
+            if (click)
+                release(f->Label11[4]);
+            else
+                move(f->Label11[4]);
+            // Read the hint as a tooltip takes it: markup when it looks like markup.
+            const QString tip = f->Label11[4]->toolTip();
+            QTextDocument shown;
+            if (Qt::mightBeRichText(tip))
+                shown.setHtml(tip);
+            else
+                shown.setPlainText(tip);
+            QCOMPARE(shown.toPlainText(), QStringLiteral(" Email: %1 (Support@Brellow.example)").arg(stored));
+        }
     }
 
     // The desktop component opens the donation address only when it is a

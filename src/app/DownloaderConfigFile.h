@@ -1,8 +1,10 @@
 #pragma once
-// The downloader's configuration file: one output-template line that sends
+// The downloader's configuration file: the output-template line that sends
 // downloads into the chosen save folder. DefPath follows the save-location
-// label; the file is rewritten on "Save Settings" and removed on "Delete
-// Setting".
+// label. The file is the downloader's own, which the user may also edit and
+// use on the command line: "Save Settings" replaces (or adds) only that one
+// line, and "Delete Setting" takes only that line away, removing the file
+// when nothing of the user's is left in it.
 #include <QObject>
 #include <QString>
 
@@ -23,15 +25,28 @@ public:
     // The save folder as a path under the home folder; nullopt-like empty
     // QString() (null) when the text is not a folder path at all.
     static QString deriveDefPath(const QString &saveLocation, const QString &home);
+    // The first "$NAME" or "${...}" in a folder path, which the downloader
+    // expands from its environment in the output template and cannot be told
+    // to leave alone; empty when there is none.
+    static QString variableIn(const QString &defPath);
     // The line written to the file, with DefPath in place of its placeholder.
     static QString configLine(const QString &outputTemplate, const QString &defPath);
+
+    // The file's contents with the output-template line set to line (the
+    // last such line, which the downloader honours, or a new last line); all
+    // other lines, their order and line ends stay as they were. An empty line
+    // takes the output-template line away instead.
+    static QByteArray withTemplateLine(const QByteArray &contents, const QByteArray &line);
+    // Whether a file line sets the output template ("-o ...", "--output ...").
+    static bool isTemplateLine(const QByteArray &line);
 
     // Last step of "Save Settings"; returns false when the file could not be
     // written (the stored settings stay written all the same), with the
     // system's reason in *error when one is known.
     static bool rewrite(Form1 &f, QString *error = nullptr);
-    // Removes the file if there is one; false when it stays, with the
-    // system's reason in *error.
+    // Takes the output-template line out of the file, and the file away when
+    // nothing else is in it; false when that fails, with the system's reason
+    // in *error.
     static bool remove(Form1 &f, QString *error = nullptr);
     // The path shown in the configuration-file label, or empty when none.
     static QString currentPath(Form1 &f);

@@ -128,6 +128,13 @@ void SettingsStore::Load(int firstRow, int lastRow)
 SaveOutcome SettingsStore::SaveSettings()
 {
     SaveOutcome outcome;
+    // The downloader would read "$NAME" in the folder as an environment
+    // variable and save elsewhere; nothing is stored, the last folder stays.
+    if (const QString variable = DownloaderConfigFile::variableIn(f.DefPath); !variable.isEmpty())
+        return {false, tr("The save folder's name holds \"%1\", which the downloader would replace with "
+                          "the value of an environment variable and save elsewhere; choose or rename "
+                          "the folder without \"$\".")
+                           .arg(variable)};
     const SettingsSnapshot s = SettingsSnapshot::of(f);
     auto number = [](int v) { return QString::number(v); };
     {

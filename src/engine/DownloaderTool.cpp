@@ -1,6 +1,7 @@
 #include "engine/DownloaderTool.h"
 
 #include "platform/AppFolder.h"
+#include "platform/DataFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,24 +17,37 @@ const QString NewName = QStringLiteral("yt-dlp");
 // Every file a downloader is looked for at, in the order of preference.
 // Empty PATH entries would mean the current folder; a downloader is not
 // picked up from wherever the program happens to be started.
-QStringList candidates(const QString &appFolder, const QString &pathList)
+QStringList candidates(const QString &appFolder, const QString &pathList, Layout layout, const QString &home)
 {
     QStringList files;
-    if (!appFolder.isEmpty())
+    const bool installed = layout == Layout::Installed;
+    if (installed && !home.isEmpty()) {
+        // Where a user's own install (pip --user, a download) puts it.
+        const QDir own(home + QStringLiteral("/.local/bin"));
+        files << own.filePath(NewName) << own.filePath(OldName);
+    }
+    if (!installed && !appFolder.isEmpty())
         files << QDir(appFolder).filePath(OldName) << QDir(appFolder).filePath(NewName);
     const QStringList folders = pathList.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     for (const QString &name : {NewName, OldName})
         for (const QString &folder : folders)
             files << QDir(folder).filePath(name);
+    if (installed && !appFolder.isEmpty())
+        files << QDir(appFolder).filePath(NewName) << QDir(appFolder).filePath(OldName);
     return files;
+}
+
+Layout currentLayout()
+{
+    return platform::isInstalledCopy() ? Layout::Installed : Layout::Portable;
 }
 } // namespace
 
 QStringList processNames() { return {OldName, NewName}; }
 
-QString resolve(const QString &appFolder, const QString &pathList)
+QString resolve(const QString &appFolder, const QString &pathList, Layout layout, const QString &home)
 {
-    for (const QString &file : candidates(appFolder, pathList)) {
+    for (const QString &file : candidates(appFolder, pathList, layout, home)) {
         const QFileInfo fi(file);
         if (fi.isFile() && fi.isExecutable())
             return fi.absoluteFilePath();
@@ -41,9 +55,9 @@ QString resolve(const QString &appFolder, const QString &pathList)
     return QString();
 }
 
-int whyMissing(const QString &appFolder, const QString &pathList)
+int whyMissing(const QString &appFolder, const QString &pathList, Layout layout, const QString &home)
 {
-    for (const QString &file : candidates(appFolder, pathList))
+    for (const QString &file : candidates(appFolder, pathList, layout, home))
         if (QFileInfo(file).isFile())
             return EACCES; // there, but resolve() passed it over
     return ENOENT;
@@ -51,12 +65,12 @@ int whyMissing(const QString &appFolder, const QString &pathList)
 
 int whyMissing()
 {
-    return whyMissing(platform::applicationFolder(), qEnvironmentVariable("PATH"));
+    return whyMissing(platform::applicationFolder(), qEnvironmentVariable("PATH"), currentLayout(), QDir::homePath());
 }
 
 QString resolve()
 {
-    return resolve(platform::applicationFolder(), qEnvironmentVariable("PATH"));
+    return resolve(platform::applicationFolder(), qEnvironmentVariable("PATH"), currentLayout(), QDir::homePath());
 }
 
 } // namespace DownloaderTool

@@ -1,9 +1,12 @@
 #pragma once
 // Where the downloader program is and how its processes are named.
 //
-// A downloader placed in the application folder wins over one installed on
-// the system; the older name wins within the application folder (a bundled
-// copy is deliberate), the maintained one on PATH.
+// For a portable copy, a downloader placed in the application folder wins
+// over one installed on the system; the older name wins within the
+// application folder (a bundled copy is deliberate), the maintained one on
+// PATH. An installed program looks in the user's own ~/.local/bin and on
+// PATH first (a newer downloader the user installed there wins), and in its
+// own folder last.
 #include <QString>
 #include <QStringList>
 
@@ -12,18 +15,24 @@ namespace DownloaderTool {
 // The program names a running download can have.
 QStringList processNames();
 
-// The first of: youtube-dl and yt-dlp in appFolder, yt-dlp and youtube-dl in
-// the folders of pathList (a PATH value, ':'-separated). Only executable files
-// count. Empty when none is found.
-QString resolve(const QString &appFolder, const QString &pathList);
+enum class Layout { Portable, Installed };
 
-// resolve() with the application folder and this process's PATH.
+// Portable: the first of youtube-dl and yt-dlp in appFolder, yt-dlp and
+// youtube-dl in the folders of pathList (a PATH value, ':'-separated).
+// Installed: yt-dlp and youtube-dl in home's .local/bin, then on pathList,
+// then in appFolder. Only executable files count. Empty when none is found.
+QString resolve(const QString &appFolder, const QString &pathList, Layout layout = Layout::Portable,
+                const QString &home = QString());
+
+// resolve() with the application folder, its layout, this process's PATH
+// and the home folder.
 QString resolve();
 
 // Why resolve() found nothing, as an error number for the failure shown:
 // EACCES when a file of a downloader's name is there but may not be run,
 // otherwise ENOENT.
-int whyMissing(const QString &appFolder, const QString &pathList);
+int whyMissing(const QString &appFolder, const QString &pathList, Layout layout = Layout::Portable,
+               const QString &home = QString());
 int whyMissing();
 
 } // namespace DownloaderTool

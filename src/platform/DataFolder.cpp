@@ -46,10 +46,16 @@ QString join(const QString &folder, const QString &fileName)
 
 } // namespace
 
+bool isInstalledCopy()
+{
+    return QFileInfo(applicationFolder() + QLatin1Char('/') + QLatin1String(ZOK_DATA_FROM_BIN)).isDir();
+}
+
 QString writableDataFolder()
 {
     const QString app = applicationFolder();
-    if (canWrite(app))
+    // An installed program's folder is the system's (/usr/bin), whoever runs it.
+    if (!isInstalledCopy() && canWrite(app))
         return app;
     const QString user = userDataFolder();
     QDir().mkpath(user);

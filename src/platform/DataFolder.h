@@ -5,9 +5,12 @@
 // and files it only reads (the video-sources list, the compatible-sites list)
 // are named here, so that every reader and writer asks one place.
 //
-// Written files go to the application folder when it can be written (a
-// portable, unpacked copy keeps everything beside the program), else to the
-// user's data folder $XDG_DATA_HOME/ZOKvideoDownloadApp. Shipped files are
+// An installed program (the installed data folder
+// <prefix>/share/zok-video-download beside its bin folder) writes its files
+// into the user's data folder $XDG_DATA_HOME/ZOKvideoDownloadApp, never into
+// its own folder, even when that can be written (as root). A portable,
+// unpacked copy keeps them beside the program when that folder can be
+// written, else in the user's data folder too. Shipped files are
 // looked up in the writable folder first (a user's own copy wins), then in the
 // application folder, then in the installed data folder
 // <prefix>/share/zok-video-download beside the program's bin folder.
@@ -22,6 +25,9 @@ QString writableDataFile(const QString &fileName);
 // folder holds it, the path it would have in the writable folder.
 QString shippedDataFile(const QString &fileName);
 
+// Whether the application folder is an installed bin folder: the installed
+// data folder lies beside it.
+bool isInstalledCopy();
 // The folder written files go to; the user's data folder is created when it
 // is the one chosen.
 QString writableDataFolder();

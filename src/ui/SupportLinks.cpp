@@ -6,9 +6,18 @@
 #include "ui/Palette.h"
 #include "ui/controls/PointerConnect.h"
 
+#include <QTextDocument>
+
 namespace {
 
 const QColor kLinkHot(0, 120, 215);
+
+// Tooltips take text that looks like markup as rich text; the company name
+// comes from a settings file anyone can edit and is only ever a name.
+QString plainTip(const QString &text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
+}
 
 } // namespace
 
@@ -55,7 +64,7 @@ void SupportLinks::Label11Move(int i)
     if (i == 4) { // 3
         mail->setForeColor(kLinkHot);
         mail->setUnderline(true);
-        mail->setToolTip(contactHint());
+        mail->setToolTip(plainTip(contactHint()));
     }
 }
 
@@ -74,7 +83,7 @@ void SupportLinks::Label11Up(int i)
 {
     if (i != 4)
         return;
-    f.Label11[4]->setToolTip(contactHint());
+    f.Label11[4]->setToolTip(plainTip(contactHint()));
     Contact();
 }
 
