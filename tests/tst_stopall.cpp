@@ -374,10 +374,13 @@ void TstStopAll::dismissAllOneByOneEightSecondsApart()
     connect(stopAll(), &StopAll::DismissAllFinished, this, [&] { finishedAt = clock.now - start; });
 
     QTest::mouseClick(f->Label9[2], Qt::LeftButton, {}, QPoint(3, 3));
-
-    // The dismissal goes on beside the rest of the program.
+    // The dismissal goes on beside the rest of the program; a second click
+    // meanwhile adds nothing (no second scan, no panel faded twice).
+    if (!order.isEmpty()) {
+        QCOMPARE(done.count(), 0);
+        QTest::mouseClick(f->Label9[2], Qt::LeftButton, {}, QPoint(3, 3));
+    }
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 30000);
-    // A second click while it ran would not have added another.
     QTest::qWait(50);
     QCOMPARE(done.count(), 1);
     QCOMPARE(cancelled, order);
