@@ -73,6 +73,16 @@ void TstClipboardMonitor::sequences_data()
     QTest::newRow("any text beginning so")
         << QStringList{"httpfoo bar"} << QStringList{"httpfoo bar"};
     QTest::newRow("empty clipboard") << QStringList{""} << QStringList{""};
+    // Lines copied together would reach the downloader as one address.
+    QTest::newRow("two addresses as lines")
+        << QStringList{a + "\n" + b} << QStringList{a};
+    QTest::newRow("CR LF, blanks before the break")
+        << QStringList{a + "  \r\n" + b + "\r\n"} << QStringList{a};
+    QTest::newRow("old Mac line end") << QStringList{a + "\r" + b} << QStringList{a};
+    QTest::newRow("Unicode line separator")
+        << QStringList{a + QChar(QChar::LineSeparator) + b} << QStringList{a};
+    QTest::newRow("same lines copied again")
+        << QStringList{a + "\n" + b, a + "\n" + b} << QStringList{a, ""};
     QTest::newRow("only the case differs from the last")
         << QStringList{a, a.toUpper().replace(QLatin1String("HTTPS"), QLatin1String("https"))}
         << QStringList{a, a.toUpper().replace(QLatin1String("HTTPS"), QLatin1String("https"))};
@@ -112,15 +122,19 @@ void TstClipboardMonitor::pastedAddressIsSelectedAndFocused()
     QTRY_VERIFY(f->Text1->hasFocus());
     QCOMPARE(monitorOf(*f)->LastClipboardText, address);
 
-    // A multi-line text is pasted whole; the bar's own handling takes it
-    // from there.
-    const QString lines = QStringLiteral("https://a.example/\nhttps://b.example/");
-    testEnv().clipboard.setText(lines);
+    // Of a multi-line text only the first line is pasted, trimmed; the
+    // whole text counts as seen.
+    const QString lines = QStringLiteral(" \thttps://a.example/ \nhttps://b.example/");
+    testEnv().clipboard.setText(QStringLiteral("https://a.example/ \t\nhttps://b.example/"));
     monitorOf(*f)->Tick();
-    QCOMPARE(monitorOf(*f)->LastClipboardText, lines);
-    QVERIFY(f->Text1->text().startsWith(QLatin1String("https://a.example/")));
-    QVERIFY(f->Text1->text().contains(QLatin1String("https://b.example/")));
+    QCOMPARE(monitorOf(*f)->LastClipboardText, QStringLiteral("https://a.example/ \t\nhttps://b.example/"));
+    QCOMPARE(f->Text1->text(), QStringLiteral("https://a.example/"));
     QCOMPARE(f->Text1->selectedText(), f->Text1->text());
+    // The test for "http" is still made on the text as copied.
+    testEnv().clipboard.setText(lines);
+    f->Text1->setText(kSentinel);
+    monitorOf(*f)->Tick();
+    QCOMPARE(f->Text1->text(), kSentinel);
 }
 
 void TstClipboardMonitor::pictureOnlyClipboardIsNotRead()
@@ -203,7 +217,8 @@ void TstClipboardMonitor::copiedDuringDownloadIsQueued()
                              QStringLiteral("https://video.example/one"),
                              QStringLiteral("https://video.example/two  "),
                              QStringLiteral("not an address"),
-                             QStringLiteral("HTTPS://video.example/three")};
+                             QStringLiteral("HTTPS://video.example/three"),
+                             QStringLiteral("https://video.example/four\r\nhttps://video.example/five")};
     for (const QString &text : copied) {
         testEnv().clipboard.setText(text);
         monitorOf(*f)->Tick();
@@ -212,7 +227,8 @@ void TstClipboardMonitor::copiedDuringDownloadIsQueued()
     for (int i = 0; i < f->List4->count(); ++i)
         queued << f->List4->item(i)->text();
     QCOMPARE(queued, (QStringList{QStringLiteral("https://video.example/one"),
-                                  QStringLiteral("https://video.example/two")}));
+                                  QStringLiteral("https://video.example/two"),
+                                  QStringLiteral("https://video.example/four")}));
     f->DownloadInProgress = false;
 }
 

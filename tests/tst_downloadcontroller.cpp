@@ -6,7 +6,9 @@
 #include "engine/DownloadPanel.h"
 #include "engine/PanelDisplay.h"
 #include "platform/Wait.h"
+#include "sites/ClipboardMonitor.h"
 #include "sites/TargetSite.h"
+#include "support/AnsweringPrompt.h"
 #include "support/FakeDownloader.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
@@ -117,6 +119,10 @@ private slots:
     void enterBetweenRunsStartsThatAddressNext_data();
     void enterBetweenRunsStartsThatAddressNext();
     void failedRunIsFollowedByTheQueuedOne();
+    void addressArrivingDuringTheRunsIsNotLost_data();
+    void addressArrivingDuringTheRunsIsNotLost();
+    void queueChangedDuringTheHandOff_data();
+    void queueChangedDuringTheHandOff();
     void historyTimerRunsDuringTheDownload();
     void closingTheProgramLetsTheDownloaderFinish();
 };
@@ -329,7 +335,9 @@ void TstDownloadController::queuedAddressesRunOneAfterAnother()
     QCOMPARE(f->List4->count(), 0);
     for (int i = 1; i <= 3; ++i)
         QVERIFY(f->Picture2[i]);
-    QCOMPARE(f->Text1->text(), sample::kSampleAddress);
+    // Queueing is off: the address that came in is left in the bar at the
+    // end, not replaced by the sample address.
+    QCOMPARE(f->Text1->text(), QStringLiteral("https://intruder.example/"));
 }
 
 void TstDownloadController::queueWaitsUseTheRealClock()
@@ -800,6 +808,159 @@ void TstDownloadController::failedRunIsFollowedByTheQueuedOne()
     QCOMPARE(f->Label1[2]->caption(), QStringLiteral("Download Completed: next"));
     QCOMPARE(fakedl::records(app()).last().args.last(), QStringLiteral("https://v.example/next"));
     QCOMPARE(f->List4->count(), 0);
+}
+
+void TstDownloadController::addressArrivingDuringTheRunsIsNotLost_data()
+{
+    QTest::addColumn<bool>("queueing");
+    QTest::addColumn<QStringList>("queued");
+    QTest::addColumn<QString>("moment"); // run: before the output has ended; rest: the waits after it
+    QTest::addColumn<QString>("how");    // copied (the clipboard monitor) or typed
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QString>("bar");    // at rest after the last run; empty: the sample address
+
+    const QString first = QStringLiteral("https://v.example/first");
+    const QString q = QStringLiteral("https://v.example/queued");
+    const QString c = QStringLiteral("https://v.example/copied");
+    QTest::newRow("queueing off, copied during the run")
+        << false << QStringList{} << "run" << "copied" << QStringList{first} << c;
+    QTest::newRow("queueing off, copied in the rest after the last run")
+        << false << QStringList{} << "rest" << "copied" << QStringList{first} << c;
+    QTest::newRow("queueing off, copied in the rest before a queued run")
+        << false << QStringList{q} << "rest" << "copied" << QStringList{first, q} << c;
+    QTest::newRow("queueing on, copied during the run")
+        << true << QStringList{} << "run" << "copied" << QStringList{first, c} << QString();
+    QTest::newRow("queueing on, copied in the rest after the last run")
+        << true << QStringList{} << "rest" << "copied" << QStringList{first, c} << QString();
+    QTest::newRow("queueing on, copied in the rest before a queued run")
+        << true << QStringList{q} << "rest" << "copied" << QStringList{first, q, c} << QString();
+    // Typed into the open bar: kept, not queued a key at a time.
+    QTest::newRow("queueing on, typed in the rest after the last run")
+        << true << QStringList{} << "rest" << "typed" << QStringList{first} << c;
+    QTest::newRow("queueing on, typed in the rest before a queued run")
+        << true << QStringList{q} << "rest" << "typed" << QStringList{first, q} << c;
+}
+
+void TstDownloadController::addressArrivingDuringTheRunsIsNotLost()
+{
+    QFETCH(bool, queueing);
+    QFETCH(QStringList, queued);
+    QFETCH(QString, moment);
+    QFETCH(QString, how);
+    QFETCH(QStringList, order);
+    QFETCH(QString, bar);
+    const QString c = QStringLiteral("https://v.example/copied");
+    fakedl::install(app(), {QStringLiteral("out [download] Destination: /tmp/x.mp4\\n"), QStringLiteral("exit 0")});
+    f->Check1[3]->setValue(1);
+    f->Check1[5]->setValue(queueing ? 1 : 0);
+    f->List4->addItems(queued);
+    auto *monitor = f->findChild<ClipboardMonitor *>();
+    bool arrived = false;
+    auto arrive = [&] {
+        if (arrived)
+            return;
+        arrived = true;
+        if (how == QLatin1String("typed")) {
+            QVERIFY(f->Text1->isEnabled());
+            f->Text1->clear();
+            QTest::keyClicks(f->Text1, c);
+        } else {
+            testEnv().clipboard.setText(c);
+            monitor->Tick();
+            QCOMPARE(monitor->LastClipboardText, c);
+        }
+    };
+    if (moment == QLatin1String("run")) {
+        connect(controller(), &DownloadController::RunFinished, this, [&](int panel) {
+            if (panel == 1)
+                arrive();
+        });
+    } else {
+        fastClock.onRead = [&] {
+            if (!f->DownloadInProgress && f->Picture2.count() == 2)
+                arrive();
+        };
+    }
+    QSignalSpy idle(controller(), &DownloadController::Idle);
+    enter(order.first());
+    fastClock.onRead = nullptr;
+    QVERIFY(arrived);
+    QCOMPARE(idle.count(), 1);
+    QStringList started;
+    for (const auto &r : fakedl::records(app()))
+        started << r.args.last();
+    QCOMPARE(started, order);
+    QCOMPARE(f->List4->count(), 0);
+    const QString expected = bar.isEmpty() ? sample::kSampleAddress : bar;
+    QCOMPARE(f->Text1->text(), expected);
+    QCOMPARE(f->Text1->selectedText(), expected);
+    QVERIFY(f->Text1->isEnabled());
+    // Seen: copying it again changes nothing.
+    testEnv().clipboard.setText(c);
+    f->Text1->setText(QStringLiteral("https://v.example/other"));
+    monitor->Tick();
+    QCOMPARE(f->Text1->text(), how == QLatin1String("copied") ? QStringLiteral("https://v.example/other") : c);
+}
+
+void TstDownloadController::queueChangedDuringTheHandOff_data()
+{
+    QTest::addColumn<QString>("action"); // the user's, waiting when the hand-off yields
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QStringList>("asked");
+
+    const QString first = QStringLiteral("https://v.example/first");
+    const QString a = QStringLiteral("https://v.example/a");
+    const QString b = QStringLiteral("https://v.example/b");
+    const QString question = QStringLiteral("Remove this video download ?\n") + a;
+    QTest::newRow("removal of the entry taken, Yes") << "remove yes" << QStringList{first, b} << QStringList{question};
+    QTest::newRow("removal of the entry taken, No") << "remove no" << QStringList{first, a, b} << QStringList{question};
+    QTest::newRow("Clear Queue") << "clear" << QStringList{first} << QStringList{};
+}
+
+void TstDownloadController::queueChangedDuringTheHandOff()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, order);
+    QFETCH(QStringList, asked);
+    AnsweringPrompt prompt;
+    prompt.answers = {action == QLatin1String("remove yes")};
+    fakedl::install(app(), {QStringLiteral("out [download] Destination: /tmp/x.mp4\\n"), QStringLiteral("exit 0")});
+    const QString a = QStringLiteral("https://v.example/a");
+    f->List4->addItems({a, QStringLiteral("https://v.example/b")});
+    QTest::mouseClick(f->Label9[1], Qt::LeftButton, {}, QPoint(2, 2)); // the queue in view
+    bool done = false;
+    // The hand-off puts entry 0 into the bar, then yields: the user's click
+    // is waiting to be handled then.
+    connect(f->Text1, &QLineEdit::textChanged, this, [&](const QString &text) {
+        if (done || text != a || f->DownloadInProgress)
+            return;
+        done = true;
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                if (action == QLatin1String("clear")) {
+                    QTest::mousePress(f->Label13[14], Qt::LeftButton, {}, QPoint(2, 2));
+                    QTest::mouseRelease(f->Label13[14], Qt::LeftButton, {}, QPoint(2, 2));
+                    return;
+                }
+                const QRect rect = f->List4->visualItemRect(f->List4->item(0));
+                QTest::mouseClick(f->List4->viewport(), Qt::LeftButton, {}, rect.center());
+                QTest::mouseDClick(f->List4->viewport(), Qt::LeftButton, {}, rect.center());
+            },
+            Qt::QueuedConnection);
+    });
+    enter(QStringLiteral("https://v.example/first"));
+    QVERIFY(done);
+    QStringList started;
+    for (const auto &r : fakedl::records(app()))
+        started << r.args.last();
+    QCOMPARE(started, order);
+    QStringList questions;
+    for (const auto &q : prompt.asked)
+        questions << q.text;
+    QCOMPARE(questions, asked);
+    QCOMPARE(f->List4->count(), 0);
+    QCOMPARE(f->Text1->text(), sample::kSampleAddress);
 }
 
 void TstDownloadController::historyTimerRunsDuringTheDownload()

@@ -120,6 +120,7 @@ private slots:
     void closeAllEndsRealDownloadersAndWhatTheyStarted();
     void dismissAllOneByOneEightSecondsApart_data();
     void dismissAllOneByOneEightSecondsApart();
+    void closeAllDuringARunLetsTheQueueGoOn();
 };
 
 void TstStopAll::processRunsTheDownloader_data()
@@ -373,7 +374,14 @@ void TstStopAll::dismissAllOneByOneEightSecondsApart()
     connect(stopAll(), &StopAll::DismissAllFinished, this, [&] { finishedAt = clock.now - start; });
 
     QTest::mouseClick(f->Label9[2], Qt::LeftButton, {}, QPoint(3, 3));
-
+    // The dismissal goes on beside the rest of the program; a second click
+    // meanwhile adds nothing (no second scan, no panel faded twice).
+    if (!order.isEmpty()) {
+        QCOMPARE(done.count(), 0);
+        QTest::mouseClick(f->Label9[2], Qt::LeftButton, {}, QPoint(3, 3));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 30000);
+    QTest::qWait(50);
     QCOMPARE(done.count(), 1);
     QCOMPARE(cancelled, order);
     QList<qint64> expected;
@@ -383,6 +391,63 @@ void TstStopAll::dismissAllOneByOneEightSecondsApart()
     QCOMPARE(finishedAt, qint64(9 * order.size()));
     for (int i = 1; i <= panels; ++i)
         QVERIFY(f->Picture2[i]->isHidden());
+}
+
+void TstStopAll::closeAllDuringARunLetsTheQueueGoOn()
+{
+    // A download that would run for minutes, and a queued one that ends at once.
+    const QString app = testEnv().appFolder();
+    fakedl::install(app, {"out [download] Destination: /tmp/clip.mp4\\n",
+                          "out \\r[download]  10.0% of 1.00MiB at 1.00KiB/s ETA 09:00",
+                          "out \\r[download]  10.1% of 1.00MiB at 1.00KiB/s ETA 08:59",
+                          "sleep 120000", "exit 0"});
+    f->List4->addItem(QStringLiteral("https://video.example/queued"));
+    auto *controller = f->findChild<DownloadController *>();
+    FadeAwareClock clock(f->Timer1);
+    platform::setClock(&clock);
+    f->Timer1->setInterval(5);
+
+    QStringList events;
+    connect(controller, &DownloadController::RunFinished, this, [&](int panel) {
+        events << QStringLiteral("run %1 ended").arg(panel);
+        if (panel == 1)
+            fakedl::install(app, {"out [download] 100% of 1.00MiB in 00:01\\n", "exit 0"});
+    });
+    connect(controller, &DownloadController::Idle, this, [&] { events << QStringLiteral("idle"); });
+    QSignalSpy done(stopAll(), &StopAll::DismissAllFinished);
+    QList<int> cancelled;
+    connect(f->findChild<PanelFade *>(), &PanelFade::FadeStarted, this, [&](int index) { cancelled << index; });
+    connect(stopAll(), &StopAll::DismissAllFinished, this, [&] {
+        events << QStringLiteral("dismissed");
+    });
+    QTimer closeAll;
+    closeAll.setInterval(20);
+    connect(&closeAll, &QTimer::timeout, this, [&] {
+        if (!f->Label3[1] || f->Label3[1]->caption() != QLatin1String("10%"))
+            return;
+        closeAll.stop();
+        QTest::mouseClick(f->Label9[2], Qt::LeftButton, {}, QPoint(3, 3));
+        events << QStringLiteral("clicked");
+    });
+    closeAll.start();
+    f->Text1->setText(QStringLiteral("https://video.example/watch?v=1"));
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    closeAll.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 30000);
+
+    // The click returns at once, the stopped run ends, and the queued address
+    // starts after its usual rest, while the panels are still being dismissed:
+    // the queued run's panel too, once it shows.
+    QCOMPARE(events.mid(0, 2), (QStringList{"clicked", "run 1 ended"}));
+    QVERIFY2(events.indexOf("run 2 ended") > 1 && events.indexOf("idle") > events.indexOf("run 2 ended"),
+             qPrintable(events.join(u'|')));
+    QCOMPARE(events.count("dismissed"), 1);
+    QCOMPARE(cancelled, (QList<int>{1, 2}));
+    QVERIFY(f->Picture2[1]->isHidden());
+    QVERIFY(f->Picture2[2]->isHidden());
+    // (The record starts anew with the second script.)
+    QCOMPARE(fakedl::records(app).size(), 1);
+    QCOMPARE(fakedl::records(app).first().args.last(), QStringLiteral("https://video.example/queued"));
 }
 
 ZOK_TEST_MAIN(TstStopAll)

@@ -63,7 +63,7 @@ void attachBehaviours(Form1 &f)
     new ViewNavigation(f);
     auto *notice = new SavedNotice(f);
     new SaveLocation(f);
-    new DownloadQueue(f, notice);
+    new DownloadQueue(f, notice, controller);
     auto *fade = new PanelFade(f);
     QObject::connect(fade, &PanelFade::FadeStarted, display, &PanelDisplay::SlideOver);
     new StopAll(f, *fade);

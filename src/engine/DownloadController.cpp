@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPersistentModelIndex>
 
 namespace {
 void yield() { QCoreApplication::processEvents(); }
@@ -67,30 +68,16 @@ void DownloadController::EnterKey(int key, Qt::KeyboardModifiers)
         return;
     m_active = true;
     m_entered.reset();
+    m_kept.reset();
     const QPointer<Form1> alive(&f);
     QString address = f.Text1->text();
     for (;;) {
         startOne(address);
         if (!alive || f.Closing)
             return;
-        m_resting = true;
-        std::optional<QString> queued;
-        if (f.List4->count() > 0) {
-            // Queued addresses run one after another, first in, first out.
-            // The address is taken now: whatever reaches the bar during the
-            // wait does not replace it.
-            queued = f.List4->item(0)->text();
-            f.Text1->setText(*queued);
-            f.List4->setFocus();
-            yield();
-            delete f.List4->takeItem(0);
-            platform::waitSeconds(2);
-        } else {
-            platform::waitSeconds(1);
-        }
+        const std::optional<QString> queued = handOff();
         if (!alive || f.Closing)
             return;
-        m_resting = false;
         if (std::optional<QString> entered = takeEnteredAddress()) {
             // The queued address stays first in the queue, after this one
             // (unless ENTER was pressed on that address itself, shown in the bar).
@@ -103,12 +90,86 @@ void DownloadController::EnterKey(int key, Qt::KeyboardModifiers)
             break;
         }
     }
-    if (f.Text1->text() != sample::kSampleAddress)
+    m_active = false;
+    // An address that reached the bar and was not downloaded is left there,
+    // ready for ENTER: the newest one, else one that a later run's start
+    // had to clear away.
+    if (f.Text1->text().isEmpty() && m_kept)
+        f.Text1->setText(*m_kept);
+    m_kept.reset();
+    if (f.Text1->text().isEmpty())
         f.Text1->setText(sample::kSampleAddress);
     f.Text1->setSelection(0, static_cast<int>(f.Text1->text().size()));
-    m_active = false;
     emit Idle();
 }
+
+std::optional<QString> DownloadController::handOff()
+{
+    const QPointer<Form1> alive(&f);
+    std::optional<QString> queued;
+    bool rested = false;
+    m_resting = true;
+    for (;;) {
+        if (f.List4->count() > 0) {
+            // Queued addresses run one after another, first in, first out.
+            // The entry is followed, not its row: a removal answered or a
+            // "Clear Queue" during the yield takes that very entry, and then
+            // it is not downloaded.
+            const QPersistentModelIndex first(f.List4->model()->index(0, 0));
+            const QString text = f.List4->item(0)->text();
+            writeBar(text, text);
+            f.List4->setFocus();
+            yield();
+            if (!alive || f.Closing)
+                return std::nullopt;
+            if (!first.isValid()) {
+                if (f.Text1->text() == text)
+                    writeBar(QString(), text);
+                continue;
+            }
+            delete f.List4->takeItem(first.row());
+            // The address is taken now: whatever reaches the bar during the
+            // wait does not replace it.
+            queued = text;
+            platform::waitSeconds(2);
+            if (!alive || f.Closing)
+                return std::nullopt;
+            break;
+        }
+        // An address queued during the rest after the last run is started
+        // too, instead of waiting in the queue for a run that may not come;
+        // an address entered meanwhile goes first.
+        if (rested)
+            break;
+        platform::waitSeconds(1);
+        if (!alive || f.Closing)
+            return std::nullopt;
+        rested = true;
+        if (m_entered)
+            break;
+    }
+    m_resting = false;
+    return queued;
+}
+
+void DownloadController::writeBar(const QString &text, const QString &own)
+{
+    // The bar is emptied when a run starts, so anything in it other than
+    // the address the controller itself put there arrived since: copied or
+    // typed. One that is queued or entered for the next run is downloaded
+    // anyway.
+    const QString there = f.Text1->text().trimmed();
+    const bool downloaded = there == own.trimmed() || (m_entered && there == m_entered->trimmed())
+                            || !f.List4->findItems(there, Qt::MatchExactly).isEmpty();
+    if (!there.isEmpty() && !downloaded)
+        m_kept = there;
+    // The controller's own write is no arrival to be queued.
+    m_writing = true;
+    f.Text1->setText(text);
+    m_writing = false;
+}
+
+bool DownloadController::takesArrivals() const { return m_active && !m_writing; }
 
 // From the end of a run's output until the next run starts.
 bool DownloadController::acceptsEnteredAddress() const
@@ -140,7 +201,7 @@ void DownloadController::startOne(const QString &address)
     if (auto *site = f.findChild<TargetSite *>())
         site->ExtractDomain(address);
     f.Label7->show();
-    f.Text1->setText(QString());
+    writeBar(QString(), address);
     GetVideoDownload();
 }
 

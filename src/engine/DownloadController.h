@@ -31,6 +31,10 @@ public:
     DOSOutputs *objDOS() const { return m_dos; }
     // The options of the settings page as they stand now.
     CommandBuilder::Settings currentSettings() const;
+    // From ENTER until the bar is back at rest, runs and the rests between
+    // them alike: an address reaching the bar now arrives during a download.
+    // The controller's own writes to the bar are not arrivals.
+    bool takesArrivals() const;
 
 signals:
     // A download's output has ended and the panel shows how (tests wait on it).
@@ -40,6 +44,12 @@ signals:
 
 private:
     void startOne(const QString &address);
+    // After a run: the next queued address, taken out of the queue, once the
+    // rest after the run is over; nothing when the queue stays empty.
+    std::optional<QString> handOff();
+    // Writes the bar; what it held is kept for the end when it was not
+    // own (the address the controller put there) and is not queued.
+    void writeBar(const QString &text, const QString &own);
     bool acceptsEnteredAddress() const;
     std::optional<QString> takeEnteredAddress();
     void onOutput(const QByteArray &chunk);
@@ -56,4 +66,6 @@ private:
     bool m_active = false;
     bool m_resting = false;                 // in the waits between runs
     std::optional<QString> m_entered;       // ENTER during those waits
+    std::optional<QString> m_kept;          // an arrival a run's start cleared away
+    bool m_writing = false;                 // the controller writes the bar
 };

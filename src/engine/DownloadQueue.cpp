@@ -1,5 +1,6 @@
 #include "engine/DownloadQueue.h"
 
+#include "engine/DownloadController.h"
 #include "platform/DataFolder.h"
 #include "platform/Prompt.h"
 #include "ui/Form1.h"
@@ -50,8 +51,8 @@ QString DownloadQueue::removeText(const QString &entry)
     return QStringLiteral("Remove this video download ?\n") + entry;
 }
 
-DownloadQueue::DownloadQueue(Form1 &form, SavedNotice *notice)
-    : QObject(&form), f(form), m_notice(notice)
+DownloadQueue::DownloadQueue(Form1 &form, SavedNotice *notice, const DownloadController *controller)
+    : QObject(&form), f(form), m_notice(notice), m_controller(controller)
 {
     connect(f.Text1, &ctl::TextBox::Change, this, &DownloadQueue::QueueTest);
     connect(f.List4, &QListWidget::itemDoubleClicked, this,
@@ -109,14 +110,23 @@ QStringList DownloadQueue::readEntries(const QByteArray &contents)
 
 void DownloadQueue::QueueTest()
 {
+    if (m_trimming)
+        return;
     const QString text = f.Text1->text();
     const QString trimmed = text.trimmed();
+    // Typed by the user rather than written by the program (a copied address).
+    const bool typed = f.Text1->isModified();
     if (trimmed != text) {
-        // The change this causes runs the test on the trimmed text.
+        m_trimming = true;
         f.Text1->setText(trimmed);
-        return;
+        f.Text1->setModified(typed);
+        m_trimming = false;
     }
-    if (queues(f.Check1[5]->value(), f.DownloadInProgress, trimmed))
+    // Between runs the bar is open for typing; what the user types there is
+    // kept in the bar (ENTER starts it), not queued one key at a time.
+    const bool downloading =
+        f.DownloadInProgress || (m_controller && m_controller->takesArrivals() && !typed);
+    if (queues(f.Check1[5]->value(), downloading, trimmed))
         f.List4->addItem(trimmed);
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class DownloadController;
 class Form1;
 class SavedNotice;
 
@@ -15,7 +16,9 @@ class DownloadQueue : public QObject
 {
     Q_OBJECT
 public:
-    DownloadQueue(Form1 &form, SavedNotice *notice);
+    // The controller tells whether an address arrives during a download,
+    // the rests between its runs included.
+    DownloadQueue(Form1 &form, SavedNotice *notice, const DownloadController *controller = nullptr);
 
     static const QString kFileName;       // "DownloadList.dat"
     static const QString kNotSaved;       // "Your list could not be saved."
@@ -43,7 +46,9 @@ public:
     // The path of the saved queue.
     static QString filePath();
 
-    // Runs on every change of the address bar's text.
+    // Runs on every change of the address bar's text: trims it, and queues
+    // it while a download runs (from ENTER until the bar rests again, except
+    // what the user types into the open bar between two runs).
     void QueueTest();
     // Double-click on an entry: asks, then removes that very entry (if it is
     // still queued once the question is answered).
@@ -67,4 +72,6 @@ private:
 
     Form1 &f;
     SavedNotice *m_notice;
+    const DownloadController *m_controller;
+    bool m_trimming = false;
 };

@@ -8,7 +8,6 @@
 #include "ui/controls/PointerEvents.h"
 
 #include <QFileInfo>
-#include <QPointer>
 #include <unistd.h>
 
 namespace {
@@ -53,12 +52,30 @@ int StopAll::firstVisiblePanel() const
 
 void StopAll::DismissAll()
 {
-    const QPointer<Form1> alive(&f);
-    for (int i = firstVisiblePanel(); i > 0; i = firstVisiblePanel()) {
-        m_fade.Cancel(i);
-        platform::waitSeconds(kDismissSpacing);
-        if (!alive || f.Closing)
-            return;
+    // A second click while panels are being dismissed would only restart
+    // the fade of the panel going now.
+    if (m_dismissing)
+        return;
+    m_dismissing = true;
+    DismissNext();
+}
+
+void StopAll::DismissNext()
+{
+    if (f.Closing) {
+        m_dismissing = false;
+        return;
     }
-    emit DismissAllFinished();
+    const int i = firstVisiblePanel();
+    if (i == 0) {
+        m_dismissing = false;
+        emit DismissAllFinished();
+        return;
+    }
+    m_fade.Cancel(i);
+    // The spacing is waited beside everything else, not in a loop of its
+    // own: the click arrives inside a running download, whose stopped run
+    // could otherwise end, and the next queued address start, only once
+    // every panel had been dismissed.
+    platform::afterSeconds(kDismissSpacing, this, [this] { DismissNext(); });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // "Close All Downloads": ends this user's running downloaders (and whatever
 // they started), then dismisses the visible download panels one by one,
-// lowest index first, 8 whole seconds apart.
+// lowest index first, 8 whole seconds apart, while the rest of the program
+// (the stopped run's end, the next queued address) goes on.
 //
 // A downloader ended this way ends its run like any other failed run; the
 // queue is not cleared, so the next queued address still starts.
@@ -22,7 +23,8 @@ public:
     // its descendants. Returns how many processes were signalled.
     int KillAllDownloads();
     // Cancels the first visible panel, waits 8 to 9 seconds, and starts over
-    // until no panel is visible. Returns when the last one has been handled.
+    // until no panel is visible. Returns at once; DismissAllFinished tells
+    // when the last one has been handled. A click while this runs adds nothing.
     void DismissAll();
 
     // The process names KillAllDownloads looks for: the name of the
@@ -38,9 +40,11 @@ signals:
     void DismissAllFinished();
 
 private:
+    void DismissNext();
     int firstVisiblePanel() const;
 
     Form1 &f;
     PanelFade &m_fade;
     pid_t m_scope = 0;
+    bool m_dismissing = false;
 };

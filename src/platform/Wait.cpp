@@ -40,4 +40,19 @@ void waitSeconds(int n)
     loop.exec();
 }
 
+void afterSeconds(int n, QObject *context, std::function<void()> done)
+{
+    const qint64 end = clock().seconds() + n;
+    auto *poll = new QTimer(context);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, end, done = std::move(done)] {
+        if (clock().seconds() <= end)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        done();
+    });
+    poll->start();
+}
+
 } // namespace platform

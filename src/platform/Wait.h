@@ -4,6 +4,9 @@
 // is later than that, so a wait of N lasts between N and N + 1 seconds.
 // The clock is replaceable so that tests need not sit through the waits.
 #include <QtGlobal>
+#include <functional>
+
+class QObject;
 
 namespace platform {
 
@@ -19,5 +22,9 @@ Clock &clock();
 void setClock(Clock *c);
 
 void waitSeconds(int n);
+
+// The same wait without holding up the caller: done runs from the event
+// loop once it is over, unless context has gone by then.
+void afterSeconds(int n, QObject *context, std::function<void()> done);
 
 } // namespace platform

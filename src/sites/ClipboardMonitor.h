@@ -1,7 +1,7 @@
 #pragma once
 // With "Monitor Clipboard" ticked, every tick of Timer5 looks at the
-// clipboard; a new text beginning with "http" is put into the address bar,
-// selected and given the focus, ready for ENTER. The address bar's own change
+// clipboard; a new text beginning with "http" is put into the address bar
+// (its first line, trimmed), selected and given the focus, ready for ENTER. The address bar's own change
 // handling then trims it and queues it while a download runs.
 #include <QObject>
 #include <QString>
@@ -18,6 +18,10 @@ public:
     void CheckClipboard();
     // The last clipboard text put into the address bar, for the whole run.
     QString LastClipboardText;
+
+    // What of a clipboard text goes into the bar: the first line, without
+    // surrounding blanks (any line break ends it: LF, CR, Unicode's own).
+    static QString firstLine(const QString &text);
 
 private:
     Form1 &f;
