@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (tests/fuzz) with clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-fuzz and runs each for a bounded time.
+# Builds the whole tree (program, tests, benchmarks, tools and the libFuzzer
+# targets of tests/fuzz) with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz, so that the tree is kept building
+# with a second compiler, and runs each libFuzzer target for a bounded time.
 # A crash, a broken invariant, a leak, a time-out or a memory blow-up fails
 # the script; the input that caused it is printed in base64, to be added to
 # tests/fuzz/regressions/<target>/.
@@ -31,7 +33,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-fuzz -DZOK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" "${launcher[@]}" >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz-targets
+cmake --build build-fuzz -j"$(nproc)"
 
 if [ $# -gt 0 ]; then
   targets=("$@")

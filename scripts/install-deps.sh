@@ -9,7 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   yt-dlp ffmpeg
   fonts-liberation fonts-dejavu-core
-  xvfb xauth libxtst6
+  xvfb xauth libxtst6 openbox
+  desktop-file-utils iproute2
 )
 
 missing=()

@@ -203,8 +203,8 @@ void TstHostileOutput::badBytesShowAsReadableText_data()
     QTest::addColumn<QString>("location"); // the same
     QTest::addColumn<QString>("percent");
     QTest::addColumn<QString>("completion");
-    const QString nul(QChar(0));
-    const QString bad(QChar(QChar::ReplacementCharacter));
+    const QString nul = QString(QChar(0));
+    const QString bad = QString(QChar(QChar::ReplacementCharacter));
     QTest::newRow("title")
         << QStringList{"out [download] Destination: /v/a\\xff\\xfeb\\x00c\\x1b[31md.mp4\\n",
                        "out \\r[download] 100% of 1.00MiB in 00:01\\n", "exit 0"}

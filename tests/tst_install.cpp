@@ -145,14 +145,29 @@ private slots:
         QCOMPARE(desktop.value(QStringLiteral("Exec")).toString(), QStringLiteral("zok-video-download"));
         QCOMPARE(desktop.value(QStringLiteral("Icon")).toString(), QStringLiteral("zok-video-download"));
         const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-        if (validator.isEmpty())
-            QSKIP("desktop-file-validate is not installed (desktop-file-utils)");
-        QProcess validate;
-        validate.setProcessChannelMode(QProcess::MergedChannels);
-        validate.start(validator, {entry});
-        QVERIFY(validate.waitForFinished(30000));
-        const QByteArray said = validate.readAll();
-        QVERIFY2(validate.exitCode() == 0 && !said.contains("error"), said.constData());
+        // scripts/install-deps.sh installs it: a missing validator is a
+        // broken test machine, not a reason to pass unchecked.
+        QVERIFY2(!validator.isEmpty(), "desktop-file-validate is not installed (desktop-file-utils)");
+        auto validate = [&validator](const QString &file, QByteArray *said) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(validator, {file});
+            const bool finished = p.waitForFinished(30000);
+            *said = p.readAll();
+            return finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+                   && !said->contains("error");
+        };
+        QByteArray said;
+        QVERIFY2(validate(entry, &said), said.constData());
+        // The validator does reject a broken entry: this check can fail.
+        QFile in(entry);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QString broken = m_dir.path() + QStringLiteral("/broken.desktop");
+        QFile out(broken);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(in.readAll().replace("Type=Application", "Type=Program"));
+        out.close();
+        QVERIFY2(!validate(broken, &said), said.constData());
     }
 
     // The installed program starts off-screen and keeps running, with a

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QWindow>
 #include <QtTest>
 #include <memory>
@@ -74,6 +76,29 @@ QStringList netWmState(QWindow *window)
     free(reply);
     return names;
 }
+
+// Whether an EWMH window manager runs: the root names its check window, and
+// that window names itself.
+bool windowManagerRunning()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11->connection();
+    auto *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr);
+    const xcb_atom_t check = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    auto checkWindowOf = [c, check](xcb_window_t w) {
+        auto *reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        xcb_window_t named = XCB_WINDOW_NONE;
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
+            named = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
+        free(reply);
+        return named;
+    };
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t wm = checkWindowOf(root);
+    return wm != XCB_WINDOW_NONE && checkWindowOf(wm) == wm;
+}
 #endif
 
 } // namespace
@@ -86,6 +111,7 @@ class TstTaskbar : public QObject
     std::unique_ptr<Form1> f;
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void mainWindowLeftOutBeforeItIsMapped();
@@ -93,6 +119,18 @@ private slots:
     void otherWindowBehaviourKept();
     void x11StateSetOnTheMainWindowOnly();
 };
+
+void TstTaskbar::initTestCase()
+{
+#ifdef ZOK_TEST_XCB
+    // On X11 (the child of x11StateSetOnTheMainWindowOnly) a window manager
+    // keeps _NET_WM_STATE of mapped windows; without one the property would
+    // only echo what the program wrote. It has to be up before the first
+    // window is mapped.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QTRY_VERIFY2_WITH_TIMEOUT(windowManagerRunning(), "no window manager on this display", 10000);
+#endif
+}
 
 void TstTaskbar::init()
 {
@@ -150,8 +188,32 @@ void TstTaskbar::otherWindowBehaviourKept()
 void TstTaskbar::x11StateSetOnTheMainWindowOnly()
 {
 #ifdef ZOK_TEST_XCB
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs an X server with a window manager, as QT_QPA_PLATFORM=xcb under xvfb-run");
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        // This function again, in a child on a private X display with a real
+        // window manager: never the display of whoever runs the tests.
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        QVERIFY2(!xvfb.isEmpty(), "xvfb-run is not installed (scripts/install-deps.sh installs xvfb)");
+        QVERIFY2(!openbox.isEmpty(), "openbox is not installed (scripts/install-deps.sh installs it)");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        // The window manager runs for as long as the test does.
+        child.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
+                           QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("\"$0\" --sm-disable & wm=$!; \"$@\"; rc=$?; kill $wm; wait $wm; exit $rc"),
+                           openbox, QCoreApplication::applicationFilePath(),
+                           QStringLiteral("x11StateSetOnTheMainWindowOnly")});
+        QVERIFY(child.waitForStarted(30000));
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray said = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, said.constData());
+        // It ran, and did not skip.
+        QVERIFY2(said.contains("PASS   : TstTaskbar::x11StateSetOnTheMainWindowOnly()"), said.constData());
+        return;
+    }
     // The real window system this time.
     f.reset();
     platform::setTaskbar(nullptr);
@@ -168,7 +230,7 @@ void TstTaskbar::x11StateSetOnTheMainWindowOnly()
     QTRY_VERIFY(f->isVisible());
     QTRY_VERIFY(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
 #else
-    QSKIP("built without the X11 client library");
+    QFAIL("built without the X11 client library (libxcb1-dev)");
 #endif
 }
 

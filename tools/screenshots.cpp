@@ -3,7 +3,16 @@
 // is needed) with a desktop behind it that shows through the see-through
 // areas, the finished download, and the settings page.
 //
-//   zok-screenshots OUTPUT_FOLDER    (on an X display, e.g. under xvfb-run)
+//   zok-screenshots OUTPUT_FOLDER [HOME SITE ADDRESS]
+//
+// on an X display (scripts/screenshots.sh runs it under xvfb-run with a window
+// manager). Alone it works in a private temporary home and serves from
+// 127.0.0.1 on a free port. With HOME, SITE and ADDRESS the pictures show
+// what a user sees: HOME is taken as the home folder (videos go to its
+// Videos folder) and the video comes from http://SITE/ on port 80 of
+// ADDRESS. The script makes these real inside private namespaces (a scratch
+// /home, a hosts file that maps SITE to ADDRESS, a network of its own), so
+// nothing of the machine's is touched.
 #include "app/SettingsStore.h"
 #include "app/StartUp.h"
 #include "engine/DownloadController.h"
@@ -14,6 +23,7 @@
 #include "ui/ViewNavigation.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLinearGradient>
@@ -66,11 +76,23 @@ bool save(const QString &folder, const QString &name, const QRect &area)
 
 int main(int argc, char *argv[])
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: zok-screenshots OUTPUT_FOLDER\n");
+    if (argc != 2 && argc != 5) {
+        std::fprintf(stderr, "usage: zok-screenshots OUTPUT_FOLDER [HOME SITE ADDRESS]\n");
         return 2;
     }
     TestEnv env; // a private home, settings and application folder
+    QString home = env.home();
+    if (argc == 5) {
+        home = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+        if (!QDir(home).mkpath(QStringLiteral("Videos"))) {
+            std::fprintf(stderr, "cannot make %s/Videos\n", argv[2]);
+            return 2;
+        }
+        qputenv("HOME", home.toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toLocal8Bit());
+        qputenv("XDG_VIDEOS_DIR", (home + QStringLiteral("/Videos")).toLocal8Bit());
+    }
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
@@ -82,25 +104,36 @@ int main(int argc, char *argv[])
 
     Backdrop backdrop;
     backdrop.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // A desktop window: a window manager keeps it below the others.
+    backdrop.setAttribute(Qt::WA_X11NetWmWindowTypeDesktop);
     backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
     backdrop.show();
     if (!QTest::qWaitForWindowExposed(&backdrop)) {
         std::fprintf(stderr, "the backdrop was never shown\n");
         return 1;
     }
+    // The pointer rests on the desktop, not on a list row that would show it.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomLeft());
 
     // About 16 seconds of download at 1.5 MB/s.
     MediaServer server(MediaServer::generate(24 * 1024 * 1024), 1536 * 1024);
-    if (!server.start())
+    if (argc == 5) {
+        server.setHostName(QString::fromLocal8Bit(argv[3]));
+        if (!server.start(QHostAddress(QString::fromLocal8Bit(argv[4])), 80)) {
+            std::fprintf(stderr, "cannot serve on %s port 80\n", argv[4]);
+            return 1;
+        }
+    } else if (!server.start()) {
         return 1;
+    }
 
     // The shipped lists, so that the side panel shows its websites.
     const QDir data(QStringLiteral(ZOK_DATA_DIR));
     for (const QString &name : data.entryList({QStringLiteral("*.dat")}, QDir::Files))
         QFile::copy(data.filePath(name), env.appFolder() + QLatin1Char('/') + name);
 
-    // The downloads land in the private folder, never where this runs.
-    QDir::setCurrent(env.root());
+    // Nothing lands where this runs.
+    QDir::setCurrent(home);
     std::unique_ptr<Form1> f(StartUp::Main());
     f->move(40, 40);
     // Settings saved once, as a user does first: downloads go to the videos
@@ -113,6 +146,12 @@ int main(int argc, char *argv[])
     }
     for (int i = 0; i < 100 && !platform::WindowColorKey::of(f.get()); ++i)
         QTest::qWait(50);
+    // A window manager may still stack the program below the backdrop, which
+    // had the focus first.
+    backdrop.lower();
+    f->raise();
+    f->activateWindow();
+    QTest::qWait(300);
     const QRect area = f->frameGeometry().adjusted(-24, -24, 24, 24);
     auto *controller = f->findChild<DownloadController *>();
     auto *views = f->findChild<ViewNavigation *>();

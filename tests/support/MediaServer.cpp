@@ -14,11 +14,12 @@ MediaServer::MediaServer(QByteArray body, qint64 bytesPerSecond, QObject *parent
     connect(&m_server, &QTcpServer::newConnection, this, &MediaServer::onConnection);
 }
 
-bool MediaServer::start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+bool MediaServer::start(const QHostAddress &address, quint16 port) { return m_server.listen(address, port); }
 
 QString MediaServer::url(const QString &name) const
 {
-    return QStringLiteral("http://127.0.0.1:%1/%2").arg(port()).arg(name);
+    const QString site = port() == 80 ? m_hostName : m_hostName + QLatin1Char(':') + QString::number(port());
+    return QStringLiteral("http://%1/%2").arg(site, name);
 }
 
 QByteArray MediaServer::generate(qint64 size)

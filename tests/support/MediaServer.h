@@ -15,9 +15,13 @@ public:
     // bytesPerSecond 0 serves as fast as the connection takes it.
     MediaServer(QByteArray body, qint64 bytesPerSecond, QObject *parent = nullptr);
 
-    bool start();
+    // Listens on the given address and port (0: a free one).
+    bool start(const QHostAddress &address = QHostAddress::LocalHost, quint16 port = 0);
     quint16 port() const { return m_server.serverPort(); }
-    // The address of the file: http://127.0.0.1:PORT/<name>
+    // The site name the addresses use instead of 127.0.0.1, for a name that a
+    // private hosts file maps to the listening address.
+    void setHostName(const QString &name) { m_hostName = name; }
+    // The address of the file: http://127.0.0.1:PORT/<name> (no port for 80).
     QString url(const QString &name = QStringLiteral("clip.mp4")) const;
     const QByteArray &body() const { return m_body; }
     int requests() const { return m_requests; }
@@ -42,6 +46,7 @@ private:
     std::map<QTcpSocket *, Transfer> m_transfers;
     QTcpServer m_server;
     QByteArray m_body;
+    QString m_hostName = QStringLiteral("127.0.0.1");
     qint64 m_rate;
     int m_requests = 0;
 };
