@@ -10,6 +10,7 @@ packages=(
   yt-dlp ffmpeg
   fonts-liberation fonts-dejavu-core
   xvfb xauth libxtst6
+  appstream desktop-file-utils librsvg2-bin
 )
 
 missing=()
