@@ -10,7 +10,7 @@ packages=(
   yt-dlp ffmpeg
   fonts-liberation fonts-dejavu-core
   xvfb xauth libxtst6 openbox
-  desktop-file-utils iproute2
+  appstream desktop-file-utils librsvg2-bin iproute2
 )
 
 missing=()

@@ -1,8 +1,8 @@
 // `cmake --install` into a temporary prefix: the program, its desktop entry,
-// icons, manual page and every shipped data file land where desktops and the
-// program look for them, and the installed program starts. Run from the
-// installed bin folder, the program writes only into the user's data folder
-// and prefers the user's own downloader to one beside it.
+// icons, software-centre entry, manual page and every shipped data file land
+// where desktops and the program look for them, and the installed program
+// starts. Run from the installed bin folder, the program writes only into the
+// user's data folder and prefers the user's own downloader to one beside it.
 #include "engine/DownloadQueue.h"
 #include "engine/DownloaderTool.h"
 #include "history/HistoryLog.h"
@@ -11,11 +11,17 @@
 #include "support/TestEnv.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
+#include <algorithm>
+#include <cstdlib>
+
+// Every size a desktop picks from, up to the software centre's 256 px.
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 class TstInstall : public QObject
 {
@@ -108,10 +114,11 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::newRow("program") << "bin/zok-video-download";
         QTest::newRow("desktop entry") << "share/applications/zok-video-download.desktop";
-        for (int size : {16, 24, 32, 48, 64})
+        for (int size : kIconSizes)
             QTest::addRow("icon %d", size) << QStringLiteral("share/icons/hicolor/%1x%1/apps/zok-video-download.png").arg(size);
         QTest::newRow("scalable icon") << "share/icons/hicolor/scalable/apps/zok-video-download.svg";
         QTest::newRow("manual") << "share/man/man1/zok-video-download.1";
+        QTest::newRow("metainfo") << "share/metainfo/io.github.zokvideodownload.zok_video_download.metainfo.xml";
         // Every shipped data file of the source tree.
         const QStringList shipped = QDir(QStringLiteral(ZOK_SOURCE_DIR "/data")).entryList({QStringLiteral("*.dat")});
         for (const QString &name : shipped)
@@ -126,7 +133,7 @@ private slots:
     void iconsHaveTheirSize_data()
     {
         QTest::addColumn<int>("size");
-        for (int size : {16, 24, 32, 48, 64})
+        for (int size : kIconSizes)
             QTest::addRow("%d", size) << size;
     }
     void iconsHaveTheirSize()
@@ -134,6 +141,35 @@ private slots:
         QFETCH(int, size);
         const QImage icon(prefix() + QStringLiteral("/share/icons/hicolor/%1x%1/apps/zok-video-download.png").arg(size));
         QCOMPARE(icon.size(), QSize(size, size));
+    }
+
+    // Each PNG is the scalable icon rendered at its size (by
+    // scripts/render-icons.sh), up to the renderer's edge smoothing.
+    void iconsAreRenderedFromTheScalableIcon_data() { iconsHaveTheirSize_data(); }
+    void iconsAreRenderedFromTheScalableIcon()
+    {
+        QFETCH(int, size);
+        const QString renderer = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
+        if (renderer.isEmpty())
+            QSKIP("rsvg-convert is not installed (librsvg2-bin): the PNG icons were not compared with the SVG");
+        const QString icons = prefix() + QStringLiteral("/share/icons/hicolor/");
+        QProcess render;
+        render.start(renderer, {QStringLiteral("--width"), QString::number(size), QStringLiteral("--height"),
+                                QString::number(size), icons + QStringLiteral("scalable/apps/zok-video-download.svg")});
+        QVERIFY(render.waitForFinished(30000));
+        QCOMPARE(render.exitCode(), 0);
+        const QImage rendered = QImage::fromData(render.readAllStandardOutput()).convertToFormat(QImage::Format_ARGB32);
+        const QImage shipped = QImage(icons + QStringLiteral("%1x%1/apps/zok-video-download.png").arg(size))
+                                   .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(shipped.size(), rendered.size());
+        int worst = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const QRgb a = shipped.pixel(x, y), b = rendered.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        QVERIFY2(worst <= 8, qPrintable(QStringLiteral("largest channel difference %1").arg(worst)));
     }
 
     void desktopEntry()
