@@ -53,7 +53,7 @@ void TstHistoryEndToEnd::twoDownloadsInEachMode()
     QFile::remove(log);
     QFile::remove(copy);
 
-    MediaServer server(MediaServer::generate(512 * 1024 + 7), 1024 * 1024);
+    MediaServer server(MediaServer::generate(512 * 1024 + 7), 0);
     QVERIFY(server.start());
 
     FastClock clock;
