@@ -119,6 +119,9 @@ void TstClock::timerWritesTheCurrentTime()
     std::unique_ptr<Form1> f(StartUp::Main());
     QCOMPARE(f->Timer2->interval(), 750);
     QVERIFY(f->Timer2->isEnabled());
+    // The same running timer at test speed.
+    f->Timer2->setInterval(20);
+    QVERIFY(f->Timer2->isEnabled());
     // Until the first tick the label shows its design caption.
     QCOMPARE(f->Label14->caption(), QStringLiteral("<%TimeDate%>"));
 

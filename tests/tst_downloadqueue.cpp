@@ -226,7 +226,7 @@ void TstDownloadQueue::failedSaveKeepsTheOldFileAndSaysSo()
     QVERIFY(!f->Picture8->isHidden());
     QVERIFY2(f->Label18->caption().startsWith(QStringLiteral("Your list could not be saved.")),
              qPrintable(f->Label18->caption()));
-    QVERIFY(f->Label18->caption().size() > DownloadQueue::kNotSaved.size());
+    QVERIFY(f->Label18->caption().size() > QStringLiteral("Your list could not be saved.").size());
 }
 
 void TstDownloadQueue::failingFoldersKeepTheOldFileAndSaySo_data()
@@ -272,10 +272,10 @@ void TstDownloadQueue::failingFoldersKeepTheOldFileAndSaySo()
     QVERIFY(!f->Picture8->isHidden());
     const QString notice = f->Label18->caption();
     if (saved) {
-        QCOMPARE(notice, SavedNotice::kQueueSaved);
+        QCOMPARE(notice, QStringLiteral("Your list has been saved."));
         QCOMPARE(readFile(userList), DownloadQueue::fileContents(entries));
     } else {
-        QVERIFY2(notice.startsWith(DownloadQueue::kNotSaved + QLatin1Char(' ')), qPrintable(notice));
+        QVERIFY2(notice.startsWith(QStringLiteral("Your list could not be saved.") + QLatin1Char(' ')), qPrintable(notice));
         QVERIFY(!QFileInfo::exists(userList));
     }
 }
@@ -417,8 +417,8 @@ void TstDownloadQueue::failedQueueDeleteSaysSo()
     QCOMPARE(prompt->asked.size(), 2);
     QCOMPARE(readFile(DownloadQueue::filePath()), saved);
     QCOMPARE(prompt->told.size(), 1);
-    QCOMPARE(prompt->told[0].title, DownloadQueue::kDeleteTitle);
-    QVERIFY2(prompt->told[0].text.startsWith(DownloadQueue::kNotDeleted + QStringLiteral(" (")),
+    QCOMPARE(prompt->told[0].title, QStringLiteral("Delete Video Queue"));
+    QVERIFY2(prompt->told[0].text.startsWith(QStringLiteral("Your video download Queue could not be deleted.") + QStringLiteral(" (")),
              qPrintable(prompt->told[0].text));
 }
 
@@ -430,12 +430,15 @@ void TstDownloadQueue::startUpOfferComesOnceAfterTwoSeconds()
     f.reset(StartUp::Main());
     QCOMPARE(f->Timer7->interval(), 2000);
     QVERIFY(f->Timer7->isEnabled());
+    // The same running timer at test speed.
+    f->Timer7->setInterval(50);
     QTRY_COMPARE_WITH_TIMEOUT(prompt->asked.size(), 1, 10000);
     QCOMPARE(f->List4->items(), QStringList{"https://s/1"});
     // Loading the saved queue starts nothing.
     QVERIFY(!f->DownloadInProgress);
     QVERIFY(!f->Picture2[1]);
-    QTest::qWait(2500);
+    // Many intervals later there is still only the one question.
+    QTest::qWait(500);
     QCOMPARE(prompt->asked.size(), 1);
 }
 

@@ -4,6 +4,7 @@
 #include "app/SampleAddress.h"
 #include "app/StartUp.h"
 #include "engine/DownloadController.h"
+#include "platform/Wait.h"
 #include "support/FakeDownloader.h"
 #include "support/MediaServer.h"
 #include "support/TestEnv.h"
@@ -16,10 +17,24 @@
 #include <QtTest>
 #include <memory>
 
+namespace {
+// The rest after each run is not the subject here: a clock that moves one
+// second per reading.
+class FastClock : public platform::Clock
+{
+public:
+    qint64 seconds() override { return ++now; }
+    qint64 now = 1000;
+};
+} // namespace
+
 class TstEndToEnd : public QObject
 {
     Q_OBJECT
+    FastClock clock;
 private slots:
+    void initTestCase() { platform::setClock(&clock); }
+    void cleanupTestCase() { platform::setClock(nullptr); }
     void realDownloaderFetchesTheFileIntoTheSaveFolder();
     void dollarInTheFolderName_data();
     void dollarInTheFolderName();

@@ -480,9 +480,9 @@ void TstHistory::unwritableLogAtTheEndIsToldAndWaitsForTheUser()
     QVERIFY(!log->WritePending());
     QCOMPARE(prompt.told.size(), 1);
     QCOMPARE(prompt.toldAndWaited.size(), 1);
-    QCOMPARE(prompt.toldAndWaited[0].title, HistoryLog::kWarningTitle);
+    QCOMPARE(prompt.toldAndWaited[0].title, QStringLiteral("Download History"));
     const QString text = prompt.toldAndWaited[0].text;
-    QVERIFY2(text.startsWith(HistoryLog::lostText(logPath(), QString(), {}).section(QLatin1Char('('), 0, 0)),
+    QVERIFY2(text.startsWith(QStringLiteral("Your download history could not be written to %1 (").arg(logPath())),
              qPrintable(text));
     const QString when = HistoryLog::DateTimeText(kNow);
     // The user reads which downloads are missing from the log.
@@ -509,8 +509,8 @@ void TstHistory::unwritableLogKeepsTheRecordForTheNextTick()
     QCOMPARE(log->unwrittenLines(), QList<QByteArray>{line});
     QVERIFY(f->HistoryLogged);
     QCOMPARE(prompt.told.size(), 1);
-    QCOMPARE(prompt.told[0].title, HistoryLog::kWarningTitle);
-    QVERIFY2(prompt.told[0].text.startsWith(HistoryLog::unwrittenText(logPath(), QString()).section(QLatin1Char('('), 0, 0)),
+    QCOMPARE(prompt.told[0].title, QStringLiteral("Download History"));
+    QVERIFY2(prompt.told[0].text.startsWith(QStringLiteral("Your download history could not be written to %1 (").arg(logPath())),
              qPrintable(prompt.told[0].text));
 
     // Still failing: kept again, and the timer stays on for another try;
@@ -567,8 +567,8 @@ void TstHistory::fullDiskKeepsTheLogWholeAndSaysSo()
     // or opened, and the user hears why.
     QTest::mouseClick(f->Label34, Qt::LeftButton, {}, QPoint(3, 3));
     QCOMPARE(prompt.told.size(), 2);
-    QCOMPARE(prompt.told[1].title, HistoryLog::kWarningTitle);
-    QVERIFY2(prompt.told[1].text.startsWith(HistoryLog::uncopiedText(copyPath(), QString()).section(QLatin1Char('('), 0, 0)),
+    QCOMPARE(prompt.told[1].title, QStringLiteral("Download History"));
+    QVERIFY2(prompt.told[1].text.startsWith(QStringLiteral("The history log could not be copied to %1 for viewing (").arg(copyPath())),
              qPrintable(prompt.told[1].text));
     QVERIFY(testEnv().desktop.files.isEmpty());
     QCOMPARE(QDir(app()).entryList(QDir::Files | QDir::Hidden, QDir::Name),

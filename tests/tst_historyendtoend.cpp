@@ -8,6 +8,7 @@
 #include "history/HistoryLog.h"
 #include "history/HistoryViewer.h"
 #include "platform/DataFolder.h"
+#include "platform/Wait.h"
 #include "support/FakeDownloader.h"
 #include "support/MediaServer.h"
 #include "support/TestEnv.h"
@@ -17,10 +18,22 @@
 #include "ui/controls/Widgets.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
 #include <memory>
+
+namespace {
+// The rests between runs are not the subject here: a clock that moves one
+// second per reading.
+class FastClock : public platform::Clock
+{
+public:
+    qint64 seconds() override { return ++now; }
+    qint64 now = 1000;
+};
+} // namespace
 
 class TstHistoryEndToEnd : public QObject
 {
@@ -40,10 +53,17 @@ void TstHistoryEndToEnd::twoDownloadsInEachMode()
     QFile::remove(log);
     QFile::remove(copy);
 
-    MediaServer server(MediaServer::generate(512 * 1024 + 7), 1024 * 1024);
+    MediaServer server(MediaServer::generate(512 * 1024 + 7), 0);
     QVERIFY(server.start());
 
+    FastClock clock;
+    platform::setClock(&clock);
+    auto restoreClock = qScopeGuard([] { platform::setClock(nullptr); });
+
     std::unique_ptr<Form1> f(StartUp::Main());
+    // The history tick at test speed, once its real interval is seen.
+    QCOMPARE(f->Timer8->interval(), 4000);
+    f->Timer8->setInterval(50);
     const QString folder = testEnv().home() + QStringLiteral("/History Videos");
     QVERIFY(QDir().mkpath(folder));
     f->Label13[1]->setCaption(folder);

@@ -533,7 +533,7 @@ void TstNavigation::closeLabelLightsUpAndCloses()
 
     // Hidden, it keeps its place and text; the next save shows it again.
     QCOMPARE(ctl::geometry(f->Picture8), place);
-    QCOMPARE(f->Label18->caption(), SavedNotice::kSettingsSaved);
+    QCOMPARE(f->Label18->caption(), QStringLiteral("Your settings have been saved."));
     clickSave();
     QVERIFY(f->Picture8->isVisible());
 }

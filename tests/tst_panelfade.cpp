@@ -209,6 +209,10 @@ void TstPanelFade::releaseOverCancelFadesThePanelOnTheTimer()
     QTest::mouseRelease(cancel, Qt::RightButton, {}, QPoint(3, 3));
     QCOMPARE(f->CancelPanelIndex, 1);
     QCOMPARE(f->Timer1->interval(), 100);
+    QCOMPARE(f->Timer3->interval(), 100);
+    // The fade and slide timers run as in the program, only faster.
+    f->Timer1->setInterval(1);
+    f->Timer3->setInterval(1);
     QTRY_VERIFY_WITH_TIMEOUT(f->Picture2[1]->isHidden(), 15000);
     QVERIFY(!f->Timer1->isEnabled());
     // The panels below took the cancelled one's place.

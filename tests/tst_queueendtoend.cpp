@@ -45,7 +45,8 @@ void TstQueueEndToEnd::queuedAddressesArriveInOrderInTheChosenFolder()
     FastClock clock;
     platform::setClock(&clock);
 
-    // About 1.5 MB at 512 KB/s: the first download runs for seconds.
+    // About 1.5 MB at 512 KB/s: the first download runs for seconds, until
+    // the copied addresses are in.
     MediaServer server(MediaServer::generate(1536 * 1024 + 77), 512 * 1024);
     QVERIFY(server.start());
 
@@ -70,8 +71,12 @@ void TstQueueEndToEnd::queuedAddressesArriveInOrderInTheChosenFolder()
         if (!f->DownloadInProgress || !f->Label3[1] || f->Label3[1]->caption() == QLatin1String("00%"))
             return;
         f->Text1->setText(server.url(names[copied] + QStringLiteral(".mp4")));
-        if (++copied == names.size())
+        if (++copied == names.size()) {
             copy.stop();
+            // Every address arrived during the first run: the rest need
+            // not be slow.
+            server.setRate(0);
+        }
     });
     copy.start();
 

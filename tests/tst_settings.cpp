@@ -273,7 +273,7 @@ void TstSettings::badSettingsFileIsReadNotRewritten()
     f = start();
     f->Text2->setText(QStringLiteral("8"));
     clickLabel(f->Label13[2]);
-    QCOMPARE(f->Label18->caption(), SavedNotice::kSettingsSaved);
+    QCOMPARE(f->Label18->caption(), QStringLiteral("Your settings have been saved."));
     f.reset();
     QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
     QCOMPARE(raw.value(QStringLiteral("DefSettings/defVidReTriesValue")).toString(), QStringLiteral("8"));
@@ -330,7 +330,7 @@ void TstSettings::failingFolderKeepsThePreviousFilesAndSaysSo()
 
     QVERIFY(!f->Picture8->isHidden());
     const QString notice = f->Label18->caption();
-    QVERIFY2(notice.startsWith(SavedNotice::kNotSaved + QLatin1Char(' ') + reason), qPrintable(notice));
+    QVERIFY2(notice.startsWith(QStringLiteral("Your settings could not be saved.") + QLatin1Char(' ') + reason), qPrintable(notice));
     f.reset();
     QCOMPARE(readBytes(configFile()), previousConfig);
     QCOMPARE(filesIn(testEnv().home()), homeFiles);
@@ -359,7 +359,7 @@ void TstSettings::saveBeyondTheFileSizeLimitKeepsTheFiles()
         QVERIFY(limit.active());
         clickLabel(f->Label13[2]);
     }
-    QCOMPARE(f->Label18->caption(), SavedNotice::kNotSaved + QStringLiteral(" The settings file cannot be written."));
+    QCOMPARE(f->Label18->caption(), QStringLiteral("Your settings could not be saved.") + QStringLiteral(" The settings file cannot be written."));
     QVERIFY(readBytes(testEnv().settingsFile()) == previous);
     QCOMPARE(readBytes(configFile()), config);
     QCOMPARE(filesIn(settingsFolder()), QStringList{QFileInfo(testEnv().settingsFile()).fileName()});
@@ -410,7 +410,7 @@ void TstSettings::failedDeleteSaysSo()
         return;
     }
     QCOMPARE(prompt.told.size(), 1);
-    QCOMPARE(prompt.told[0].title, SettingsStore::kNotDeletedTitle);
+    QCOMPARE(prompt.told[0].title, QStringLiteral("Delete Setting"));
     QVERIFY2(prompt.told[0].text.startsWith(told), qPrintable(prompt.told[0].text));
     if (fault == QLatin1String("settings")) {
         QVERIFY(readBytes(testEnv().settingsFile()) == settings);

@@ -283,6 +283,9 @@ void TstStopAll::closeAllEndsRealDownloadersAndWhatTheyStarted()
     olderName.start(otherDownloader, {QStringLiteral("120")});
     QVERIFY(olderName.waitForStarted());
 
+    // The rests between runs at test speed (nothing fades here).
+    FadeAwareClock clock(f->Timer1);
+    platform::setClock(&clock);
     auto *controller = f->findChild<DownloadController *>();
     QSignalSpy finished(controller, &DownloadController::RunFinished);
     QList<pid_t> tree;

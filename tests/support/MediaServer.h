@@ -25,6 +25,8 @@ public:
     QString url(const QString &name = QStringLiteral("clip.mp4")) const;
     const QByteArray &body() const { return m_body; }
     int requests() const { return m_requests; }
+    // Changes the rate of what is still to be served (0: as fast as it goes).
+    void setRate(qint64 bytesPerSecond) { m_rate = bytesPerSecond; }
 
     // A media file of the given size: an MP4-style header, then a pattern
     // that no two blocks share, so a misplaced block is noticed.
