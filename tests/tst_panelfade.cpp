@@ -264,7 +264,9 @@ void TstPanelFade::quickCancelsLeaveNoHole()
     if (slidBefore > 0)
         QTRY_VERIFY(ctl::top(f->Picture2[4]) <= startOf4 - slidBefore);
     clickCancel(second);
-    QCOMPARE(fade()->fading(), (QList<int>{first, second}));
+    // The first fade may already be over when its slide has gone far.
+    QVERIFY(fade()->fading().contains(second));
+    QVERIFY(fade()->fading().contains(first) || f->Picture2[first]->isHidden());
     if (newDuringSlide) {
         QTRY_VERIFY(ctl::top(f->Picture2[4]) < startOf4 - 20);
         QVERIFY(!gapFree());
