@@ -2,7 +2,7 @@
 // the grips, the on-screen check, the proxy window and "Close". Where the
 // window system decides (its move loop, a maximised size) the tests check what
 // the program asks for.
-#include "app/SampleAddress.h"
+#include "common/SampleAddress.h"
 #include "app/StartUp.h"
 #include "support/FakeDownloader.h"
 #include "support/TestEnv.h"

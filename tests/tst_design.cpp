@@ -1,7 +1,7 @@
 // The main window's design model: names, kinds, containers, places, colours,
 // fonts, captions, stacking and the design state of every control. The resize
 // rules that re-lay it are tested in tst_layout.
-#include "app/SampleAddress.h"
+#include "common/SampleAddress.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/controls/Geometry.h"

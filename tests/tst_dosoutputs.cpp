@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/PipeDrain.h"
+#include "platform/PipeDrain.h"
 
 class TstDOSOutputs : public QObject
 {

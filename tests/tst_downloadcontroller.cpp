@@ -1,6 +1,6 @@
 // ENTER in the address bar, with the fake downloader standing in for the
 // real one: options, panels, live output, endings, the queue hand-off.
-#include "app/SampleAddress.h"
+#include "common/SampleAddress.h"
 #include "app/StartUp.h"
 #include "engine/DownloadController.h"
 #include "engine/DownloadPanel.h"
@@ -14,7 +14,7 @@
 #include "ui/Form1.h"
 #include "ui/controls/Geometry.h"
 
-#include "app/NumberText.h"
+#include "common/NumberText.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The whole road with the real downloader: the address typed into the bar,
 // ENTER, yt-dlp fetching a generated media file from a server inside this
 // test on 127.0.0.1, the live panel, and the file in the chosen folder.
-#include "app/SampleAddress.h"
+#include "common/SampleAddress.h"
 #include "app/StartUp.h"
 #include "engine/DownloadController.h"
 #include "platform/Wait.h"

@@ -2,7 +2,7 @@
 // window: window rules, area rules, title-bar rules, settings-page rules and
 // the download panels' title geometry; and the look the window has when the
 // start-up routine shows it.
-#include "app/SampleAddress.h"
+#include "common/SampleAddress.h"
 #include "app/StartUp.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"

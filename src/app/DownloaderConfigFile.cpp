@@ -65,8 +65,7 @@ QString DownloaderConfigFile::configLine(const QString &outputTemplate, const QS
 
 QString DownloaderConfigFile::currentPath(Form1 &f)
 {
-    const QString path = f.Label13[12]->caption();
-    return path == QLatin1String(kNoPath) ? QString() : path;
+    return configfile::fromCaption(f.Label13[12]->caption());
 }
 
 namespace {

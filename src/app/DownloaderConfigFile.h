@@ -5,6 +5,8 @@
 // use on the command line: "Save Settings" replaces (or adds) only that one
 // line, and "Delete Setting" takes only that line away, removing the file
 // when nothing of the user's is left in it.
+#include "common/ConfigFilePath.h"
+
 #include <QObject>
 #include <QString>
 
@@ -17,7 +19,7 @@ public:
     explicit DownloaderConfigFile(Form1 &form);
 
     static constexpr const char *kTemplate = "-o ~/<$DefPath$>/%(title)s.%(ext)s";
-    static constexpr const char *kNoPath = "<%ConfigurationFilePath%>";
+    static constexpr const char *kNoPath = configfile::kNoPath;
 
     // The configuration file beside the default folder: the folder's text up
     // to its last separator, then "youtube-dl.conf.txt"; empty without one.

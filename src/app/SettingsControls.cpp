@@ -1,6 +1,6 @@
 #include "app/SettingsControls.h"
 
-#include "app/NumberText.h"
+#include "common/NumberText.h"
 #include "platform/Clipboard.h"
 #include "ui/Form1.h"
 

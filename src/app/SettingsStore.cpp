@@ -1,7 +1,7 @@
 #include "app/SettingsStore.h"
 
 #include "app/DownloaderConfigFile.h"
-#include "app/NumberText.h"
+#include "common/NumberText.h"
 #include "platform/Prompt.h"
 #include "ui/Form1.h"
 #include "ui/controls/PointerEvents.h"

@@ -2,6 +2,8 @@
 // The user's preferences in the per-user settings store, and the settings
 // page's "Save Settings" and "Delete Setting" buttons. The controls are the
 // live settings; the store is read at start-up and written only on request.
+#include "common/SaveOutcome.h"
+
 #include <QObject>
 #include <QString>
 
@@ -24,13 +26,6 @@ struct SettingsSnapshot
     double retryValue = 0;
 
     static SettingsSnapshot of(Form1 &f);
-};
-
-// What "Save Settings" achieved: saved, or the reason why not.
-struct SaveOutcome
-{
-    bool saved = true;
-    QString reason;
 };
 
 class SettingsStore : public QObject

@@ -41,36 +41,55 @@ namespace {
 
 const QColor kGripFace(160, 160, 160);
 
-// The behaviours that act on the main window, each connected to the events it
-// handles. They are children of the window and live as long as it does.
-void attachBehaviours(Form1 &f)
+// The behaviours the start-up sequence calls after making them.
+struct StartUpBehaviours
 {
+    SettingsStore *store = nullptr;
+    VideoSources *sources = nullptr;
+    CountryChooser *countries = nullptr;
+    HistoryViewer *viewer = nullptr;
+};
+
+// The behaviours that act on the main window, each connected to the events it
+// handles, and every link between two of them. They are children of the
+// window and live as long as it does.
+StartUpBehaviours attachBehaviours(Form1 &f)
+{
+    StartUpBehaviours made;
     new DownloaderConfigFile(f);
-    new SettingsStore(f);
+    made.store = new SettingsStore(f);
     new SettingsControls(f);
-    new CountryChooser(f);
-    new TargetSite(f);
-    new VideoSources(f);
+    made.countries = new CountryChooser(f);
+    auto *site = new TargetSite(f);
+    made.sources = new VideoSources(f);
     new CompatibleSites(f);
     new ClipboardMonitor(f);
     auto *display = new PanelDisplay(f);
-    auto *controller = new DownloadController(f);
-    auto *log = new HistoryLog(f, *new HistoryViewer(f));
+    auto *controller = new DownloadController(f, *display);
+    QObject::connect(controller, &DownloadController::AddressTaken, site, &TargetSite::ExtractDomain);
+    made.viewer = new HistoryViewer(f);
+    auto *log = new HistoryLog(f, *made.viewer);
     QObject::connect(controller, &DownloadController::RunFinished, log, &HistoryLog::RunEnded);
     // Hover resets come before any drag that shares their pointer movement.
-    new HoverFeedback(f);
+    auto *hover = new HoverFeedback(f);
     new HeaderClock(f);
     new ViewNavigation(f);
     auto *notice = new SavedNotice(f);
+    QObject::connect(made.store, &SettingsStore::SettingsSaved, notice, &SavedNotice::ShowSettingsOutcome);
     new SaveLocation(f);
     new DownloadQueue(f, notice, controller);
     auto *fade = new PanelFade(f);
     QObject::connect(fade, &PanelFade::FadeStarted, display, &PanelDisplay::SlideOver);
+    // A new panel's handlers: its display first, then hover, then fading.
+    QObject::connect(&f, &Form1::PanelCreated, display, &PanelDisplay::attach);
+    QObject::connect(&f, &Form1::PanelCreated, hover, &HoverFeedback::attachPanel);
+    QObject::connect(&f, &Form1::PanelCreated, fade, &PanelFade::attach);
     new StopAll(f, *fade);
     new WindowChrome(f);
     new TaskbarPresence(f);
     new ScrollThumb(f);
     new SupportLinks(f);
+    return made;
 }
 
 QString defaultFolder(Form1 &f)
@@ -130,11 +149,11 @@ Form1 *Main()
 {
     platform::installFontSubstitutions();
     auto *f = new Form1;
-    attachBehaviours(*f);
+    const StartUpBehaviours made = attachBehaviours(*f);
     FormLoad(*f);
 
     // The history viewer is in memory from the start, hidden.
-    if (Form3 *viewer = f->findChild<HistoryViewer *>()->Load()) {
+    if (Form3 *viewer = made.viewer->Load()) {
         viewer->hide();
         viewer->setVisible(false);
     }
@@ -146,19 +165,17 @@ Form1 *Main()
     f->resize(static_cast<int>(std::lround(units::toPixels(15000))),
               static_cast<int>(std::floor(units::toPixels(9995))));
 
-    auto *store = f->findChild<SettingsStore *>();
-    store->Load(1, 4);
+    made.store->Load(1, 4);
     f->OutputTemplate = QLatin1String(DownloaderConfigFile::kTemplate);
-    store->Load(5, 11);
-    auto *sources = f->findChild<VideoSources *>();
-    sources->LoadVideoSources(platform::shippedDataFile(QStringLiteral("shortcuts-datafile.dat")));
+    made.store->Load(5, 11);
+    made.sources->LoadVideoSources(platform::shippedDataFile(QStringLiteral("shortcuts-datafile.dat")));
     for (const auto &[i, card] : f->Label22)
         card->setBackColor(palette::kArea);
-    sources->PrepareSourceLists();
+    made.sources->PrepareSourceLists();
 
     f->show();
     f->Text1->setFocus();
-    f->findChild<CountryChooser *>()->FillCountryList();
+    made.countries->FillCountryList();
     return f;
 }
 

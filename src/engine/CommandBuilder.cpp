@@ -1,6 +1,6 @@
 #include "engine/CommandBuilder.h"
 
-#include "app/NumberText.h"
+#include "common/NumberText.h"
 
 #include <cmath>
 

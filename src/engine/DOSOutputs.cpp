@@ -1,7 +1,7 @@
 #include "engine/DOSOutputs.h"
 
-#include "engine/PipeDrain.h"
-#include "platform/SpawnAttributes.h"
+#include "platform/ChildProcess.h"
+#include "platform/PipeDrain.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -10,14 +10,7 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -67,17 +60,6 @@ QString quotedForDisplay(const QString &arg)
     return QLatin1Char('\'') + out + QLatin1Char('\'');
 }
 
-// Collects the status of a child we stopped waiting for, so it does not stay
-// a zombie; the child itself is left alone.
-void reapInBackground(pid_t pid)
-{
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-}
-
 } // namespace
 
 DOSOutputs::DOSOutputs(QObject *parent)
@@ -102,7 +84,7 @@ void DOSOutputs::releasePipe()
     // The output has not ended: the program (or something it started) still
     // writes. Closing the pipe would end it at its next write.
     PipeDrain::handOver(m_readFd);
-    ::close(m_readFd);
+    platform::closeDescriptor(m_readFd);
     m_readFd = -1;
 }
 
@@ -121,45 +103,19 @@ QString DOSOutputs::ExecuteCommand()
     if (m_running || m_program.isEmpty())
         return QString();
 
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        m_ending = {RunEnding::How::NotStarted, errno};
-        return QString();
-    }
-
-    // The child gets the pipe's write end as output and error, /dev/null as
-    // input, default signal handling and an empty signal mask; every other
-    // descriptor of ours is close-on-exec.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    const platform::CleanSpawnAttributes attr;
-
-    std::vector<QByteArray> storage;
-    storage.reserve(static_cast<size_t>(m_arguments.size()) + 1);
-    storage.push_back(QFile::encodeName(m_program));
+    std::vector<QByteArray> arguments;
+    arguments.reserve(static_cast<size_t>(m_arguments.size()));
     for (const QString &a : m_arguments)
-        storage.push_back(a.toUtf8());
-    std::vector<char *> argv;
-    for (QByteArray &s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, attr.get(), argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]); // only the child (and what it starts) holds the write end now
-    if (rc != 0) {
-        ::close(fds[0]);
+        arguments.push_back(a.toUtf8());
+    const platform::StartedChild child = platform::startWithOutputPipe(QFile::encodeName(m_program), arguments);
+    if (!child.pid) {
+        const int rc = child.error;
         m_ending = {RunEnding::How::NotStarted, rc, rc == ENOENT ? missingPartOf(m_program) : QString()};
         return QString();
     }
 
-    ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
-    m_pid = pid;
-    m_readFd = fds[0];
+    m_pid = child.pid;
+    m_readFd = child.readFd;
     m_running = true;
     m_done = false;
     m_ending = {RunEnding::How::Unknown, 0};
@@ -219,12 +175,10 @@ void DOSOutputs::readBatch()
     for (;;) {
         if (m_pendingAt == m_pending.size()) {
             m_pending.resize(PipeReadSize);
-            const ssize_t n = ::read(m_readFd, m_pending.data(), PipeReadSize);
-            if (n < 0 && errno == EINTR)
-                continue;
-            m_pending.resize(n > 0 ? n : 0);
+            const platform::PipeRead read = platform::readPipe(m_readFd, m_pending.data(), PipeReadSize);
+            m_pending.resize(read.bytes);
             m_pendingAt = 0;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (read.wouldBlock) {
                 if (m_unsettled) {
                     m_unsettled = false;
                     emit OutputsPaused();
@@ -234,7 +188,7 @@ void DOSOutputs::readBatch()
                 m_notifier->setEnabled(true);
                 return;
             }
-            if (n <= 0) {
+            if (read.bytes == 0) {
                 onEndOfOutput();
                 return;
             }
@@ -283,7 +237,7 @@ void DOSOutputs::onEndOfOutput()
     m_notifier = nullptr;
     if (m_decoder.pending())
         keepOutputs(QString(QChar::ReplacementCharacter)); // an unfinished last character
-    ::close(m_readFd);
+    platform::closeDescriptor(m_readFd);
     m_readFd = -1;
     if (reapChild()) {
         finishRun();
@@ -328,19 +282,21 @@ bool DOSOutputs::reapChild()
 {
     if (m_pid <= 0)
         return true;
-    int status = 0;
-    pid_t r;
-    do
-        r = ::waitpid(m_pid, &status, WNOHANG);
-    while (r < 0 && errno == EINTR);
-    if (r == 0)
+    using Exit = platform::ChildExit::How;
+    const platform::ChildExit exit = platform::collectExit(m_pid);
+    switch (exit.how) {
+    case Exit::Running:
         return false;
-    if (r == m_pid && WIFEXITED(status))
-        m_ending = {RunEnding::How::Exited, WEXITSTATUS(status)};
-    else if (r == m_pid && WIFSIGNALED(status))
-        m_ending = {RunEnding::How::Signalled, WTERMSIG(status)};
-    else
+    case Exit::Exited:
+        m_ending = {RunEnding::How::Exited, exit.code};
+        break;
+    case Exit::Signalled:
+        m_ending = {RunEnding::How::Signalled, exit.code};
+        break;
+    case Exit::Unknown:
         m_ending = {RunEnding::How::Unknown, 0}; // collected by someone else
+        break;
+    }
     m_pid = 0;
     return true;
 }
@@ -348,6 +304,6 @@ bool DOSOutputs::reapChild()
 void DOSOutputs::releaseChild()
 {
     if (m_pid > 0)
-        reapInBackground(m_pid);
+        platform::reapInBackground(m_pid);
     m_pid = 0;
 }

@@ -1,12 +1,11 @@
 #include "engine/DownloadController.h"
 
-#include "app/DownloaderConfigFile.h"
-#include "app/SampleAddress.h"
+#include "common/ConfigFilePath.h"
+#include "common/SampleAddress.h"
 #include "engine/DownloadPanel.h"
 #include "engine/DownloaderTool.h"
 #include "engine/PanelDisplay.h"
 #include "platform/Wait.h"
-#include "sites/TargetSite.h"
 #include "ui/Form1.h"
 
 #include <QCoreApplication>
@@ -26,7 +25,8 @@ int selectedRetryOption(const Form1 &f)
 }
 } // namespace
 
-DownloadController::DownloadController(Form1 &form) : QObject(&form), f(form)
+DownloadController::DownloadController(Form1 &form, PanelDisplay &display)
+    : QObject(&form), f(form), m_display(display)
 {
     connect(f.Text1, &ctl::TextBox::KeyDown, this,
             [this](int key, Qt::KeyboardModifiers shift) { EnterKey(key, shift); });
@@ -44,7 +44,7 @@ CommandBuilder::Settings DownloadController::currentSettings() const
     s.yesPlaylist = f.Check1[4]->value() == 1;
     s.retryOption = selectedRetryOption(f);
     s.retryText = f.Text2->text();
-    s.configFile = DownloaderConfigFile::currentPath(f);
+    s.configFile = configfile::fromCaption(f.Label13[12]->caption());
     s.configFileExists = !s.configFile.isEmpty() && QFileInfo(s.configFile).isFile();
     return s;
 }
@@ -198,8 +198,7 @@ void DownloadController::startOne(const QString &address)
     yield();
     DownloadPanel::Create(f);
     yield();
-    if (auto *site = f.findChild<TargetSite *>())
-        site->ExtractDomain(address);
+    emit AddressTaken(address);
     f.Label7->show();
     writeBar(QString(), address);
     GetVideoDownload();
@@ -267,8 +266,7 @@ void DownloadController::finishRun(const RunEnding &ending)
     // A finished run always ends titled as completed, also when the last
     // line named a new file (a merge) after the percentage reached 100.
     if (ending.succeeded())
-        if (auto *display = f.findChild<PanelDisplay *>())
-            display->CompletionTest(m_runPanel);
+        m_display.CompletionTest(m_runPanel);
     emit RunFinished(m_runPanel, ending);
 }
 

@@ -12,12 +12,14 @@
 #include <optional>
 
 class Form1;
+class PanelDisplay;
 
 class DownloadController : public QObject
 {
     Q_OBJECT
 public:
-    explicit DownloadController(Form1 &form);
+    // The panel display gives a finished run its completion title.
+    DownloadController(Form1 &form, PanelDisplay &display);
 
     // Key-down handling of the address bar; 13 is ENTER. ENTER while the
     // controller rests between runs is kept: that address starts when the
@@ -37,6 +39,9 @@ public:
     bool takesArrivals() const;
 
 signals:
+    // A run is starting for this address, its panel just created (the
+    // target site line shows the address's site).
+    void AddressTaken(const QString &address);
     // A download's output has ended and the panel shows how (tests wait on it).
     void RunFinished(int panelIndex, RunEnding ending);
     // The address bar is back at rest after the last run.
@@ -60,6 +65,7 @@ private:
     void onAddressDblClick();
 
     Form1 &f;
+    PanelDisplay &m_display;
     QPointer<DOSOutputs> m_dos;
     std::unique_ptr<OutputInterpreter> m_interpreter;
     int m_runPanel = 0;

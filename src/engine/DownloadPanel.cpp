@@ -1,9 +1,6 @@
 #include "engine/DownloadPanel.h"
 
-#include "engine/PanelDisplay.h"
-#include "engine/PanelFade.h"
 #include "ui/Form1.h"
-#include "ui/HoverFeedback.h"
 #include "ui/ResizeRules.h"
 #include "ui/controls/Geometry.h"
 #include "ui/Palette.h"
@@ -143,12 +140,7 @@ int Create(Form1 &f)
         l->show();
 
     f.resizeRules()->connectPanel(i);
-    if (auto *display = f.findChild<PanelDisplay *>())
-        display->attach(i);
-    if (auto *hover = f.findChild<HoverFeedback *>())
-        hover->attachPanel(i);
-    if (auto *fade = f.findChild<PanelFade *>())
-        fade->attach(i);
+    emit f.PanelCreated(i);
 
     ctl::setHeight(f.Picture1[3], ctl::height(f.Picture2[1]) * i * 1.03);
     yield();

@@ -1,6 +1,6 @@
 #include "engine/OutputInterpreter.h"
 
-#include "app/NumberText.h"
+#include "common/NumberText.h"
 
 #include <QDir>
 #include <algorithm>

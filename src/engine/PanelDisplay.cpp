@@ -1,6 +1,6 @@
 #include "engine/PanelDisplay.h"
 
-#include "app/NumberText.h"
+#include "common/NumberText.h"
 #include "platform/Desktop.h"
 #include "ui/Form1.h"
 #include "ui/ResizeRules.h"

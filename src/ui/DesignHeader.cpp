@@ -1,6 +1,6 @@
 // The header: title bar with the window buttons, logo, view tabs, address
 // bar, target-site line, queue counter and clock.
-#include "app/SampleAddress.h"
+#include "common/SampleAddress.h"
 #include "ui/DesignModel.h"
 #include "ui/Form1.h"
 #include "ui/controls/Geometry.h"

@@ -158,6 +158,9 @@ public:
 signals:
     // The window's size or state changed (after the window rules ran).
     void Resized();
+    // Download panel number index has been created; the behaviours that act
+    // on panels connect their handlers to it.
+    void PanelCreated(int index);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;

@@ -1,6 +1,6 @@
 #include "ui/ResizeRules.h"
 
-#include "app/SampleAddress.h"
+#include "common/SampleAddress.h"
 #include "ui/Form1.h"
 #include "ui/controls/Geometry.h"
 #include "ui/Palette.h"

@@ -1,6 +1,6 @@
 #include "ui/SavedNotice.h"
 
-#include "app/SettingsStore.h"
+#include "common/SaveOutcome.h"
 #include "ui/Form1.h"
 #include "ui/OwnPointer.h"
 #include "ui/controls/Geometry.h"
@@ -47,9 +47,6 @@ SavedNotice::SavedNotice(Form1 &form) : QObject(&form), f(form)
             [this](Qt::MouseButton, QPointF pos) { onCloseUp(pos); });
     connect(ctl::events(f.Label17), &ctl::PointerEvents::MouseMove, this,
             &SavedNotice::closeLabelNormal);
-
-    if (auto *store = f.findChild<SettingsStore *>())
-        connect(store, &SettingsStore::SettingsSaved, this, &SavedNotice::ShowSettingsOutcome);
 }
 
 void SavedNotice::ShowSettingsOutcome(const SaveOutcome &outcome)

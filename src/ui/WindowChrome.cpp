@@ -1,6 +1,6 @@
 #include "ui/WindowChrome.h"
 
-#include "app/SampleAddress.h"
+#include "common/SampleAddress.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/Units.h"

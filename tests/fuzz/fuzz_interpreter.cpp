@@ -11,7 +11,7 @@
 // the panel shows neither the end nor a failure before the run has ended.
 #include "FuzzSupport.h"
 
-#include "app/NumberText.h"
+#include "common/NumberText.h"
 #include "engine/DOSOutputs.h"
 #include "engine/OutputInterpreter.h"
 

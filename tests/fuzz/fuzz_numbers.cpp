@@ -5,7 +5,7 @@
 // the downloader is always a plain whole number.
 #include "FuzzSupport.h"
 
-#include "app/NumberText.h"
+#include "common/NumberText.h"
 #include "engine/CommandBuilder.h"
 
 #include <cmath>

@@ -1,12 +1,10 @@
-#include "engine/PipeDrain.h"
+#include "platform/PipeDrain.h"
 
+#include "platform/ChildProcess.h"
 #include "platform/SpawnAttributes.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char **environ;
@@ -48,18 +46,12 @@ pid_t handOver(int readFd)
     if (readFd < 0)
         return 0;
     // The drain must block on an empty pipe rather than see "try again".
-    const int flags = ::fcntl(readFd, F_GETFL);
-    if (flags >= 0 && (flags & O_NONBLOCK))
-        ::fcntl(readFd, F_SETFL, flags & ~O_NONBLOCK);
+    platform::makeBlocking(readFd);
     for (const char *program : kDrainPrograms) {
         if (::access(program, X_OK) != 0)
             continue;
         if (const pid_t pid = spawnDrain(program, readFd)) {
-            std::thread([pid] {
-                int status = 0;
-                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-                }
-            }).detach();
+            platform::reapInBackground(pid);
             return pid;
         }
     }
