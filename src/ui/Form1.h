@@ -3,6 +3,7 @@
 // small classes given this window (settings store, start-up, layout rules,
 // download controller, ...); the controls are public members named as the
 // rest of the program and the tests know them.
+#include "ui/ControlRoles.h"
 #include "ui/controls/ControlArray.h"
 #include "ui/controls/Label.h"
 #include "ui/controls/Picture.h"
