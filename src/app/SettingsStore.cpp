@@ -80,7 +80,9 @@ struct StoredSetting
 // 11 of Load): the check boxes switch behaviours on as they are applied.
 const StoredSetting kSettings[] = {
     {"defSaveLocation",
-     [](Form1 &f) -> std::optional<QString> { return f.Label13[SaveLocationLabel]->caption().trimmed(); },
+     [](Form1 &f) -> std::optional<QString> {
+         return f.Label13[SaveLocationLabel]->caption().trimmed();
+     },
      [](Form1 &f, const QString &text) { f.Label13[SaveLocationLabel]->setCaption(text); }, ""},
     {"defClipMonitor", checkText<ClipboardMonitorBox>, applyCheck<ClipboardMonitorBox>, ""},
     {"defNOPlayList", checkText<NoPlaylistBox>, applyCheck<NoPlaylistBox>, ""},

@@ -163,7 +163,9 @@ void ResizeRules::areaRules(int index)
         ctl::setLeft(f.Label7, ctl::width(content) - ctl::width(f.Label7) - 4);
     if (list && content) // downloads list fills the content width
         ctl::setWidth(list, ctl::width(content) - 20);
-    if (list) { // panels placed for the list's width; a nested resize may add panels, so take the indexes first
+    // Panels placed for the list's width; a nested resize may add panels, so
+    // take the indexes first.
+    if (list) {
         if (ctl::width(list) != m_placedListWidth) {
             m_placedListWidth = ctl::width(list);
             m_unplaced.clear();
