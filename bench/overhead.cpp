@@ -70,8 +70,8 @@ int main(int argc, char *argv[])
     std::unique_ptr<Form1> f(StartUp::Main());
     const QString folder = env.home() + QStringLiteral("/bench");
     QDir().mkpath(folder);
-    f->Label13[1]->setCaption(folder);
-    QTest::mouseClick(f->Label13[2], Qt::LeftButton, {}, QPoint(2, 2));
+    f->Label13[SaveLocationLabel]->setCaption(folder);
+    QTest::mouseClick(f->Label13[SaveSettingsButton], Qt::LeftButton, {}, QPoint(2, 2));
 
     qint64 sumAlone = 0, sumApp = 0;
     for (int r = 0; r < rounds; ++r) {

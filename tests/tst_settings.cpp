@@ -80,6 +80,8 @@ private slots:
     void storeLivesInTheUsersConfigFolder();
     void firstStartShowsDesignAndAbsentValues();
     void saveAndRestartRestoresEveryControl();
+    void everyStoredKeySurvivesLoadAndSave_data();
+    void everyStoredKeySurvivesLoadAndSave();
     void savedCountryTextWinsOverSavedCode();
     void failedConfigWriteKeepsThePreviousFile();
     void badSettingsFileIsReadNotRewritten_data();
@@ -186,6 +188,54 @@ void TstSettings::saveAndRestartRestoresEveryControl()
     QFile conf(configFile());
     QVERIFY(conf.open(QIODevice::ReadOnly));
     QCOMPARE(conf.readAll(), QByteArray("-o \"~/Clips/%(title)s.%(ext)s\"\r\n"));
+}
+
+void TstSettings::everyStoredKeySurvivesLoadAndSave_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("country"); // stored country text, when the key needs one
+    // Each value differs from what a first start saves, so it comes back only
+    // when loading and saving spell the key alike.
+    QTest::newRow("save location") << "defSaveLocation" << "<home>/Clips" << "";
+    QTest::newRow("clipboard monitor") << "defClipMonitor" << "1" << "";
+    QTest::newRow("no playlist") << "defNOPlayList" << "1" << "";
+    QTest::newRow("yes playlist") << "defYesPlayList" << "1" << "";
+    QTest::newRow("bypass country") << "defGEOcountry" << "1" << "";
+    // The country text sets the code as it is applied.
+    QTest::newRow("country code") << "defISOcode" << "DE" << "Germany DE";
+    QTest::newRow("country") << "defISOcountry" << "Germany DE" << "";
+    QTest::newRow("queueing") << "defVidQueue" << "1" << "";
+    QTest::newRow("logging") << "defVidLogs" << "2" << "";
+    QTest::newRow("retry option") << "defVidReTries" << "1" << "";
+    QTest::newRow("retry count") << "defVidReTriesValue" << "7" << "";
+}
+
+void TstSettings::everyStoredKeySurvivesLoadAndSave()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, country);
+    value.replace(QStringLiteral("<home>"), testEnv().home());
+    auto savedValue = [&key] {
+        QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
+        return raw.value(QStringLiteral("DefSettings/") + key).toString();
+    };
+    {
+        FormPtr f = start();
+        clickLabel(f->Label13[2]);
+    }
+    QVERIFY(savedValue() != value);
+    writeRaw(key, value);
+    if (!country.isEmpty())
+        writeRaw(QStringLiteral("defISOcountry"), country);
+    {
+        FormPtr f = start();
+        // Only what the controls took from the file can come back.
+        QVERIFY(QFile::remove(testEnv().settingsFile()));
+        clickLabel(f->Label13[2]);
+    }
+    QCOMPARE(savedValue(), value);
 }
 
 void TstSettings::failedConfigWriteKeepsThePreviousFile()

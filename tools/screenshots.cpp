@@ -138,7 +138,7 @@ int main(int argc, char *argv[])
     f->move(40, 40);
     // Settings saved once, as a user does first: downloads go to the videos
     // folder.
-    f->Label13[1]->setCaption(f->Label13[5]->caption());
+    f->Label13[SaveLocationLabel]->setCaption(f->Label13[DefaultFolderLabel]->caption());
     f->findChild<SettingsStore *>()->SaveSettings();
     if (!QTest::qWaitForWindowExposed(f.get())) {
         std::fprintf(stderr, "the window was never shown\n");

@@ -9,7 +9,7 @@
 
 DownloaderConfigFile::DownloaderConfigFile(Form1 &form) : QObject(&form), f(form)
 {
-    connect(f.Label13[1], &ctl::Label::Change, this, &DownloaderConfigFile::onLabelChange);
+    connect(f.Label13[SaveLocationLabel], &ctl::Label::Change, this, &DownloaderConfigFile::onLabelChange);
 }
 
 QString DownloaderConfigFile::pathBeside(const QString &defaultFolder)
@@ -65,7 +65,7 @@ QString DownloaderConfigFile::configLine(const QString &outputTemplate, const QS
 
 QString DownloaderConfigFile::currentPath(Form1 &f)
 {
-    return configfile::fromCaption(f.Label13[12]->caption());
+    return configfile::fromCaption(f.Label13[ConfigFileLabel]->caption());
 }
 
 namespace {
@@ -197,7 +197,7 @@ bool DownloaderConfigFile::remove(Form1 &f, QString *error)
 
 void DownloaderConfigFile::onLabelChange()
 {
-    const QString derived = deriveDefPath(f.Label13[1]->caption(), QDir::homePath());
+    const QString derived = deriveDefPath(f.Label13[SaveLocationLabel]->caption(), QDir::homePath());
     if (!derived.isNull())
         f.DefPath = derived;
 }

@@ -10,13 +10,13 @@
 
 SaveLocation::SaveLocation(Form1 &form) : QObject(&form), f(form)
 {
-    if (ctl::Label *location = f.Label13[4])
+    if (ctl::Label *location = f.Label13[LocationButton])
         connect(ctl::events(location), &ctl::PointerEvents::Click, this,
                 &SaveLocation::ChooseFolder);
-    if (ctl::Label *suggested = f.Label13[5])
+    if (ctl::Label *suggested = f.Label13[DefaultFolderLabel])
         connect(ctl::events(suggested), &ctl::PointerEvents::MouseUp, this,
                 [this](Qt::MouseButton, QPointF pos) {
-                    if (ctl::Label *label = f.Label13[5];
+                    if (ctl::Label *label = f.Label13[DefaultFolderLabel];
                         label && label->rect().contains(pos.toPoint()))
                         UseDefaultFolder();
                 });
@@ -34,15 +34,15 @@ void SaveLocation::ChooseFolder()
 {
     const QPointer<Form1> alive(&f);
     const QString chosen = platform::folderChooser().chooseFolder(
-        &f, startFolder(f.Label13[1]->caption(), f.Label13[5]->caption()));
+        &f, startFolder(f.Label13[SaveLocationLabel]->caption(), f.Label13[DefaultFolderLabel]->caption()));
     // A cancelled chooser keeps the location: an empty one would be stored
     // by the next "Save Settings".
     if (!alive || chosen.isEmpty())
         return;
-    f.Label13[1]->setCaption(chosen);
+    f.Label13[SaveLocationLabel]->setCaption(chosen);
 }
 
 void SaveLocation::UseDefaultFolder()
 {
-    f.Label13[1]->setCaption(f.Label13[5]->caption());
+    f.Label13[SaveLocationLabel]->setCaption(f.Label13[DefaultFolderLabel]->caption());
 }

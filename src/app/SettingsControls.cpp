@@ -18,8 +18,8 @@ void SettingsControls::CheckClick(int index)
         return;
     const bool ticked = box->value() == 1;
     // The partner each box clears when it is ticked.
-    static const int partner[] = {1, 0, 4, -1, 2, -1};
-    if (index == 3) {
+    static const int partner[] = {GeoCountryBox, GeoBypassBox, YesPlaylistBox, -1, NoPlaylistBox, -1};
+    if (index == ClipboardMonitorBox) {
         platform::clipboard().clear();
         f.Timer5->setEnabled(ticked);
         return;

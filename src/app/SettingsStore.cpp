@@ -10,19 +10,13 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 const QString SettingsStore::kNotDeletedTitle = QStringLiteral("Delete Setting");
 const QString SettingsStore::kNotDeleted = QStringLiteral("Your settings could not be deleted.");
 
 namespace {
-
-int selectedIndex(const ctl::ControlArray<ctl::OptionButton> &group)
-{
-    for (const auto &[i, option] : group)
-        if (option && option->isChecked())
-            return i;
-    return -1;
-}
 
 // A stored whole number: the text must read completely as a number; a
 // fraction goes to the nearest whole number, a half to the even one.
@@ -37,36 +31,87 @@ bool storedWholeNumber(const QString &text, int &out)
     return true;
 }
 
-void applyCheck(ctl::CheckBox *box, const QString &text)
+// How each kind of control shows as a stored text and takes one back. A
+// text a control cannot take leaves it as it is.
+
+template <Check1Role box>
+std::optional<QString> checkText(Form1 &f)
 {
-    int v = 0;
-    if (box && storedWholeNumber(text, v) && (v == 0 || v == 1))
-        box->setValue(v);
+    return QString::number(f.Check1[box]->value());
 }
 
-void applyOption(const ctl::ControlArray<ctl::OptionButton> &group, const QString &text)
+template <Check1Role box>
+void applyCheck(Form1 &f, const QString &text)
 {
     int v = 0;
-    if (storedWholeNumber(text, v) && group[v])
-        group[v]->setChecked(true);
+    if (ctl::CheckBox *c = f.Check1[box]; c && storedWholeNumber(text, v) && (v == 0 || v == 1))
+        c->setValue(v);
 }
+
+// An option group with nothing selected has no index to store.
+template <ctl::ControlArray<ctl::OptionButton> Form1::*group>
+std::optional<QString> optionText(Form1 &f)
+{
+    for (const auto &[i, option] : f.*group)
+        if (option && option->isChecked())
+            return QString::number(i);
+    return std::nullopt;
+}
+
+template <ctl::ControlArray<ctl::OptionButton> Form1::*group>
+void applyOption(Form1 &f, const QString &text)
+{
+    int v = 0;
+    if (storedWholeNumber(text, v) && (f.*group)[v])
+        (f.*group)[v]->setChecked(true);
+}
+
+// One stored setting: its key, how its control is read for storing, how a
+// stored text is applied, and the text applied when the key is absent.
+struct StoredSetting
+{
+    const char *key;
+    std::optional<QString> (*read)(Form1 &f);
+    void (*apply)(Form1 &f, const QString &text);
+    const char *absent;
+};
+
+// Every stored setting, once. The order is the order of loading (rows 1 to
+// 11 of Load): the check boxes switch behaviours on as they are applied.
+const StoredSetting kSettings[] = {
+    {"defSaveLocation",
+     [](Form1 &f) -> std::optional<QString> {
+         return f.Label13[SaveLocationLabel]->caption().trimmed();
+     },
+     [](Form1 &f, const QString &text) { f.Label13[SaveLocationLabel]->setCaption(text); }, ""},
+    {"defClipMonitor", checkText<ClipboardMonitorBox>, applyCheck<ClipboardMonitorBox>, ""},
+    {"defNOPlayList", checkText<NoPlaylistBox>, applyCheck<NoPlaylistBox>, ""},
+    {"defYesPlayList", checkText<YesPlaylistBox>, applyCheck<YesPlaylistBox>, ""},
+    {"defGEOcountry", checkText<GeoCountryBox>, applyCheck<GeoCountryBox>, ""},
+    {"defISOcode", [](Form1 &f) -> std::optional<QString> { return f.Label23->caption(); },
+     [](Form1 &f, const QString &text) { f.Label23->setCaption(text); }, ""},
+    {"defISOcountry", [](Form1 &f) -> std::optional<QString> { return f.Combo1->text(); },
+     [](Form1 &f, const QString &text) { f.Combo1->setText(text); }, ""},
+    {"defVidQueue", checkText<QueueingBox>, applyCheck<QueueingBox>, ""},
+    {"defVidLogs", optionText<&Form1::Option1>, applyOption<&Form1::Option1>, ""},
+    {"defVidReTries", optionText<&Form1::Option2>, applyOption<&Form1::Option2>, ""},
+    // The retry count is stored as the number it starts with.
+    {"defVidReTriesValue",
+     [](Form1 &f) -> std::optional<QString> {
+         return numtext::shortest(numtext::leadingNumber(f.Text2->text()));
+     },
+     [](Form1 &f, const QString &text) { f.Text2->setText(text); }, "5"},
+};
+constexpr int kRows = static_cast<int>(std::size(kSettings));
 
 } // namespace
 
 SettingsSnapshot SettingsSnapshot::of(Form1 &f)
 {
     SettingsSnapshot s;
-    s.saveLocation = f.Label13[1]->caption().trimmed();
-    s.clipMonitor = f.Check1[3]->value();
-    s.noPlaylist = f.Check1[2]->value();
-    s.yesPlaylist = f.Check1[4]->value();
-    s.geoCountry = f.Check1[1]->value();
-    s.isoCountry = f.Combo1->text();
-    s.isoCode = f.Label23->caption();
-    s.vidQueue = f.Check1[5]->value();
-    s.vidLogs = selectedIndex(f.Option1);
-    s.vidRetries = selectedIndex(f.Option2);
-    s.retryValue = numtext::leadingNumber(f.Text2->text());
+    for (const StoredSetting &setting : kSettings)
+        if (std::optional<QString> text = setting.read(f))
+            s.values.append({QLatin1String(setting.key), *text});
     return s;
 }
 
@@ -95,33 +140,15 @@ void SettingsStore::Load(int firstRow, int lastRow)
     // so a file it could not make sense of stays as it is until a save.
     auto store = open();
     store->beginGroup(QLatin1String(kSection));
-    static const char *const keys[] = {nullptr,         "defSaveLocation", "defClipMonitor",
-                                       "defNOPlayList", "defYesPlayList",  "defGEOcountry",
-                                       "defISOcode",    "defISOcountry",   "defVidQueue",
-                                       "defVidLogs",    "defVidReTries",   "defVidReTriesValue"};
-    for (int row = std::max(firstRow, 1); row <= std::min(lastRow, 11); ++row) {
-        const QVariant stored = store->value(QLatin1String(keys[row]));
-        const QString text = stored.isValid() ? stored.toString()
-                             : row == 11    ? QStringLiteral("5")
-                                            : QString();
+    for (int row = std::max(firstRow, 1); row <= std::min(lastRow, kRows); ++row) {
+        const StoredSetting &setting = kSettings[row - 1];
+        const QVariant stored = store->value(QLatin1String(setting.key));
+        const QString text = stored.isValid() ? stored.toString() : QString::fromLatin1(setting.absent);
         // No value of ours is that long: the file was damaged or written by
         // something else, and the control keeps what it shows.
         if (text.size() > kMaxValueLength)
             continue;
-        switch (row) {
-        case 1: f.Label13[1]->setCaption(text); break;
-        case 2: applyCheck(f.Check1[3], text); break;
-        case 3: applyCheck(f.Check1[2], text); break;
-        case 4: applyCheck(f.Check1[4], text); break;
-        case 5: applyCheck(f.Check1[1], text); break;
-        case 6: f.Label23->setCaption(text); break;
-        case 7: f.Combo1->setText(text); break;
-        case 8: applyCheck(f.Check1[5], text); break;
-        case 9: applyOption(f.Option1, text); break;
-        case 10: applyOption(f.Option2, text); break;
-        case 11: f.Text2->setText(text); break;
-        default: break;
-        }
+        setting.apply(f, text);
     }
 }
 
@@ -136,24 +163,11 @@ SaveOutcome SettingsStore::SaveSettings()
                           "the folder without \"$\".")
                            .arg(variable)};
     const SettingsSnapshot s = SettingsSnapshot::of(f);
-    auto number = [](int v) { return QString::number(v); };
     {
         auto store = open();
         store->beginGroup(QLatin1String(kSection));
-        store->setValue(QStringLiteral("defSaveLocation"), s.saveLocation);
-        store->setValue(QStringLiteral("defNOPlayList"), number(s.noPlaylist));
-        store->setValue(QStringLiteral("defYesPlayList"), number(s.yesPlaylist));
-        store->setValue(QStringLiteral("defClipMonitor"), number(s.clipMonitor));
-        store->setValue(QStringLiteral("defGEOcountry"), number(s.geoCountry));
-        store->setValue(QStringLiteral("defISOcountry"), s.isoCountry);
-        store->setValue(QStringLiteral("defISOcode"), s.isoCode);
-        store->setValue(QStringLiteral("defVidQueue"), number(s.vidQueue));
-        // An option group with nothing selected has no index to store.
-        if (s.vidLogs >= 0)
-            store->setValue(QStringLiteral("defVidLogs"), number(s.vidLogs));
-        if (s.vidRetries >= 0)
-            store->setValue(QStringLiteral("defVidReTries"), number(s.vidRetries));
-        store->setValue(QStringLiteral("defVidReTriesValue"), numtext::shortest(s.retryValue));
+        for (const auto &[key, text] : s.values)
+            store->setValue(key, text);
         store->endGroup();
         store->sync();
         // A format error only tells that the old file read badly; the keys
@@ -196,14 +210,14 @@ void SettingsStore::DeleteSetting()
         reasons << tr("The downloader's configuration file cannot be removed (%1).").arg(error);
     if (!reasons.isEmpty())
         platform::prompt().tell(&f, kNotDeletedTitle, kNotDeleted + QLatin1Char(' ') + reasons.join(QLatin1Char(' ')));
-    f.Label13[1]->setCaption(QString());
-    f.Check1[3]->setValue(0);
+    f.Label13[SaveLocationLabel]->setCaption(QString());
+    f.Check1[ClipboardMonitorBox]->setValue(0);
 }
 
 void SettingsStore::onButtonClick(int index)
 {
-    if (index == 2)
+    if (index == SaveSettingsButton)
         emit SettingsSaved(SaveSettings());
-    else if (index == 3)
+    else if (index == DeleteSettingButton)
         DeleteSetting();
 }

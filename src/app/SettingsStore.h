@@ -4,26 +4,21 @@
 // live settings; the store is read at start-up and written only on request.
 #include "common/SaveOutcome.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <memory>
+#include <utility>
 
 class Form1;
 class QSettings;
 
-// The values of the settings controls at one moment.
+// The stored texts of the settings controls at one moment, as key and text,
+// in the order of the store's table. A control with nothing to store (an
+// option group with no option selected) is left out.
 struct SettingsSnapshot
 {
-    QString saveLocation; // trimmed
-    int clipMonitor = 0;
-    int noPlaylist = 0;
-    int yesPlaylist = 0;
-    int geoCountry = 0;
-    QString isoCountry;
-    QString isoCode;
-    int vidQueue = 0;
-    int vidLogs = -1;    // selected logging option, -1 when none
-    int vidRetries = -1; // selected retry option, -1 when none
-    double retryValue = 0;
+    QList<std::pair<QString, QString>> values;
 
     static SettingsSnapshot of(Form1 &f);
 };
@@ -42,8 +37,9 @@ public:
     // The longest stored text that is applied: longer than any folder path.
     static constexpr qsizetype kMaxValueLength = 4096;
 
-    // Applies the stored rows first..last (1 to 11) to their controls; a
-    // value longer than kMaxValueLength leaves its control as it is.
+    // Applies the stored rows first..last (1 to 11, in the order of the
+    // table in SettingsStore.cpp) to their controls; a value longer than
+    // kMaxValueLength leaves its control as it is.
     void Load(int firstRow, int lastRow);
     // "Save Settings": writes the eleven keys, then the configuration file.
     // Not saved when the store could not be written (the configuration file

@@ -121,17 +121,16 @@ void FormLoad(Form1 &f)
     f.Picture5->hide();
     ctl::setGeometry(f.Picture5, 0, -1, ctl::width(f.Picture1[1]), ctl::height(f.Picture1[1]) * 1.5);
     f.Label7->hide();
-    f.DownloadStarted = false;
 
     const QString folder = defaultFolder(f);
     if (f.externalComponent()) {
-        f.Label13[1]->setCaption(folder);
-        f.Label13[5]->setCaption(defaultFolder(f));
+        f.Label13[SaveLocationLabel]->setCaption(folder);
+        f.Label13[DefaultFolderLabel]->setCaption(defaultFolder(f));
     }
-    f.DefaultFolder = f.Label13[5]->caption();
+    f.DefaultFolder = f.Label13[DefaultFolderLabel]->caption();
     const QString configPath = DownloaderConfigFile::pathBeside(f.DefaultFolder);
     if (!configPath.isEmpty())
-        f.Label13[12]->setCaption(configPath);
+        f.Label13[ConfigFileLabel]->setCaption(configPath);
 
     f.Picture6->raise();
     f.Line1[0]->setColor(palette::kKey);

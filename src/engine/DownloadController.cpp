@@ -37,14 +37,14 @@ DownloadController::DownloadController(Form1 &form, PanelDisplay &display)
 CommandBuilder::Settings DownloadController::currentSettings() const
 {
     CommandBuilder::Settings s;
-    s.geoBypass = f.Check1[0]->value() == 1;
-    s.geoBypassCountry = f.Check1[1]->value() == 1;
+    s.geoBypass = f.Check1[GeoBypassBox]->value() == 1;
+    s.geoBypassCountry = f.Check1[GeoCountryBox]->value() == 1;
     s.countryCode = f.Label23->caption();
-    s.noPlaylist = f.Check1[2]->value() == 1;
-    s.yesPlaylist = f.Check1[4]->value() == 1;
+    s.noPlaylist = f.Check1[NoPlaylistBox]->value() == 1;
+    s.yesPlaylist = f.Check1[YesPlaylistBox]->value() == 1;
     s.retryOption = selectedRetryOption(f);
     s.retryText = f.Text2->text();
-    s.configFile = configfile::fromCaption(f.Label13[12]->caption());
+    s.configFile = configfile::fromCaption(f.Label13[ConfigFileLabel]->caption());
     s.configFileExists = !s.configFile.isEmpty() && QFileInfo(s.configFile).isFile();
     return s;
 }
@@ -190,7 +190,6 @@ std::optional<QString> DownloadController::takeEnteredAddress()
 
 void DownloadController::startOne(const QString &address)
 {
-    f.DownloadStarted = true;
     f.HistoryLogged = false;
     f.VisiblePanelCount = 0;
     f.TargetAddress = address.trimmed();
@@ -214,7 +213,6 @@ void DownloadController::GetVideoDownload()
     auto *dos = new DOSOutputs(this);
     m_dos = dos;
     const CommandBuilder::Command command = CommandBuilder::build(currentSettings(), f.TargetAddress);
-    f.OptionString = command.optionString;
     dos->setProgram(DownloaderTool::resolve());
     dos->setArguments(command.arguments);
 

@@ -59,8 +59,8 @@ DownloadQueue::DownloadQueue(Form1 &form, SavedNotice *notice, const DownloadCon
             [this](QListWidgetItem *item) { RemoveEntry(f.List4->row(item)); });
     connect(ctl::events(f.List4->viewport()), &ctl::PointerEvents::MouseMove, this,
             &DownloadQueue::QueueHover);
-    onRelease(f.Label13[14], this, [this] { ClearQueue(); });
-    onRelease(f.Label13[15], this, [this] { onSaveRelease(); });
+    onRelease(f.Label13[ClearQueueButton], this, [this] { ClearQueue(); });
+    onRelease(f.Label13[SaveQueueButton], this, [this] { onSaveRelease(); });
     connect(ctl::events(f.Label25), &ctl::PointerEvents::MouseMove, this,
             &DownloadQueue::CounterHover);
     connect(f.Timer6, &ctl::Timer::Tick, this, &DownloadQueue::CounterTick);
@@ -126,7 +126,7 @@ void DownloadQueue::QueueTest()
     // kept in the bar (ENTER starts it), not queued one key at a time.
     const bool downloading =
         f.DownloadInProgress || (m_controller && m_controller->takesArrivals() && !typed);
-    if (queues(f.Check1[5]->value(), downloading, trimmed))
+    if (queues(f.Check1[QueueingBox]->value(), downloading, trimmed))
         f.List4->addItem(trimmed);
 }
 
@@ -194,7 +194,7 @@ void DownloadQueue::CounterHover()
 void DownloadQueue::QueueHover()
 {
     ctl::setColors(f.List4, palette::kInUse, ctl::foreColorOf(f.List4));
-    for (int k : {14, 15})
+    for (int k : {ClearQueueButton, SaveQueueButton})
         if (ctl::Label *button = f.Label13[k]) {
             button->setForeColor(palette::kText);
             button->setBackColor(palette::kArea);

@@ -119,9 +119,9 @@ HistoryLog::HistoryLog(Form1 &form, HistoryViewer &viewer)
 
 HistoryLog::Mode HistoryLog::mode() const
 {
-    if (f.Option1[2] && f.Option1[2]->isChecked())
+    if (f.Option1[AllLogOption] && f.Option1[AllLogOption]->isChecked())
         return AllDownloads;
-    if (f.Option1[1] && f.Option1[1]->isChecked())
+    if (f.Option1[SessionLogOption] && f.Option1[SessionLogOption]->isChecked())
         return SessionOnly;
     return NoLogging;
 }

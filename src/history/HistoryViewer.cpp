@@ -6,7 +6,7 @@
 
 HistoryViewer::HistoryViewer(Form1 &form) : QObject(&form), f(form)
 {
-    if (ctl::Label *button = f.Label13[16])
+    if (ctl::Label *button = f.Label13[HistoryButton])
         connect(ctl::events(button), &ctl::PointerEvents::MouseUp, this, &HistoryViewer::Show);
 }
 

@@ -29,7 +29,7 @@ ClipboardMonitor::ClipboardMonitor(Form1 &form) : QObject(&form), f(form)
 
 void ClipboardMonitor::Tick()
 {
-    ctl::CheckBox *box = f.Check1[3];
+    ctl::CheckBox *box = f.Check1[ClipboardMonitorBox];
     if (!box || box->value() != 1)
         return;
     QPointer<ClipboardMonitor> self(this);

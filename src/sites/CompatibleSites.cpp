@@ -6,7 +6,7 @@
 
 CompatibleSites::CompatibleSites(Form1 &form) : QObject(&form), f(form)
 {
-    if (ctl::Label *button = f.Label13[17])
+    if (ctl::Label *button = f.Label13[SitesButton])
         connect(ctl::events(button), &ctl::PointerEvents::MouseUp, this, &CompatibleSites::Open);
 }
 

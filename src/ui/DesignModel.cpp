@@ -133,7 +133,8 @@ void buildHolder(Form1 &f)
         {&Form1::Timer1, "Timer1", 100, false},  // panel fade, armed by a cancel
         {&Form1::Timer2, "Timer2", 750, true},   // clock
         {&Form1::Timer3, "Timer3", 100, true},   // panel slide-up
-        {&Form1::Timer4, "Timer4", 1000, true},  // no handler
+        // No handler: nothing listens to it, but the design model has it, running.
+        {&Form1::Timer4, "Timer4", 1000, true},
         {&Form1::Timer5, "Timer5", 1750, false}, // clipboard monitor, armed by its box
         {&Form1::Timer6, "Timer6", 500, true},   // queue counter
         {&Form1::Timer7, "Timer7", 2000, true},  // start-up queue prompt

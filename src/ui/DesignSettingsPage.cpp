@@ -42,7 +42,7 @@ void buildWindowedControls(Form1 &f)
     f.Option2.set(1, option(f.Picture13, "Option2", 1, {96, 0, 49, 17}, QStringLiteral("Retry")));
     f.Option2.set(0, option(f.Picture13, "Option2", 0, {0, 0, 97, 17},
                             QStringLiteral("Do not Retry ")));
-    f.Option2[0]->setChecked(true);
+    f.Option2[NoRetryOption]->setChecked(true);
     f.Label30 = label(f.Picture13, QStringLiteral("Label30"), {173, 0, 33, 17},
                       QStringLiteral("times"));
 
@@ -53,7 +53,7 @@ void buildWindowedControls(Form1 &f)
                             QStringLiteral("Log This Session Only")));
     f.Option1.set(0, option(f.Picture12, "Option1", 0, {0, 0, 81, 17},
                             QStringLiteral("No Logging")));
-    f.Option1[1]->setChecked(true);
+    f.Option1[SessionLogOption]->setChecked(true);
 
     f.Picture9.set(4, picture(page, member("Picture9", 4), {16, 368, 193, 17}, kPanel));
     f.Check1.set(5, checkBox(f.Picture9[4], 5, {0, 0, 233, 17},

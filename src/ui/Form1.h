@@ -3,6 +3,7 @@
 // small classes given this window (settings store, start-up, layout rules,
 // download controller, ...); the controls are public members named as the
 // rest of the program and the tests know them.
+#include "ui/ControlRoles.h"
 #include "ui/controls/ControlArray.h"
 #include "ui/controls/Label.h"
 #include "ui/controls/Picture.h"
@@ -40,10 +41,8 @@ public:
     int CancelPanelIndex = 0;
     bool HistoryLogged = false;
     int VisiblePanelCount = 0;
-    bool DownloadStarted = false;
     QString OutputTemplate;
     QString DefPath;
-    QString OptionString;
     QString DefaultFolder; // copy of Label13(5) taken at load
     bool Closing = false;  // the program is ending: nothing new is started
 
@@ -91,7 +90,7 @@ public:
     ctl::ControlArray<ctl::Label> Label15;
 
     // ---- settings page ----
-    ctl::ControlArray<ctl::Label> Label13; // 0..17
+    ctl::ControlArray<ctl::Label> Label13; // 0..17, see Label13Role
     ctl::ControlArray<ctl::Label> Label16; // 0..1
     ctl::ControlArray<ctl::Label> Label22; // cards 0..8
     ctl::Label *Label23 = nullptr;
@@ -105,9 +104,9 @@ public:
     ctl::Drawing *Line6 = nullptr;
     ctl::Drawing *Line7 = nullptr;
     ctl::ControlArray<ctl::Drawing> Line8; // 0..5
-    ctl::ControlArray<ctl::CheckBox> Check1;     // 0..5
-    ctl::ControlArray<ctl::OptionButton> Option1; // logging 0..2
-    ctl::ControlArray<ctl::OptionButton> Option2; // retry 0..2
+    ctl::ControlArray<ctl::CheckBox> Check1;     // 0..5, see Check1Role
+    ctl::ControlArray<ctl::OptionButton> Option1; // logging 0..2, see Option1Role
+    ctl::ControlArray<ctl::OptionButton> Option2; // retry 0..2, see Option2Role
     ctl::TextBox *Text2 = nullptr;
     ctl::ComboBox *Combo1 = nullptr;
     ctl::ListBox *List4 = nullptr;
@@ -136,17 +135,17 @@ public:
     ctl::Label *Label21 = nullptr;
     ctl::Label *Label33 = nullptr;
     ctl::Image *Image2 = nullptr;
-    ctl::Timer *Timer1 = nullptr;
-    ctl::Timer *Timer2 = nullptr;
-    ctl::Timer *Timer3 = nullptr;
-    ctl::Timer *Timer4 = nullptr;
-    ctl::Timer *Timer5 = nullptr;
-    ctl::Timer *Timer6 = nullptr;
-    ctl::Timer *Timer7 = nullptr;
-    ctl::Timer *Timer8 = nullptr;
-    ctl::Timer *Timer9 = nullptr;
-    ctl::Timer *Timer10 = nullptr;
-    ctl::Timer *Timer11 = nullptr;
+    ctl::Timer *Timer1 = nullptr;   // panel fade-out
+    ctl::Timer *Timer2 = nullptr;   // header clock
+    ctl::Timer *Timer3 = nullptr;   // panel slide-up
+    ctl::Timer *Timer4 = nullptr;   // no handler (kept: the design model has it)
+    ctl::Timer *Timer5 = nullptr;   // clipboard monitor
+    ctl::Timer *Timer6 = nullptr;   // queue counter
+    ctl::Timer *Timer7 = nullptr;   // start-up queue prompt (one-shot)
+    ctl::Timer *Timer8 = nullptr;   // history record
+    ctl::Timer *Timer9 = nullptr;   // on-screen check (one-shot)
+    ctl::Timer *Timer10 = nullptr;  // "Save Settings" placement
+    ctl::Timer *Timer11 = nullptr;  // settings-page glide
     QList<QPixmap> ImageList1; // 1 arrow pointer, 2 pointing hand
     QList<QPixmap> ImageList2; // settings picture
 

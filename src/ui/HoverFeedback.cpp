@@ -19,7 +19,8 @@ const QString kAddressHint = QStringLiteral(" Enter the Video Address and Strike
 const QString kRetryHint = QStringLiteral(" Enter your preference ");
 
 // The settings buttons that light up under the pointer.
-constexpr int kSettingsButtons[] = {2, 3, 4, 14, 15, 16, 17};
+constexpr int kSettingsButtons[] = {SaveSettingsButton, DeleteSettingButton, LocationButton, ClearQueueButton,
+                                    SaveQueueButton,    HistoryButton,       SitesButton};
 
 // Back colour of a windowed control, keeping its text colour.
 void setBack(QWidget *w, const QColor &c)
@@ -87,98 +88,98 @@ void HoverFeedback::attachPanel(int index)
 
 void HoverFeedback::AreaMove(int i)
 {
-    for (const auto &[j, list] : f.ListView1) // 1
+    for (const auto &[j, list] : f.ListView1)
         setBack(list, palette::kPanel);
     if (i == 0 || i == 2 || i == 3) {
         setBack(f.ListView1[0], palette::kPanel);
         setBack(f.ListView1[1], palette::kPanel);
     }
-    setBack(f.Text1, palette::kArea); // 2
-    if (ctl::Label *mail = f.Label11[4]) { // 3
+    setBack(f.Text1, palette::kArea);
+    if (ctl::Label *mail = f.Label11[4]) { // the mail link
         mail->setForeColor(palette::kText);
         mail->setUnderline(false);
     }
-    if (f.Shape1) // 4
+    if (f.Shape1) // the frame around the hovered panel
         f.Shape1->setVisible(false);
-    for (int k : {4, 5, 6}) // 5
+    for (int k : {4, 5, 6}) // the logo's large letters
         letterLook(f.Label8[k], false);
-    if (f.Label7) // 6
+    if (f.Label7) // the scroll thumb
         f.Label7->setBackColor(palette::kPanel);
-    if (ctl::Label *payPal = f.Label10[1]) // 7
+    if (ctl::Label *payPal = f.Label10[1])
         payPal->setUnderline(false);
-    for (const auto &[j, button] : f.Label12) { // 8
+    for (const auto &[j, button] : f.Label12) { // the window buttons
         setLook(button, palette::kText, palette::kGrey);
         button->setBold(false);
     }
-    if (ctl::Label *closeAll = f.Label9[2]) { // 9
+    if (ctl::Label *closeAll = f.Label9[2]) {
         closeAll->setBold(false);
         closeAll->setForeColor(palette::kText);
     }
-    for (const auto &[j, location] : f.Label5) // 10
+    for (const auto &[j, location] : f.Label5) // the panels' folder links
         if (location)
             location->setUnderline(false);
 }
 
 void HoverFeedback::PanelMove(int i)
 {
-    for (const auto &[j, cancel] : f.Label6) // 1
+    for (const auto &[j, cancel] : f.Label6) // the cancel buttons
         if (cancel)
             cancel->setBackColor(palette::kPanel);
-    setBack(f.Text1, palette::kArea); // 2
-    if (f.Label7) // 3
+    setBack(f.Text1, palette::kArea);
+    if (f.Label7)
         f.Label7->setBackColor(palette::kPanel);
-    if (ctl::Picture *panel = f.Picture2[i]; panel && f.Shape1) { // 4
+    if (ctl::Picture *panel = f.Picture2[i]; panel && f.Shape1) {
         // One pixel outside the panel, in the downloads list's coordinates.
         f.Shape1->setRect(ctl::left(panel) - 1, ctl::top(panel) - 1, ctl::width(panel) + 2,
                           ctl::height(panel) + 2);
         f.Shape1->setVisible(true);
     }
-    if (ctl::Label *location = f.Label5[i]) // 5
+    if (ctl::Label *location = f.Label5[i])
         location->setUnderline(false);
 }
 
 void HoverFeedback::PageMove()
 {
-    setBack(f.ListView1[0], palette::kPanel); // 1
+    setBack(f.ListView1[0], palette::kPanel);
     setBack(f.ListView1[1], palette::kPanel);
-    setBack(f.Text1, palette::kArea); // 2
-    for (const auto &[j, list] : f.ListView1) // 3
+    setBack(f.Text1, palette::kArea);
+    for (const auto &[j, list] : f.ListView1)
         setBack(list, palette::kPanel);
-    for (int k : {2, 3, 4}) // 4
+    for (int k : {SaveSettingsButton, DeleteSettingButton, LocationButton})
         buttonNormal(f.Label13[k]);
-    setLook(f.Label19, palette::kText, palette::kPanel); // 5
-    if (f.Picture11) // 6
+    setLook(f.Label19, palette::kText, palette::kPanel); // the saved notice's close
+    if (f.Picture11) // the cover over the chooser's drop-down button
         f.Picture11->show();
-    for (const auto &[j, card] : f.Label22) // 7
+    for (const auto &[j, card] : f.Label22)
         if (card)
             card->setBackColor(palette::kArea);
-    for (const auto &[j, location] : f.Label5) // 8
+    for (const auto &[j, location] : f.Label5)
         if (location)
             location->setUnderline(false);
-    if (f.Picture5) // 9: a text box or the chooser on the page gives up the focus
+    if (f.Picture5) // a text box or the chooser on the page gives up the focus
         f.Picture5->setFocus(Qt::MouseFocusReason);
-    setBack(f.List4, palette::kPanel); // 10
-    setBack(f.Combo1, palette::kGrey);     // 11
-    for (int k : {14, 15, 16, 17}) // 12
+    setBack(f.List4, palette::kPanel);
+    setBack(f.Combo1, palette::kGrey);
+    for (int k : {ClearQueueButton, SaveQueueButton, HistoryButton, SitesButton})
         buttonNormal(f.Label13[k]);
-    if (f.Label26) // 13
+    if (f.Label26) // the queue explanation
         f.Label26->hide();
 }
 
 void HoverFeedback::CardMove(int i)
 {
-    setBack(f.Combo1, palette::kGrey); // 1
-    if (f.Picture5)           // 2
+    setBack(f.Combo1, palette::kGrey);
+    if (f.Picture5)
         f.Picture5->setCursor(Qt::ArrowCursor);
-    if (f.Label26) // 3
+    if (f.Label26)
         f.Label26->hide();
-    for (const auto &[j, card] : f.Label22) // 4
+    for (const auto &[j, card] : f.Label22)
         if (card)
             card->setBackColor(palette::kArea);
     setBack(f.List4, palette::kPanel);
     if (ctl::Label *card = f.Label22[i])
         card->setBackColor(palette::kPanel);
-    if (i == 2) { // 5: the country card uncovers the chooser's drop-down button
+    if (i == 2) { // the country card uncovers the chooser's drop-down button
         if (f.Picture11)
             f.Picture11->hide();
         setBack(f.Combo1, palette::kInUse);
@@ -187,9 +188,9 @@ void HoverFeedback::CardMove(int i)
             ctl::setLeft(f.Picture11, ctl::left(f.Combo1) + ctl::width(f.Combo1) - 20);
         f.Picture11->show();
     }
-    for (int k : {14, 15, 17}) // 6
+    for (int k : {ClearQueueButton, SaveQueueButton, SitesButton})
         buttonNormal(f.Label13[k]);
-    if (i == 5 && f.Label26) { // 7: the queue card explains the queue
+    if (i == 5 && f.Label26) { // the queue card explains the queue
         f.Label26->show();
         f.Label26->setForeColor(palette::kText);
     }
@@ -197,28 +198,28 @@ void HoverFeedback::CardMove(int i)
 
 void HoverFeedback::SettingsLabelMove(int i)
 {
-    if (f.Picture5) // 1
+    if (f.Picture5)
         f.Picture5->setCursor(Qt::ArrowCursor);
-    for (int k : kSettingsButtons) // 2
+    for (int k : kSettingsButtons)
         buttonNormal(f.Label13[k]);
     ctl::Label *self = f.Label13[i];
     if (!self)
         return;
-    if (i == 1) // 3
+    if (i == SaveLocationLabel)
         self->setToolTip(framedHint(self->caption()));
     if (std::find(std::begin(kSettingsButtons), std::end(kSettingsButtons), i)
-        != std::end(kSettingsButtons)) // 4
+        != std::end(kSettingsButtons))
         setLook(self, palette::kArea, palette::kText);
-    if (i == 5) // 5
+    if (i == DefaultFolderLabel)
         self->setCursor(f.pointingHand());
 }
 
 void HoverFeedback::LogoMove(int i)
 {
-    setBack(f.Text1, palette::kArea); // 1
-    for (int k : {4, 5, 6})      // 2
+    setBack(f.Text1, palette::kArea);
+    for (int k : {4, 5, 6})
         letterLook(f.Label8[k], false);
-    if (i >= 1 && i <= 3) // 3: each word lights the large letter of its place
+    if (i >= 1 && i <= 3) // each word lights the large letter of its place
         letterLook(f.Label8[i + 3], true);
 }
 

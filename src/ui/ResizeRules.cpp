@@ -80,36 +80,36 @@ void ResizeRules::windowRules()
     ctl::Picture *content = f.Picture1[1];
     ctl::Picture *side = f.Picture1[2];
 
-    if (header) // 1
+    if (header) // header follows the width
         ctl::setWidth(header, W - 5);
-    if (side) { // 2, 3
+    if (side) { // side panel keeps to the right edge, full height
         ctl::setLeft(side, W - ctl::width(side) - 5);
         ctl::setHeight(side, H - ctl::top(side) - 5);
     }
-    if (content && side) // 4
+    if (content && side) // content ends where the side panel starts
         ctl::setWidth(content, ctl::left(side));
-    if (content) // 5
+    if (content) // content fills the height
         ctl::setHeight(content, H - ctl::top(content) - 5);
-    if (f.Text1) // 6
+    if (f.Text1) // address bar to the right edge
         ctl::setWidth(f.Text1, W - 10 - ctl::left(f.Text1));
-    if (f.Line4) // 7
+    if (f.Line4) // header underline to the right edge
         f.Line4->setLine(f.Line4->x1(), f.Line4->y1(), W - 10, f.Line4->y2());
-    if (f.Label14 && header) // 8
+    if (f.Label14 && header) // clock at the header's right end
         ctl::setLeft(f.Label14, ctl::width(header) - ctl::width(f.Label14) - 20);
-    if (f.Picture5 && content) // 9
+    if (f.Picture5 && content) // settings page covers the content area
         ctl::setGeometry(f.Picture5, 0, -1, ctl::width(content), ctl::height(content) * 1.5);
-    if (ctl::Picture *grip = f.Picture6) { // 10
+    if (ctl::Picture *grip = f.Picture6) { // width grip centred on the right edge
         if (header)
             ctl::setLeft(grip, ctl::left(header) + ctl::width(header));
         ctl::setHeight(grip, H / 4);
         ctl::setTop(grip, H / 2 - ctl::height(grip) / 2);
     }
-    if (ctl::Picture *grip = f.Picture7) { // 11
+    if (ctl::Picture *grip = f.Picture7) { // height grip centred on the bottom edge
         ctl::setLeft(grip, W / 2 - ctl::width(grip) / 2);
         ctl::setTop(grip, H - 5);
     }
     const double offsets[] = {0, -5, 5};
-    if (f.Picture6) { // 12
+    if (f.Picture6) { // width grip's three ridges
         const double y = ctl::innerHeight(f.Picture6) / 2;
         const double x2 = ctl::innerWidth(f.Picture6);
         for (int k = 0; k < 3; ++k)
@@ -119,7 +119,7 @@ void ResizeRules::windowRules()
                 line->setLine(0, y + offsets[k], x2, y + offsets[k]);
             }
     }
-    if (f.Picture7) { // 13
+    if (f.Picture7) { // height grip's three ridges
         const double x = ctl::innerWidth(f.Picture7) / 2;
         const double y2 = ctl::innerHeight(f.Picture7);
         for (int k = 0; k < 3; ++k)
@@ -128,7 +128,7 @@ void ResizeRules::windowRules()
                 line->setLine(x + offsets[k], 0, x + offsets[k], y2);
             }
     }
-    if (ctl::Label *counter = f.Label25) { // 14
+    if (ctl::Label *counter = f.Label25) { // queue counter clear of the title and the clock
         if (ctl::Label *title = f.Label8[0];
             title && ctl::left(title) + ctl::width(title)
                          > ctl::left(counter) + ctl::width(counter))
@@ -137,14 +137,14 @@ void ResizeRules::windowRules()
             && ctl::left(counter) + ctl::width(counter) + 10 >= ctl::left(f.Label14))
             ctl::setLeft(counter, ctl::left(f.Label14) - ctl::width(counter) - 10);
     }
-    if (f.Text1 && f.Text1->text() == sample::kSecondSampleAddress) { // 15
+    if (f.Text1 && f.Text1->text() == sample::kSecondSampleAddress) { // the sample address stays selected
         f.Text1->setFocus();
         f.Text1->selectAll2();
     }
-    setChooserBack(f.Combo1); // 16
-    if (!f.isVisible())       // 17
+    setChooserBack(f.Combo1);
+    if (!f.isVisible())
         f.show();
-    if (f.Timer9) // 18
+    if (f.Timer9) // then check that the window is on a screen
         f.Timer9->setEnabled(true);
 }
 
@@ -157,13 +157,15 @@ void ResizeRules::areaRules(int index)
     ctl::Picture *support = f.Picture1[4];
     ctl::Label *adult = f.Label11[2];
 
-    if (f.Picture4 && header) // 1
+    if (f.Picture4 && header) // title bar as wide as the header
         ctl::setWidth(f.Picture4, ctl::width(header));
-    if (f.Label7 && content) // 2
+    if (f.Label7 && content) // scroll thumb at the content's right edge
         ctl::setLeft(f.Label7, ctl::width(content) - ctl::width(f.Label7) - 4);
-    if (list && content) // 3
+    if (list && content) // downloads list fills the content width
         ctl::setWidth(list, ctl::width(content) - 20);
-    if (list) { // 4; a nested resize may add panels, so take the indexes first
+    // Panels placed for the list's width; a nested resize may add panels, so
+    // take the indexes first.
+    if (list) {
         if (ctl::width(list) != m_placedListWidth) {
             m_placedListWidth = ctl::width(list);
             m_unplaced.clear();
@@ -186,23 +188,23 @@ void ResizeRules::areaRules(int index)
             }
         }
     }
-    if (support && side) // 5
+    if (support && side) // support box at the side panel's foot
         ctl::setTop(support, ctl::height(side) - ctl::height(support));
-    if (adult && side) // 6
+    if (adult && side) // middle heading half-way down the side panel
         ctl::setTop(adult, ctl::innerHeight(side) / 2 - 3 * ctl::height(adult));
-    if (f.List2 && adult) // 7
+    if (f.List2 && adult) // second list under that heading
         ctl::setTop(f.List2, ctl::top(adult) + ctl::height(adult) + 10);
     if (f.List2 && f.ListView1[1])
         ctl::setTop(f.ListView1[1], ctl::top(f.List2));
-    if (f.List2 && support) // 8
+    if (f.List2 && support) // second list down to the support box
         ctl::setHeight(f.List2, ctl::top(support) - ctl::top(f.List2) - 10);
     if (f.List2 && f.ListView1[1])
         ctl::setHeight(f.ListView1[1], ctl::height(f.List2));
-    if (f.List1 && adult) // 9
+    if (f.List1 && adult) // first list down to the middle heading
         ctl::setHeight(f.List1, ctl::top(adult) - ctl::top(f.List1) - 10);
     if (f.List1 && f.ListView1[0])
         ctl::setHeight(f.ListView1[0], ctl::height(f.List1));
-    if (index == 3 && list) { // 10
+    if (index == 3 && list) { // donation label and blank cover follow the downloads list
         if (f.Label27)
             ctl::setLeft(f.Label27, ctl::width(list) / 2 - ctl::width(f.Label27) / 2);
         if (f.Picture14 && content)
@@ -316,21 +318,21 @@ void ResizeRules::pageRules()
         return;
     const double u = ctl::innerWidth(page) / 10;
 
-    setChooserBack(f.Combo1); // 1
-    if (ctl::Label *save = f.Label13[2]) // 2
+    setChooserBack(f.Combo1);
+    if (ctl::Label *save = f.Label13[SaveSettingsButton]) // "Save Settings" near the page's right edge
         ctl::setLeft(save, ctl::width(page) - 50 - ctl::width(save));
-    for (const SeparatorRow &row : kSeparators) { // 3
+    for (const SeparatorRow &row : kSeparators) { // separators span three quarters of the page
         ctl::Drawing *line = row.single ? f.*row.single : f.Line8[row.index];
         if (line)
             line->setLine(20, row.y, 7.5 * u, row.y);
     }
-    for (const auto &[i, card] : f.Label22) // 4
+    for (const auto &[i, card] : f.Label22) // cards as wide as the separators
         ctl::setWidth(card, 7.42 * u);
-    if (f.Combo1) { // 5
+    if (f.Combo1) { // the chooser's frame hides its border
         ctl::setTop(f.Combo1, -4);
         ctl::setLeft(f.Combo1, -4);
     }
-    if (f.Picture10 && f.Combo1) { // 6
+    if (f.Picture10 && f.Combo1) { // clip frame trims the chooser's edges
         ctl::setHeight(f.Picture10, ctl::height(f.Combo1) - 10);
         ctl::setWidth(f.Picture10, ctl::width(f.Combo1) - 8);
     }

@@ -54,14 +54,14 @@ void SupportLinks::Label10Move(int i)
 
 void SupportLinks::Label11Move(int i)
 {
-    if (ctl::Label *payPal = f.Label10[1]) // 1
+    if (ctl::Label *payPal = f.Label10[1])
         payPal->setUnderline(false);
     ctl::Label *mail = f.Label11[4];
     if (!mail)
         return;
-    mail->setForeColor(palette::kText); // 2
+    mail->setForeColor(palette::kText); // mail link at rest, lit only under the pointer
     mail->setUnderline(false);
-    if (i == 4) { // 3
+    if (i == 4) {
         mail->setForeColor(kLinkHot);
         mail->setUnderline(true);
         mail->setToolTip(plainTip(contactHint()));

@@ -142,7 +142,7 @@ double ViewNavigation::saveButtonTop(double h, double pageTop, double buttonHeig
 
 void ViewNavigation::PlaceSaveButton()
 {
-    ctl::Label *button = f.Label13[2];
+    ctl::Label *button = f.Label13[SaveSettingsButton];
     ctl::setTop(button, saveButtonTop(ctl::innerHeight(f.Picture1[1]), ctl::top(f.Picture5),
                                       ctl::height(button)));
 }
