@@ -34,6 +34,20 @@ void place(const QString &path, bool executable = true)
         p |= QFile::ExeOwner;
     QVERIFY(f.setPermissions(p));
 }
+
+// Makes the files of a table row under dir: "where/name" an executable,
+// a trailing "-" one that is not, a trailing "/" a folder of that name.
+void placeAll(const QDir &dir, const QStringList &files)
+{
+    for (const QString &f : files) {
+        if (f.endsWith(QLatin1Char('/')))
+            QVERIFY(dir.mkpath(f));
+        else if (f.endsWith(QLatin1Char('-')))
+            place(dir.filePath(f.chopped(1)), false);
+        else
+            place(dir.filePath(f));
+    }
+}
 } // namespace
 
 void TstDownloaderTool::resolutionOrder_data()
@@ -71,14 +85,7 @@ void TstDownloaderTool::resolutionOrder()
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QDir dir(root.path());
-    for (const QString &f : files) {
-        if (f.endsWith(QLatin1Char('/')))
-            QVERIFY(dir.mkpath(f));
-        else if (f.endsWith(QLatin1Char('-')))
-            place(dir.filePath(f.chopped(1)), false);
-        else
-            place(dir.filePath(f));
-    }
+    placeAll(dir, files);
     dir.mkpath("app");
     const QString path = dir.filePath("bin1") + "::" + dir.filePath("bin2");
     const QString found = DownloaderTool::resolve(dir.filePath("app"), path);
@@ -133,12 +140,7 @@ void TstDownloaderTool::installedOrder()
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QDir dir(root.path());
-    for (const QString &f : files) {
-        if (f.endsWith(QLatin1Char('-')))
-            place(dir.filePath(f.chopped(1)), false);
-        else
-            place(dir.filePath(f));
-    }
+    placeAll(dir, files);
     const QString path = dir.filePath("bin1") + ":" + dir.filePath("bin2");
     const auto installed = DownloaderTool::Layout::Installed;
     const QString found = DownloaderTool::resolve(dir.filePath("app"), path, installed, dir.filePath("home"));

@@ -11,6 +11,7 @@
 #include "platform/Wait.h"
 #include "support/FakeDownloader.h"
 #include "support/MediaServer.h"
+#include "support/FastClock.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/controls/Label.h"
@@ -23,17 +24,6 @@
 #include <QStandardPaths>
 #include <QtTest>
 #include <memory>
-
-namespace {
-// The rests between runs are not the subject here: a clock that moves one
-// second per reading.
-class FastClock : public platform::Clock
-{
-public:
-    qint64 seconds() override { return ++now; }
-    qint64 now = 1000;
-};
-} // namespace
 
 class TstHistoryEndToEnd : public QObject
 {

@@ -9,6 +9,7 @@
 #include "support/ProcStatus.h"
 #include "platform/Wait.h"
 #include "support/FakeDownloader.h"
+#include "support/FastClock.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/controls/PointerEvents.h"
@@ -23,14 +24,6 @@
 #include <memory>
 
 namespace {
-
-// A clock that moves one second per reading, so the waits between runs end at once.
-class FastClock : public platform::Clock
-{
-public:
-    qint64 seconds() override { return ++now; }
-    qint64 now = 1000;
-};
 
 const QColor kRed(255, 65, 65);
 const QString kNext = QStringLiteral("https://v.example/next");

@@ -8,6 +8,7 @@
 #include "support/AnsweringPrompt.h"
 #include "support/FakeDownloader.h"
 #include "support/MediaServer.h"
+#include "support/FastClock.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 
@@ -16,16 +17,6 @@
 #include <QStandardPaths>
 #include <QtTest>
 #include <memory>
-
-namespace {
-// Waits are not the subject here: a clock that moves one second per reading.
-class FastClock : public platform::Clock
-{
-public:
-    qint64 seconds() override { return ++now; }
-    qint64 now = 1000;
-};
-} // namespace
 
 class TstQueueEndToEnd : public QObject
 {

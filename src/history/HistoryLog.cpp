@@ -1,5 +1,6 @@
 #include "history/HistoryLog.h"
 
+#include "common/LineBreaks.h"
 #include "history/HistoryViewer.h"
 #include "platform/DataFolder.h"
 #include "platform/Desktop.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSessionManager>
 #include <utility>
 
@@ -135,15 +135,6 @@ QString HistoryLog::DateTimeText(const QDateTime &when, const QLocale &locale)
     return text;
 }
 
-QString HistoryLog::OneLine(const QString &field)
-{
-    // A break inside a field would split the record over two lines of the
-    // log (or two lines of a row): CR LF counts as one break.
-    static const QRegularExpression breaks(QStringLiteral(R"(\r\n|[\n\v\f\r\x{85}\x{2028}\x{2029}])"));
-    QString out = field;
-    return out.replace(breaks, QStringLiteral(" "));
-}
-
 QByteArray HistoryLog::FileLine(const QString &title, const QString &address, const QString &when)
 {
     // No quoting: readers of existing logs expect the plain line.
@@ -250,8 +241,10 @@ bool HistoryLog::recordWaiting(Mode m)
 void HistoryLog::record(const Download &d, Mode m)
 {
     const QString when = DateTimeText(m_now());
-    const QString title = OneLine(d.title);
-    const QString address = OneLine(d.address);
+    // A break inside a field would split the record over two lines of the
+    // log (or two lines of a row).
+    const QString title = linebreaks::oneLine(d.title);
+    const QString address = linebreaks::oneLine(d.address);
     if (m == SessionOnly) {
         m_viewer.AddRow(title, address, when);
         return;

@@ -48,8 +48,6 @@ public:
     // blank, long time without a time zone; the time is left out at exactly
     // midnight.
     static QString DateTimeText(const QDateTime &when, const QLocale &locale = QLocale());
-    // A record's field on one line: each line break becomes a blank.
-    static QString OneLine(const QString &field);
     // One line of DownloadHistory.dat in UTF-8, ending in CR LF.
     static QByteArray FileLine(const QString &title, const QString &address, const QString &when);
     // Appends the line in one write, on a line of its own: a file whose last

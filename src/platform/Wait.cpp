@@ -24,25 +24,11 @@ Clock &clock()
 
 void setClock(Clock *c) { current() = c; }
 
-void waitSeconds(int n)
+namespace {
+// Reads the clock every 20 ms until it is later than end, then runs done
+// once; the poll belongs to context and goes with it.
+void pollUntil(qint64 end, QObject *context, std::function<void()> done)
 {
-    const qint64 end = clock().seconds() + n;
-    if (clock().seconds() > end)
-        return;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (clock().seconds() > end)
-            loop.quit();
-    });
-    poll.start();
-    loop.exec();
-}
-
-void afterSeconds(int n, QObject *context, std::function<void()> done)
-{
-    const qint64 end = clock().seconds() + n;
     auto *poll = new QTimer(context);
     poll->setInterval(20);
     QObject::connect(poll, &QTimer::timeout, context, [poll, end, done = std::move(done)] {
@@ -53,6 +39,22 @@ void afterSeconds(int n, QObject *context, std::function<void()> done)
         done();
     });
     poll->start();
+}
+} // namespace
+
+void waitSeconds(int n)
+{
+    const qint64 end = clock().seconds() + n;
+    if (clock().seconds() > end)
+        return;
+    QEventLoop loop;
+    pollUntil(end, &loop, [&loop] { loop.quit(); });
+    loop.exec();
+}
+
+void afterSeconds(int n, QObject *context, std::function<void()> done)
+{
+    pollUntil(clock().seconds() + n, context, std::move(done));
 }
 
 } // namespace platform

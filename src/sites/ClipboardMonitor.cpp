@@ -1,5 +1,6 @@
 #include "sites/ClipboardMonitor.h"
 
+#include "common/LineBreaks.h"
 #include "platform/Clipboard.h"
 #include "ui/Form1.h"
 
@@ -13,12 +14,6 @@ bool yield(const QPointer<ClipboardMonitor> &self)
 {
     QCoreApplication::processEvents();
     return !self.isNull();
-}
-
-bool isLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
-           || c == u'\v' || c == u'\f' || c == QChar(0x85);
 }
 } // namespace
 
@@ -54,17 +49,8 @@ void ClipboardMonitor::CheckClipboard()
         return;
     // Several addresses copied as lines would reach the downloader as one
     // address: the first line is the one meant.
-    f.Text1->setText(firstLine(text));
+    f.Text1->setText(linebreaks::firstLine(text));
     f.Text1->setFocus();
     f.Text1->setSelection(0, static_cast<int>(f.Text1->text().size()));
     LastClipboardText = text;
 }
-
-QString ClipboardMonitor::firstLine(const QString &text)
-{
-    qsizetype end = 0;
-    while (end < text.size() && !isLineBreak(text.at(end)))
-        ++end;
-    return text.left(end).trimmed();
-}
-

@@ -19,10 +19,6 @@ public:
     // The last clipboard text put into the address bar, for the whole run.
     QString LastClipboardText;
 
-    // What of a clipboard text goes into the bar: the first line, without
-    // surrounding blanks (any line break ends it: LF, CR, Unicode's own).
-    static QString firstLine(const QString &text);
-
 private:
     Form1 &f;
 };

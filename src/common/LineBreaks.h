@@ -1,0 +1,15 @@
+#pragma once
+// Line breaks in one-line texts (an address, a history field). Every break a
+// text can carry counts: LF, CR, CR LF, vertical tab, form feed, NEL and the
+// Unicode line and paragraph separators.
+#include <QString>
+
+namespace linebreaks {
+
+// The text up to its first break, trimmed.
+QString firstLine(const QString &text);
+
+// The text with every break (CR LF as one) turned into one blank.
+QString oneLine(const QString &text);
+
+} // namespace linebreaks
