@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -479,11 +480,17 @@ void TstDOSOutputs::drainReadsOnInItsOwnSession()
     QCOMPARE(linkOf(fdDir + "/0"), linkOf(QStringLiteral("/proc/self/fd/%1").arg(fds[1])));
     QCOMPARE(linkOf(fdDir + "/1"), QByteArray("/dev/null"));
     // The loader and the locale set-up of "cat" open files of their own for a
-    // moment after the start, so the list is waited for.
-    const auto open = [&fdDir] {
-        return QDir(fdDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    // moment after the start. Once it has read from the pipe it is in its
+    // read loop, which opens nothing, so the list is stable from then on.
+    ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) & ~O_NONBLOCK);
+    QCOMPARE(::write(fds[1], "x", 1), ssize_t(1));
+    const auto queued = [&fds] {
+        int n = -1;
+        return ::ioctl(fds[1], FIONREAD, &n) == 0 ? n : -1;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(open(), (QStringList{"0", "1", "2"}), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(queued(), 0, 20000);
+    QCOMPARE(QDir(fdDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+             (QStringList{"0", "1", "2"}));
     // A session of its own: its session id is its own process id.
     const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
     const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
@@ -491,7 +498,6 @@ void TstDOSOutputs::drainReadsOnInItsOwnSession()
     QCOMPARE(fields[3].toInt(), int(pid));
 
     // Far more than a pipe holds goes through: something reads it.
-    ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) & ~O_NONBLOCK);
     const QByteArray block(64 * 1024, 'x');
     for (int i = 0; i < 64; ++i)
         QCOMPARE(::write(fds[1], block.constData(), size_t(block.size())), ssize_t(block.size()));
