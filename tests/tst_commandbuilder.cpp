@@ -94,6 +94,22 @@ void TstCommandBuilder::build_data()
         << QStringList{"--retries", "0", "--", "http://x/\"a b\\\""};
     QTest::newRow("empty address is an empty last argument")
         << retry(0) << "" << "--retries 0 " << QStringList{"--retries", "0", "--", ""};
+
+    // The download choices' options follow the page's, before "--", each
+    // one argument however it is spelt.
+    Settings choices = retry(1, "4");
+    choices.configFile = Conf;
+    choices.configFileExists = true;
+    choices.noPlaylist = true;
+    choices.choiceOptions = QStringList{"-f", "ba", "--cookies-from-browser", "chrome:/home/Jo \"Q\" O'Neil/g c"};
+    QTest::newRow("download choices after the page's options")
+        << choices << Addr << "--no-playlist --retries 4 -f ba --cookies-from-browser chrome:/home/Jo \"Q\" O'Neil/g c "
+        << QStringList{"--config-location", Conf, "--no-playlist", "--retries", "4", "-f", "ba",
+                       "--cookies-from-browser", "chrome:/home/Jo \"Q\" O'Neil/g c", "--", Addr};
+    Settings sortOnly = retry(-1);
+    sortOnly.choiceOptions = QStringList{"-S", "res:720"};
+    QTest::newRow("download choices without any page option")
+        << sortOnly << Addr << "-S res:720 " << QStringList{"-S", "res:720", "--", Addr};
 }
 
 void TstCommandBuilder::build()

@@ -209,6 +209,7 @@ void TstSettings::everyStoredKeySurvivesLoadAndSave_data()
     QTest::newRow("logging") << "defVidLogs" << "2" << "";
     QTest::newRow("retry option") << "defVidReTries" << "1" << "";
     QTest::newRow("retry count") << "defVidReTriesValue" << "7" << "";
+    QTest::newRow("download quality") << "defQuality" << "audio" << "";
 }
 
 void TstSettings::everyStoredKeySurvivesLoadAndSave()

@@ -67,13 +67,16 @@ void applyOption(Form1 &f, const QString &text)
 }
 
 // One stored setting: its key, how its control is read for storing, how a
-// stored text is applied, and the text applied when the key is absent.
+// stored text is applied, and the text applied when the key is absent. A
+// download choice is read and applied through the choices instead.
 struct StoredSetting
 {
     const char *key;
     std::optional<QString> (*read)(Form1 &f);
     void (*apply)(Form1 &f, const QString &text);
     const char *absent;
+    QString (DownloadChoiceTexts::*choiceRead)() const = nullptr;
+    void (DownloadChoiceTexts::*choiceApply)(const QString &text) = nullptr;
 };
 
 // Every stored setting, once. The order is the order of loading (rows 1 to
@@ -101,21 +104,35 @@ const StoredSetting kSettings[] = {
          return numtext::shortest(numtext::leadingNumber(f.Text2->text()));
      },
      [](Form1 &f, const QString &text) { f.Text2->setText(text); }, "5"},
+    // The download choices; an absent or unknown text reads as the default.
+    {"defQuality", nullptr, nullptr, "best", &DownloadChoiceTexts::qualityText,
+     &DownloadChoiceTexts::applyQualityText},
+    {"defCookiesBrowser", nullptr, nullptr, "none", &DownloadChoiceTexts::cookiesText,
+     &DownloadChoiceTexts::applyCookiesText},
 };
 constexpr int kRows = static_cast<int>(std::size(kSettings));
 
 } // namespace
 
-SettingsSnapshot SettingsSnapshot::of(Form1 &f)
+SettingsSnapshot SettingsSnapshot::of(Form1 &f, const DownloadChoiceTexts *choices)
 {
     SettingsSnapshot s;
-    for (const StoredSetting &setting : kSettings)
-        if (std::optional<QString> text = setting.read(f))
+    for (const StoredSetting &setting : kSettings) {
+        if (setting.choiceRead) {
+            // A choice at its default is not stored: the file stays as it
+            // was before the choices existed.
+            if (const QString text = choices ? (choices->*setting.choiceRead)() : QString();
+                choices && text != QLatin1String(setting.absent))
+                s.values.append({QLatin1String(setting.key), text});
+        } else if (std::optional<QString> text = setting.read(f)) {
             s.values.append({QLatin1String(setting.key), *text});
+        }
+    }
     return s;
 }
 
-SettingsStore::SettingsStore(Form1 &form) : QObject(&form), f(form)
+SettingsStore::SettingsStore(Form1 &form, DownloadChoiceTexts *choices)
+    : QObject(&form), f(form), m_choices(choices)
 {
     for (const auto &[i, label] : f.Label13)
         connect(ctl::events(label), &ctl::PointerEvents::Click, this,
@@ -148,7 +165,10 @@ void SettingsStore::Load(int firstRow, int lastRow)
         // something else, and the control keeps what it shows.
         if (text.size() > kMaxValueLength)
             continue;
-        setting.apply(f, text);
+        if (!setting.choiceApply)
+            setting.apply(f, text);
+        else if (m_choices)
+            (m_choices->*setting.choiceApply)(text);
     }
 }
 
@@ -162,12 +182,17 @@ SaveOutcome SettingsStore::SaveSettings()
                           "the value of an environment variable and save elsewhere; choose or rename "
                           "the folder without \"$\".")
                            .arg(variable)};
-    const SettingsSnapshot s = SettingsSnapshot::of(f);
+    const SettingsSnapshot s = SettingsSnapshot::of(f, m_choices);
     {
         auto store = open();
         store->beginGroup(QLatin1String(kSection));
         for (const auto &[key, text] : s.values)
             store->setValue(key, text);
+        // A choice set back to its default takes its stored text away.
+        if (m_choices)
+            for (const StoredSetting &setting : kSettings)
+                if (setting.choiceRead && (m_choices->*setting.choiceRead)() == QLatin1String(setting.absent))
+                    store->remove(QLatin1String(setting.key));
         store->endGroup();
         store->sync();
         // A format error only tells that the old file read badly; the keys

@@ -2,6 +2,7 @@
 // The user's preferences in the per-user settings store, and the settings
 // page's "Save Settings" and "Delete Setting" buttons. The controls are the
 // live settings; the store is read at start-up and written only on request.
+#include "common/DownloadChoiceTexts.h"
 #include "common/SaveOutcome.h"
 
 #include <QList>
@@ -15,19 +16,22 @@ class QSettings;
 
 // The stored texts of the settings controls at one moment, as key and text,
 // in the order of the store's table. A control with nothing to store (an
-// option group with no option selected) is left out.
+// option group with no option selected) is left out, and so is a download
+// choice at its default.
 struct SettingsSnapshot
 {
     QList<std::pair<QString, QString>> values;
 
-    static SettingsSnapshot of(Form1 &f);
+    // choices: the download choices' texts (left out when null).
+    static SettingsSnapshot of(Form1 &f, const DownloadChoiceTexts *choices = nullptr);
 };
 
 class SettingsStore : public QObject
 {
     Q_OBJECT
 public:
-    explicit SettingsStore(Form1 &form);
+    // choices: the download choices, stored with the window's controls.
+    explicit SettingsStore(Form1 &form, DownloadChoiceTexts *choices = nullptr);
 
     static constexpr const char *kApplication = "ZOKvideoDownloadApp";
     static constexpr const char *kSection = "DefSettings";
@@ -37,11 +41,12 @@ public:
     // The longest stored text that is applied: longer than any folder path.
     static constexpr qsizetype kMaxValueLength = 4096;
 
-    // Applies the stored rows first..last (1 to 11, in the order of the
-    // table in SettingsStore.cpp) to their controls; a value longer than
-    // kMaxValueLength leaves its control as it is.
+    // Applies the stored rows first..last (1 to 13, in the order of the
+    // table in SettingsStore.cpp; 12 and 13 are the download choices) to
+    // their controls; a value longer than kMaxValueLength leaves its control
+    // as it is.
     void Load(int firstRow, int lastRow);
-    // "Save Settings": writes the eleven keys, then the configuration file.
+    // "Save Settings": writes the keys, then the configuration file.
     // Not saved when the store could not be written (the configuration file
     // is then left as it is), or when a known configuration file could not
     // be (the save folder would not reach the downloader); the keys stay
@@ -63,4 +68,5 @@ private:
     std::unique_ptr<QSettings> open() const;
 
     Form1 &f;
+    DownloadChoiceTexts *m_choices;
 };

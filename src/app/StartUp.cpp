@@ -7,6 +7,8 @@
 #include "platform/DataFolder.h"
 #include "platform/ExternalComponent.h"
 #include "platform/Fonts.h"
+#include "downloader/BrowserProfiles.h"
+#include "downloader/DownloadChoices.h"
 #include "engine/DownloadController.h"
 #include "engine/DownloadQueue.h"
 #include "engine/PanelFade.h"
@@ -33,6 +35,9 @@
 #include "ui/controls/Geometry.h"
 #include "ui/Palette.h"
 
+#include <QDir>
+#include <QPointer>
+#include <QStandardPaths>
 #include <cmath>
 
 namespace StartUp {
@@ -45,6 +50,7 @@ const QColor kGripFace(160, 160, 160);
 struct StartUpBehaviours
 {
     SettingsStore *store = nullptr;
+    DownloadChoices *choices = nullptr;
     VideoSources *sources = nullptr;
     CountryChooser *countries = nullptr;
     HistoryViewer *viewer = nullptr;
@@ -57,7 +63,12 @@ StartUpBehaviours attachBehaviours(Form1 &f)
 {
     StartUpBehaviours made;
     new DownloaderConfigFile(f);
-    made.store = new SettingsStore(f);
+    // The quality and cookie choosers, below the configuration file line.
+    made.choices = new DownloadChoices(
+        f.Picture5, BrowserProfiles::find(QDir::homePath(),
+                                          QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
+    made.choices->move(16, 612);
+    made.store = new SettingsStore(f, made.choices);
     new SettingsControls(f);
     made.countries = new CountryChooser(f);
     auto *site = new TargetSite(f);
@@ -67,6 +78,9 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     auto *display = new PanelDisplay(f);
     auto *controller = new DownloadController(f, *display);
     QObject::connect(controller, &DownloadController::AddressTaken, site, &TargetSite::ExtractDomain);
+    controller->setChoiceOptions([choices = QPointer<DownloadChoices>(made.choices)] {
+        return choices ? choices->downloaderOptions() : QStringList();
+    });
     made.viewer = new HistoryViewer(f);
     auto *log = new HistoryLog(f, *made.viewer);
     QObject::connect(controller, &DownloadController::RunFinished, log, &HistoryLog::RunEnded);
@@ -167,6 +181,7 @@ Form1 *Main()
     made.store->Load(1, 4);
     f->OutputTemplate = QLatin1String(DownloaderConfigFile::kTemplate);
     made.store->Load(5, 11);
+    made.store->Load(12, 13);
     made.sources->LoadVideoSources(platform::shippedDataFile(QStringLiteral("shortcuts-datafile.dat")));
     for (const auto &[i, card] : f->Label22)
         card->setBackColor(palette::kArea);

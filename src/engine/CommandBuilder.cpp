@@ -30,6 +30,7 @@ Command build(const Settings &s, const QString &address)
         options << QStringLiteral("--retries") << retryCount(s.retryText);
     else if (s.retryOption == 2)
         options << QStringLiteral("--retries") << QStringLiteral("infinite");
+    options << s.choiceOptions;
 
     Command c;
     for (const QString &o : options)

@@ -18,6 +18,9 @@ struct Settings
     QString retryText;             // Text2
     QString configFile;            // Label13(12)
     bool configFileExists = false; // whether configFile names an existing file
+    // The download choices' options (quality, browser cookies), each its own
+    // argument, after the page's; none at the defaults.
+    QStringList choiceOptions;
 };
 
 struct Command

@@ -8,6 +8,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,6 +35,9 @@ public:
     DOSOutputs *objDOS() const { return m_dos; }
     // The options of the settings page as they stand now.
     CommandBuilder::Settings currentSettings() const;
+    // Where the options of the download choices come from when a run starts
+    // (none when not set).
+    void setChoiceOptions(std::function<QStringList()> options) { m_choiceOptions = std::move(options); }
     // From ENTER until the bar is back at rest, runs and the rests between
     // them alike: an address reaching the bar now arrives during a download.
     // The controller's own writes to the bar are not arrivals.
@@ -74,4 +79,5 @@ private:
     std::optional<QString> m_entered;       // ENTER during those waits
     std::optional<QString> m_kept;          // an arrival a run's start cleared away
     bool m_writing = false;                 // the controller writes the bar
+    std::function<QStringList()> m_choiceOptions;
 };
