@@ -32,9 +32,9 @@
 #include <QFile>
 #include <QTest>
 #include <algorithm>
-#include <malloc.h>
 #include <cstdio>
 #include <ctime>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -49,10 +49,7 @@ public:
 };
 
 // Bytes the heap has handed out and not taken back, in KB.
-double heapInUseKB()
-{
-    return mallinfo2().uordblks / 1024.0;
-}
+double heapInUseKB() { return mallinfo2().uordblks / 1024.0; }
 
 // The processor time of this thread: on a loaded machine the steadier figure.
 double threadCpuMs()
@@ -87,16 +84,17 @@ void result(const char *name, double value, const char *unit, const char *goal)
 // The last panel lies wholly inside the visible part of the content area.
 bool lastPanelVisible(Form1 &f)
 {
-    ctl::Picture *content = f.Picture1[1];
+    ctl::Picture *content = f.Picture1[ContentArea];
     ctl::Picture *panel = f.Picture2[f.Picture2.ubound()];
     if (!content || !panel || !panel->isVisible())
         return false;
     const QRect inContent(panel->mapTo(content, QPoint(0, 0)), panel->size());
     if (qEnvironmentVariableIsSet("THOUSAND_TRACE"))
-        std::fprintf(stderr, "last panel at %d,%d %dx%d in a content area of %dx%d; list at %d (%g), height %d (%g)\n",
-                     inContent.x(), inContent.y(), inContent.width(), inContent.height(), content->width(),
-                     content->height(), f.Picture1[3]->y(), ctl::top(f.Picture1[3]), f.Picture1[3]->height(),
-                     ctl::height(f.Picture1[3]));
+        std::fprintf(
+            stderr, "last panel at %d,%d %dx%d in a content area of %dx%d; list at %d (%g), height %d (%g)\n",
+            inContent.x(), inContent.y(), inContent.width(), inContent.height(), content->width(),
+            content->height(), f.Picture1[DownloadsListArea]->y(), ctl::top(f.Picture1[DownloadsListArea]),
+            f.Picture1[DownloadsListArea]->height(), ctl::height(f.Picture1[DownloadsListArea]));
     return content->rect().contains(inContent);
 }
 
@@ -128,15 +126,14 @@ int main(int argc, char *argv[])
                     {QStringLiteral("out [generic] clip: Downloading webpage\\n"),
                      QStringLiteral("out [download] Destination: ") + dest + QStringLiteral("\\n"),
                      QStringLiteral("out \\r[download]  50.0% of 1.00MiB at 1.00MiB/s ETA 00:01"),
-                     QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"),
-                     QStringLiteral("exit 0")});
+                     QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"), QStringLiteral("exit 0")});
 
     std::unique_ptr<Form1> f(StartUp::Main());
     if (!QTest::qWaitForWindowExposed(f.get()))
         return 1;
     auto *controller = f->findChild<DownloadController *>();
     auto *thumb = f->findChild<ScrollThumb *>();
-    if (!controller || !thumb || !f->Picture1[3])
+    if (!controller || !thumb || !f->Picture1[DownloadsListArea])
         return 1;
     QTest::qWait(200);
 
@@ -146,7 +143,7 @@ int main(int argc, char *argv[])
     QElapsedTimer sinceEnter;
     std::vector<double> createMs;
     bool waitingForPanel = false;
-    QObject::connect(f->Picture1[3], &ctl::Picture::Resize, f.get(), [&] {
+    QObject::connect(f->Picture1[DownloadsListArea], &ctl::Picture::Resize, f.get(), [&] {
         if (waitingForPanel) {
             createMs.push_back(sinceEnter.nsecsElapsed() / 1e6);
             waitingForPanel = false;
@@ -208,8 +205,7 @@ int main(int argc, char *argv[])
     const double firstMs = median(first), lastMs = median(last);
     const double perPanelKB = (rssAfter - rssBefore) / downloads;
 
-    std::printf("%d downloads through the controller in %.1f s (%d finished)\n", downloads, runSeconds,
-                finished);
+    std::printf("%d downloads through the controller in %.1f s (%d finished)\n", downloads, runSeconds, finished);
     std::printf("resident memory: %.0f KB before, %.0f KB after: %.1f KB per finished download (goal < 30)\n",
                 rssBefore, rssAfter, perPanelKB);
     std::printf("heap in use: %.0f KB before, %.0f KB after: %.1f KB per finished download\n", heapBefore,
@@ -227,7 +223,8 @@ int main(int argc, char *argv[])
     result("resident memory after", rssAfter, "KB");
     result("memory per finished download", perPanelKB, "KB", "< 30");
     result("heap in use per finished download", (heapAfter - heapBefore) / downloads, "KB");
-    result("panel creation, last panels against the first (medians of 10)", lastMs, "ms", firstMs, "<= 1.5x reference");
+    result("panel creation, last panels against the first (medians of 10)", lastMs, "ms", firstMs,
+           "<= 1.5x reference");
     result("window resize with all panels (median)", median(resizeMs), "ms", "< 16");
     result("window resize with all panels, processor time (median)", median(resizeCpuMs), "ms", "< 16");
     result("scroll thumb reaches the last panel (1 = yes)", reachesLast ? 1 : 0, "", ">= 1");

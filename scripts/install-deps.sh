@@ -11,6 +11,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb xauth libxtst6 openbox
   appstream desktop-file-utils librsvg2-bin iproute2
+  clang-format
 )
 
 missing=()

@@ -4,6 +4,8 @@
 #include "platform/Clipboard.h"
 #include "ui/Form1.h"
 
+#include <iterator>
+
 SettingsControls::SettingsControls(Form1 &form) : QObject(&form), f(form)
 {
     for (const auto &[i, box] : f.Check1)
@@ -21,10 +23,10 @@ void SettingsControls::CheckClick(int index)
     static const int partner[] = {GeoCountryBox, GeoBypassBox, YesPlaylistBox, -1, NoPlaylistBox, -1};
     if (index == ClipboardMonitorBox) {
         platform::clipboard().clear();
-        f.Timer5->setEnabled(ticked);
+        f.clipboardTimer()->setEnabled(ticked);
         return;
     }
-    if (index >= 0 && index < 6 && partner[index] >= 0 && ticked)
+    if (index >= 0 && index < static_cast<int>(std::size(partner)) && partner[index] >= 0 && ticked)
         if (ctl::CheckBox *other = f.Check1[partner[index]])
             other->setValue(0);
 }

@@ -4,19 +4,19 @@
 #include "app/SaveLocation.h"
 #include "app/SettingsControls.h"
 #include "app/SettingsStore.h"
-#include "platform/DataFolder.h"
-#include "platform/ExternalComponent.h"
-#include "platform/Fonts.h"
 #include "downloader/BrowserProfiles.h"
 #include "downloader/DownloadChoices.h"
 #include "engine/DownloadController.h"
 #include "engine/DownloadQueue.h"
+#include "engine/PanelDisplay.h"
 #include "engine/PanelFade.h"
 #include "engine/StopAll.h"
-#include "engine/PanelDisplay.h"
 #include "history/Form3.h"
 #include "history/HistoryLog.h"
 #include "history/HistoryViewer.h"
+#include "platform/DataFolder.h"
+#include "platform/ExternalComponent.h"
+#include "platform/Fonts.h"
 #include "sites/ClipboardMonitor.h"
 #include "sites/CompatibleSites.h"
 #include "sites/CountryChooser.h"
@@ -25,6 +25,7 @@
 #include "ui/Form1.h"
 #include "ui/HeaderClock.h"
 #include "ui/HoverFeedback.h"
+#include "ui/Palette.h"
 #include "ui/SavedNotice.h"
 #include "ui/ScrollThumb.h"
 #include "ui/SupportLinks.h"
@@ -33,7 +34,6 @@
 #include "ui/ViewNavigation.h"
 #include "ui/WindowChrome.h"
 #include "ui/controls/Geometry.h"
-#include "ui/Palette.h"
 
 #include <QDir>
 #include <QPointer>
@@ -117,23 +117,24 @@ QString defaultFolder(Form1 &f)
 void FormLoad(Form1 &f)
 {
     f.VisiblePanelCount = 0;
-    f.Timer8->setEnabled(false);
-    f.Timer10->setEnabled(true);
+    f.historyTimer()->setEnabled(false);
+    f.saveButtonTimer()->setEnabled(true);
     f.Picture14->hide();
-    f.Timer11->setEnabled(false);
+    f.glideTimer()->setEnabled(false);
     ctl::setColors(f.Combo1, palette::kGrey, palette::kBright);
     f.DownloadInProgress = false;
     if (!f.ImageList2.isEmpty())
         f.Image1->setPicture(f.ImageList2.first());
-    ctl::setTop(f.Picture2[0], -ctl::height(f.Picture2[0]));
+    ctl::setTop(f.Picture2[TemplatePanel], -ctl::height(f.Picture2[TemplatePanel]));
     f.Picture6->setBackColor(kGripFace);
     f.Picture7->setBackColor(kGripFace);
     ctl::setHeight(f.Picture7, 10);
     ctl::setWidth(f.Picture7, 200);
     f.Shape1->setVisible(false);
-    f.Timer1->setEnabled(false);
+    f.panelFadeTimer()->setEnabled(false);
     f.Picture5->hide();
-    ctl::setGeometry(f.Picture5, 0, -1, ctl::width(f.Picture1[1]), ctl::height(f.Picture1[1]) * 1.5);
+    ctl::setGeometry(f.Picture5, 0, -1, ctl::width(f.Picture1[ContentArea]),
+                     ctl::height(f.Picture1[ContentArea]) * 1.5);
     f.Label7->hide();
 
     const QString folder = defaultFolder(f);
@@ -147,10 +148,10 @@ void FormLoad(Form1 &f)
         f.Label13[ConfigFileLabel]->setCaption(configPath);
 
     f.Picture6->raise();
-    f.Line1[0]->setColor(palette::kKey);
-    f.Line1[0]->setLineWidth(3);
+    f.Line1[MiddleRidge]->setColor(palette::kKey);
+    f.Line1[MiddleRidge]->setLineWidth(3);
     const double mid = ctl::innerHeight(f.Picture6) / 2;
-    f.Line1[0]->setLine(0, mid, ctl::innerWidth(f.Picture6), mid);
+    f.Line1[MiddleRidge]->setLine(0, mid, ctl::innerWidth(f.Picture6), mid);
     f.Text1->setSelection(0, static_cast<int>(f.Text1->text().size()));
     ctl::setColors(f.Combo1, palette::kGrey, palette::kBright);
     f.Label26->hide();

@@ -249,7 +249,7 @@ void DownloadController::onOutput(const QByteArray &chunk)
         finishRun(m_dos ? m_dos->ending() : RunEnding{RunEnding::How::Unknown, 0});
     else
         m_interpreter->feed(chunk, [this](OutputInterpreter::Changes c) { apply(c); });
-    f.Timer8->setEnabled(true);
+    f.historyTimer()->setEnabled(true);
 }
 
 void DownloadController::onPause()

@@ -20,12 +20,11 @@ const QString DownloadQueue::kNotSaved = QStringLiteral("Your list could not be 
 const QString DownloadQueue::kRemoveTitle = QStringLiteral("Remove Video");
 const QString DownloadQueue::kOfferTitle = QStringLiteral("ZOK Video Download App Queue");
 const QString DownloadQueue::kDeleteTitle = QStringLiteral("Delete Video Queue");
-const QString DownloadQueue::kOfferText =
-    QStringLiteral("There are videos waiting to be downloaded\n"
-                   "Do you want to Queue them for download in this session ?");
+const QString DownloadQueue::kOfferText = QStringLiteral(
+    "There are videos waiting to be downloaded\n"
+    "Do you want to Queue them for download in this session ?");
 const QString DownloadQueue::kNotDeleted = QStringLiteral("Your video download Queue could not be deleted.");
-const QString DownloadQueue::kDeleteText =
-    QStringLiteral("Do you want to delete your video download Queue ?");
+const QString DownloadQueue::kDeleteText = QStringLiteral("Do you want to delete your video download Queue ?");
 
 namespace {
 
@@ -57,14 +56,12 @@ DownloadQueue::DownloadQueue(Form1 &form, SavedNotice *notice, const DownloadCon
     connect(f.Text1, &ctl::TextBox::Change, this, &DownloadQueue::QueueTest);
     connect(f.List4, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { RemoveEntry(f.List4->row(item)); });
-    connect(ctl::events(f.List4->viewport()), &ctl::PointerEvents::MouseMove, this,
-            &DownloadQueue::QueueHover);
+    connect(ctl::events(f.List4->viewport()), &ctl::PointerEvents::MouseMove, this, &DownloadQueue::QueueHover);
     onRelease(f.Label13[ClearQueueButton], this, [this] { ClearQueue(); });
     onRelease(f.Label13[SaveQueueButton], this, [this] { onSaveRelease(); });
-    connect(ctl::events(f.Label25), &ctl::PointerEvents::MouseMove, this,
-            &DownloadQueue::CounterHover);
-    connect(f.Timer6, &ctl::Timer::Tick, this, &DownloadQueue::CounterTick);
-    connect(f.Timer7, &ctl::Timer::Tick, this, &DownloadQueue::StartUpPrompt);
+    connect(ctl::events(f.Label25), &ctl::PointerEvents::MouseMove, this, &DownloadQueue::CounterHover);
+    connect(f.queueCounterTimer(), &ctl::Timer::Tick, this, &DownloadQueue::CounterTick);
+    connect(f.queuePromptTimer(), &ctl::Timer::Tick, this, &DownloadQueue::StartUpPrompt);
 }
 
 QString DownloadQueue::filePath() { return platform::writableDataFile(kFileName); }
@@ -83,8 +80,7 @@ QString DownloadQueue::counterCaption(int count)
 
 QString DownloadQueue::counterHint(int count)
 {
-    return QStringLiteral("  Videos waiting to be downloaded: ") + twoDigits(count)
-           + QStringLiteral("  ");
+    return QStringLiteral("  Videos waiting to be downloaded: ") + twoDigits(count) + QStringLiteral("  ");
 }
 
 QByteArray DownloadQueue::fileContents(const QStringList &entries)
@@ -124,8 +120,7 @@ void DownloadQueue::QueueTest()
     }
     // Between runs the bar is open for typing; what the user types there is
     // kept in the bar (ENTER starts it), not queued one key at a time.
-    const bool downloading =
-        f.DownloadInProgress || (m_controller && m_controller->takesArrivals() && !typed);
+    const bool downloading = f.DownloadInProgress || (m_controller && m_controller->takesArrivals() && !typed);
     if (queues(f.Check1[QueueingBox]->value(), downloading, trimmed))
         f.List4->addItem(trimmed);
 }
@@ -157,8 +152,8 @@ bool DownloadQueue::SaveQueue(QString *error)
     // The explicit flush matters: a write error met while the buffer is
     // flushed inside commit() goes unnoticed, and a cut-short list would
     // replace the good one.
-    const bool saved = file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size()
-                       && file.flush() && file.commit();
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.flush()
+                       && file.commit();
     if (!saved && error)
         *error = file.errorString();
     return saved;
@@ -181,15 +176,9 @@ void DownloadQueue::onSaveRelease()
     m_notice->ShowSavedNotice(message, ctl::top(f.Picture5));
 }
 
-void DownloadQueue::CounterTick()
-{
-    f.Label25->setCaption(counterCaption(f.List4->count()));
-}
+void DownloadQueue::CounterTick() { f.Label25->setCaption(counterCaption(f.List4->count())); }
 
-void DownloadQueue::CounterHover()
-{
-    f.Label25->setToolTip(counterHint(f.List4->count()));
-}
+void DownloadQueue::CounterHover() { f.Label25->setToolTip(counterHint(f.List4->count())); }
 
 void DownloadQueue::QueueHover()
 {
@@ -210,7 +199,7 @@ void DownloadQueue::StartUpPrompt()
 {
     // Off before asking: the question waits for the user while the timer
     // would fire again.
-    f.Timer7->setEnabled(false);
+    f.queuePromptTimer()->setEnabled(false);
     if (QueuePromptShown)
         return;
     QueuePromptShown = true;

@@ -16,7 +16,7 @@ constexpr int kPrefixLength = 20; // "Saving to Location: "
 
 PanelDisplay::PanelDisplay(Form1 &form) : QObject(&form), f(form)
 {
-    connect(f.Timer3, &ctl::Timer::Tick, this, &PanelDisplay::SlideUp);
+    connect(f.panelSlideTimer(), &ctl::Timer::Tick, this, &PanelDisplay::SlideUp);
 }
 
 void PanelDisplay::attach(int index)
@@ -31,10 +31,7 @@ void PanelDisplay::attach(int index)
     }
 }
 
-QString PanelDisplay::savedPath(const QString &caption)
-{
-    return caption.mid(kPrefixLength).trimmed();
-}
+QString PanelDisplay::savedPath(const QString &caption) { return caption.mid(kPrefixLength).trimmed(); }
 
 void PanelDisplay::CompletionTest(int index)
 {
@@ -52,7 +49,8 @@ void PanelDisplay::Hover(int index)
     if (!location)
         return;
     location->setUnderline(true);
-    location->setToolTip(QLatin1Char(' ') + ctl::Label::shownPart(savedPath(location->caption())) + QLatin1Char(' '));
+    location->setToolTip(QLatin1Char(' ') + ctl::Label::shownPart(savedPath(location->caption()))
+                         + QLatin1Char(' '));
 }
 
 void PanelDisplay::Open(int index)
@@ -63,7 +61,7 @@ void PanelDisplay::Open(int index)
 
 void PanelDisplay::SlideOver(int index)
 {
-    if (index > 0)
+    if (index >= FirstPanel)
         m_cancelled.insert(index);
 }
 

@@ -15,9 +15,9 @@ const QColor kHoverBack(64, 64, 64);
 
 PanelFade::PanelFade(Form1 &form) : QObject(&form), f(form)
 {
-    connect(f.Timer1, &ctl::Timer::Tick, this, &PanelFade::FadeStep);
+    connect(f.panelFadeTimer(), &ctl::Timer::Tick, this, &PanelFade::FadeStep);
     for (const auto &[i, cancel] : f.Label6)
-        if (i > 0)
+        if (i >= FirstPanel)
             attach(i);
 }
 
@@ -52,7 +52,7 @@ void PanelFade::Cancel(int index)
         if (m_fades[k].index == index)
             m_fades.removeAt(k--);
     m_fades.append(Fade{index, {42, 47, 50}, kStartLevel});
-    f.Timer1->setEnabled(true);
+    f.panelFadeTimer()->setEnabled(true);
     emit FadeStarted(index);
 }
 
@@ -78,7 +78,7 @@ void PanelFade::FadeStep()
         }
     }
     if (m_fades.isEmpty())
-        f.Timer1->setEnabled(false);
+        f.panelFadeTimer()->setEnabled(false);
     for (int index : finished)
         emit FadeFinished(index);
 }
@@ -93,7 +93,7 @@ bool PanelFade::step(Fade &fade, int repeats)
         panel->setBackColor(QColor(fade.back[0], fade.back[1], fade.back[2]));
 
     ctl::ControlArray<ctl::Label> *texts[] = {&f.Label1, &f.Label2, &f.Label3, &f.Label4,
-                                               &f.Label5, &f.Label6, &f.Label15};
+                                              &f.Label5, &f.Label6, &f.Label15};
     for (int r = 0; r < repeats; ++r) {
         if (fade.level > kEndLevel) {
             fade.level -= 2;

@@ -17,10 +17,10 @@ constexpr int kDismissSpacing = 8;
 
 StopAll::StopAll(Form1 &form, PanelFade &fade) : QObject(&form), f(form), m_fade(fade)
 {
-    if (ctl::Label *closeAll = f.Label9[2]) {
+    if (ctl::Label *closeAll = f.Label9[CloseAllButton]) {
         auto *events = ctl::events(closeAll);
         connect(events, &ctl::PointerEvents::MouseUp, this, [this](Qt::MouseButton, QPointF pos) {
-            if (ctl::Label *label = f.Label9[2]; label && label->rect().contains(pos.toPoint()))
+            if (ctl::Label *label = f.Label9[CloseAllButton]; label && label->rect().contains(pos.toPoint()))
                 KillAllDownloads();
         });
         // The click comes after the release, primary button only.
@@ -45,7 +45,7 @@ int StopAll::KillAllDownloads()
 int StopAll::firstVisiblePanel() const
 {
     for (const auto &[i, panel] : f.Picture2)
-        if (i > 0 && panel && !panel->isHidden())
+        if (i >= FirstPanel && panel && !panel->isHidden())
             return i;
     return 0;
 }

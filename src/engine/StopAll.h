@@ -41,7 +41,7 @@ signals:
 
 private:
     void DismissNext();
-    int firstVisiblePanel() const;
+    int firstVisiblePanel() const; // 0 when no panel shows
 
     Form1 &f;
     PanelFade &m_fade;

@@ -99,7 +99,7 @@ QString HistoryLog::lostText(const QString &path, const QString &reason, const Q
 HistoryLog::HistoryLog(Form1 &form, HistoryViewer &viewer)
     : QObject(&form), f(form), m_viewer(viewer), m_now([] { return QDateTime::currentDateTime(); })
 {
-    connect(f.Timer8, &ctl::Timer::Tick, this, &HistoryLog::Tick);
+    connect(f.historyTimer(), &ctl::Timer::Tick, this, &HistoryLog::Tick);
     if (f.Label34)
         connect(ctl::events(f.Label34), &ctl::PointerEvents::MouseUp, this,
                 [this](Qt::MouseButton button) { ShowLogCopy(button); });
@@ -180,7 +180,7 @@ void HistoryLog::RunEnded()
     // The run's own title and address, before the controller clears them.
     m_ended.append({f.VideoTitle, f.TargetAddress});
     f.HistoryLogged = true;
-    f.Timer8->setEnabled(true);
+    f.historyTimer()->setEnabled(true);
 }
 
 void HistoryLog::Tick()
@@ -203,7 +203,7 @@ void HistoryLog::Tick()
     }
     recorded = recorded || (hadUnwritten && m_unwritten.isEmpty());
     if (recorded && f.HistoryLogged && m_unwritten.isEmpty())
-        f.Timer8->setEnabled(false);
+        f.historyTimer()->setEnabled(false);
 }
 
 bool HistoryLog::WritePending(bool tellFailure)

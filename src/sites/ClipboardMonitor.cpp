@@ -19,7 +19,7 @@ bool yield(const QPointer<ClipboardMonitor> &self)
 
 ClipboardMonitor::ClipboardMonitor(Form1 &form) : QObject(&form), f(form)
 {
-    connect(f.Timer5, &ctl::Timer::Tick, this, &ClipboardMonitor::Tick);
+    connect(f.clipboardTimer(), &ctl::Timer::Tick, this, &ClipboardMonitor::Tick);
 }
 
 void ClipboardMonitor::Tick()

@@ -77,27 +77,27 @@ bool VideoSources::isWebAddress(const QString &address)
 void VideoSources::LoadVideoSources(const QString &path)
 {
     const VideoSourcesFile file = parse(sites::readDataLines(path));
-    if (file.mainHeading && f.Label11[0])
-        f.Label11[0]->setCaption(*file.mainHeading);
-    if (file.subHeading && f.Label11[2])
-        f.Label11[2]->setCaption(*file.subHeading);
+    if (file.mainHeading && f.Label11[SourcesHeading])
+        f.Label11[SourcesHeading]->setCaption(*file.mainHeading);
+    if (file.subHeading && f.Label11[AdultHeading])
+        f.Label11[AdultHeading]->setCaption(*file.subHeading);
     for (const VideoSourceEntry &e : file.general)
-        addRow(f.ListView1[0], e);
+        addRow(f.ListView1[GeneralSourcesList], e);
     for (const VideoSourceEntry &e : file.alternative)
-        addRow(f.ListView1[1], e);
+        addRow(f.ListView1[AlternativeSourcesList], e);
 }
 
 void VideoSources::PrepareSourceLists()
 {
-    for (int i : {0, 1}) {
+    for (int i : {GeneralSourcesList, AlternativeSourcesList}) {
         ctl::ListView *list = f.ListView1[i];
         if (!list)
             continue;
-        list->setRootIsDecorated(false);               // report form
-        list->setFrameShape(QFrame::NoFrame);          // flat, no grid lines
+        list->setRootIsDecorated(false);      // report form
+        list->setFrameShape(QFrame::NoFrame); // flat, no grid lines
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setSelectionBehavior(QAbstractItemView::SelectRows);
-        list->setAllColumnsShowFocus(true);            // full-row selection
+        list->setAllColumnsShowFocus(true); // full-row selection
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         ctl::setColors(list, ctl::backColorOf(list), palette::kText);
         ctl::setWidth(list, 175);

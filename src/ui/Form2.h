@@ -20,6 +20,7 @@ public:
     explicit Form2(QWidget *mainWindow);
 
     ctl::Timer *Timer1 = nullptr; // restore watch, 250 ms, running from load
+    ctl::Timer *restoreWatchTimer() const { return Timer1; }
 
     // One tick of the watch: a proxy that is no longer minimised has been
     // restored by the user, so it steps aside for the main window.

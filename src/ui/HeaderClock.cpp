@@ -18,7 +18,7 @@ QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char
 
 HeaderClock::HeaderClock(Form1 &form) : QObject(&form), f(form)
 {
-    connect(f.Timer2, &ctl::Timer::Tick, this, &HeaderClock::Tick);
+    connect(f.clockTimer(), &ctl::Timer::Tick, this, &HeaderClock::Tick);
 }
 
 QString HeaderClock::text(const QDateTime &when, const QLocale &locale)
@@ -29,13 +29,11 @@ QString HeaderClock::text(const QDateTime &when, const QLocale &locale)
     const QDate d = when.date();
     const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
     const QString designator = t.hour() < 12 ? locale.amText() : locale.pmText();
-    const QString time = twoDigits(hour12) + QLatin1Char(':') + twoDigits(t.minute())
-                         + QLatin1Char(':') + twoDigits(t.second()) + QLatin1Char(' ')
-                         + designator;
-    const QString date = locale.dayName(d.dayOfWeek(), QLocale::LongFormat)
-                         + QStringLiteral(", ")
-                         + locale.monthName(d.month(), QLocale::ShortFormat)
-                         + QLatin1Char(' ') + QString::number(d.day()) + QLatin1Char(' ')
+    const QString time = twoDigits(hour12) + QLatin1Char(':') + twoDigits(t.minute()) + QLatin1Char(':')
+                         + twoDigits(t.second()) + QLatin1Char(' ') + designator;
+    const QString date = locale.dayName(d.dayOfWeek(), QLocale::LongFormat) + QStringLiteral(", ")
+                         + locale.monthName(d.month(), QLocale::ShortFormat) + QLatin1Char(' ')
+                         + QString::number(d.day()) + QLatin1Char(' ')
                          + QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
     return time + QStringLiteral("  ") + date;
 }

@@ -2,9 +2,9 @@
 
 #include "ui/Form1.h"
 #include "ui/OwnPointer.h"
+#include "ui/Palette.h"
 #include "ui/controls/Geometry.h"
 #include "ui/controls/PointerConnect.h"
-#include "ui/Palette.h"
 
 #include <QCursor>
 
@@ -12,8 +12,6 @@
 #include <iterator>
 
 namespace {
-
-// The country chooser's tint: close to, but not, the cards' colour.
 
 const QString kAddressHint = QStringLiteral(" Enter the Video Address and Strike ENTER ");
 const QString kRetryHint = QStringLiteral(" Enter your preference ");
@@ -28,7 +26,6 @@ void setBack(QWidget *w, const QColor &c)
     if (w)
         ctl::setColors(w, c, ctl::foreColorOf(w));
 }
-
 
 void setLook(ctl::Label *l, const QColor &fore, const QColor &back)
 {
@@ -50,7 +47,6 @@ void letterLook(ctl::Label *l, bool hot)
 
 // Two blanks either side: the way the longer hints are framed.
 QString framedHint(const QString &text) { return QStringLiteral("  ") + text + QStringLiteral("  "); }
-
 
 // A container: only movement over its own uncovered surface (or while a press
 // made there is held) counts, not movement its controls pass up to it.
@@ -90,28 +86,28 @@ void HoverFeedback::AreaMove(int i)
 {
     for (const auto &[j, list] : f.ListView1)
         setBack(list, palette::kPanel);
-    if (i == 0 || i == 2 || i == 3) {
-        setBack(f.ListView1[0], palette::kPanel);
-        setBack(f.ListView1[1], palette::kPanel);
+    if (i == HeaderArea || i == SideArea || i == DownloadsListArea) {
+        setBack(f.ListView1[GeneralSourcesList], palette::kPanel);
+        setBack(f.ListView1[AlternativeSourcesList], palette::kPanel);
     }
     setBack(f.Text1, palette::kArea);
-    if (ctl::Label *mail = f.Label11[4]) { // the mail link
+    if (ctl::Label *mail = f.Label11[MailLink]) {
         mail->setForeColor(palette::kText);
         mail->setUnderline(false);
     }
     if (f.Shape1) // the frame around the hovered panel
         f.Shape1->setVisible(false);
-    for (int k : {4, 5, 6}) // the logo's large letters
+    for (int k : {FirstLetterLabel, SecondLetterLabel, ThirdLetterLabel})
         letterLook(f.Label8[k], false);
     if (f.Label7) // the scroll thumb
         f.Label7->setBackColor(palette::kPanel);
-    if (ctl::Label *payPal = f.Label10[1])
+    if (ctl::Label *payPal = f.Label10[PayPalLink])
         payPal->setUnderline(false);
     for (const auto &[j, button] : f.Label12) { // the window buttons
         setLook(button, palette::kText, palette::kGrey);
         button->setBold(false);
     }
-    if (ctl::Label *closeAll = f.Label9[2]) {
+    if (ctl::Label *closeAll = f.Label9[CloseAllButton]) {
         closeAll->setBold(false);
         closeAll->setForeColor(palette::kText);
     }
@@ -140,15 +136,16 @@ void HoverFeedback::PanelMove(int i)
 
 void HoverFeedback::PageMove()
 {
-    setBack(f.ListView1[0], palette::kPanel);
-    setBack(f.ListView1[1], palette::kPanel);
+    setBack(f.ListView1[GeneralSourcesList], palette::kPanel);
+    setBack(f.ListView1[AlternativeSourcesList], palette::kPanel);
     setBack(f.Text1, palette::kArea);
     for (const auto &[j, list] : f.ListView1)
         setBack(list, palette::kPanel);
     for (int k : {SaveSettingsButton, DeleteSettingButton, LocationButton})
         buttonNormal(f.Label13[k]);
     setLook(f.Label19, palette::kText, palette::kPanel); // the saved notice's close
-    if (f.Picture11) // the cover over the chooser's drop-down button
+    // The cover over the chooser's drop-down button.
+    if (f.Picture11)
         f.Picture11->show();
     for (const auto &[j, card] : f.Label22)
         if (card)
@@ -179,7 +176,7 @@ void HoverFeedback::CardMove(int i)
     setBack(f.List4, palette::kPanel);
     if (ctl::Label *card = f.Label22[i])
         card->setBackColor(palette::kPanel);
-    if (i == 2) { // the country card uncovers the chooser's drop-down button
+    if (i == GeoCountryCard) { // uncovers the chooser's drop-down button
         if (f.Picture11)
             f.Picture11->hide();
         setBack(f.Combo1, palette::kInUse);
@@ -190,7 +187,7 @@ void HoverFeedback::CardMove(int i)
     }
     for (int k : {ClearQueueButton, SaveQueueButton, SitesButton})
         buttonNormal(f.Label13[k]);
-    if (i == 5 && f.Label26) { // the queue card explains the queue
+    if (i == QueueCard && f.Label26) { // explains the queue
         f.Label26->show();
         f.Label26->setForeColor(palette::kText);
     }
@@ -207,8 +204,7 @@ void HoverFeedback::SettingsLabelMove(int i)
         return;
     if (i == SaveLocationLabel)
         self->setToolTip(framedHint(self->caption()));
-    if (std::find(std::begin(kSettingsButtons), std::end(kSettingsButtons), i)
-        != std::end(kSettingsButtons))
+    if (std::find(std::begin(kSettingsButtons), std::end(kSettingsButtons), i) != std::end(kSettingsButtons))
         setLook(self, palette::kArea, palette::kText);
     if (i == DefaultFolderLabel)
         self->setCursor(f.pointingHand());
@@ -217,10 +213,10 @@ void HoverFeedback::SettingsLabelMove(int i)
 void HoverFeedback::LogoMove(int i)
 {
     setBack(f.Text1, palette::kArea);
-    for (int k : {4, 5, 6})
+    for (int k : {FirstLetterLabel, SecondLetterLabel, ThirdLetterLabel})
         letterLook(f.Label8[k], false);
-    if (i >= 1 && i <= 3) // each word lights the large letter of its place
-        letterLook(f.Label8[i + 3], true);
+    if (i >= FirstWordLabel && i <= ThirdWordLabel) // each word lights the large letter of its place
+        letterLook(f.Label8[FirstLetterLabel + (i - FirstWordLabel)], true);
 }
 
 void HoverFeedback::ClockMove()
@@ -228,7 +224,7 @@ void HoverFeedback::ClockMove()
     if (f.Label14)
         f.Label14->setToolTip(framedHint(f.Label14->caption()));
     // Only the text colour: the close button's back colour and weight stay.
-    if (ctl::Label *close = f.Label12[0])
+    if (ctl::Label *close = f.Label12[CloseButton])
         close->setForeColor(palette::kText);
 }
 

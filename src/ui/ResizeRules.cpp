@@ -2,14 +2,13 @@
 
 #include "common/SampleAddress.h"
 #include "ui/Form1.h"
-#include "ui/controls/Geometry.h"
 #include "ui/Palette.h"
+#include "ui/controls/Geometry.h"
 
 #include <QEvent>
 #include <vector>
 
 namespace {
-
 
 // Fixed heights of the settings page's separators, top to bottom.
 struct SeparatorRow
@@ -19,8 +18,8 @@ struct SeparatorRow
     double y;
 };
 const SeparatorRow kSeparators[] = {
-    {&Form1::Line6, -1, 88},  {&Form1::Line7, -1, 176}, {nullptr, 0, 228}, {nullptr, 1, 280},
-    {nullptr, 2, 390},        {nullptr, 3, 460},        {nullptr, 4, 520}, {nullptr, 5, 576},
+    {&Form1::Line6, -1, 88}, {&Form1::Line7, -1, 176}, {nullptr, 0, 228}, {nullptr, 1, 280},
+    {nullptr, 2, 390},       {nullptr, 3, 460},        {nullptr, 4, 520}, {nullptr, 5, 576},
 };
 
 void setChooserBack(ctl::ComboBox *combo)
@@ -44,13 +43,13 @@ ResizeRules::ResizeRules(Form1 &form) : QObject(&form), f(form)
     for (const auto &[index, panel] : f.Picture2)
         connectPanel(index);
     // Scrolling moves the list within the content area.
-    if (ctl::Picture *list = f.Picture1[3])
+    if (ctl::Picture *list = f.Picture1[DownloadsListArea])
         list->installEventFilter(this);
 }
 
 bool ResizeRules::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Move && watched == f.Picture1[3])
+    if (event->type() == QEvent::Move && watched == f.Picture1[DownloadsListArea])
         placeInView();
     return false;
 }
@@ -76,9 +75,9 @@ void ResizeRules::windowRules()
 {
     const double W = f.width();
     const double H = f.height();
-    ctl::Picture *header = f.Picture1[0];
-    ctl::Picture *content = f.Picture1[1];
-    ctl::Picture *side = f.Picture1[2];
+    ctl::Picture *header = f.Picture1[HeaderArea];
+    ctl::Picture *content = f.Picture1[ContentArea];
+    ctl::Picture *side = f.Picture1[SideArea];
 
     if (header) // header follows the width
         ctl::setWidth(header, W - 5);
@@ -129,12 +128,10 @@ void ResizeRules::windowRules()
             }
     }
     if (ctl::Label *counter = f.Label25) { // queue counter clear of the title and the clock
-        if (ctl::Label *title = f.Label8[0];
-            title && ctl::left(title) + ctl::width(title)
-                         > ctl::left(counter) + ctl::width(counter))
+        if (ctl::Label *title = f.Label8[AppTitleLabel];
+            title && ctl::left(title) + ctl::width(title) > ctl::left(counter) + ctl::width(counter))
             ctl::setLeft(counter, W / 2 - ctl::width(counter) / 2);
-        if (f.Label14
-            && ctl::left(counter) + ctl::width(counter) + 10 >= ctl::left(f.Label14))
+        if (f.Label14 && ctl::left(counter) + ctl::width(counter) + 10 >= ctl::left(f.Label14))
             ctl::setLeft(counter, ctl::left(f.Label14) - ctl::width(counter) - 10);
     }
     if (f.Text1 && f.Text1->text() == sample::kSecondSampleAddress) { // the sample address stays selected
@@ -144,18 +141,18 @@ void ResizeRules::windowRules()
     setChooserBack(f.Combo1);
     if (!f.isVisible())
         f.show();
-    if (f.Timer9) // then check that the window is on a screen
-        f.Timer9->setEnabled(true);
+    if (f.onScreenTimer()) // then check that the window is on a screen
+        f.onScreenTimer()->setEnabled(true);
 }
 
 void ResizeRules::areaRules(int index)
 {
-    ctl::Picture *header = f.Picture1[0];
-    ctl::Picture *content = f.Picture1[1];
-    ctl::Picture *side = f.Picture1[2];
-    ctl::Picture *list = f.Picture1[3];
-    ctl::Picture *support = f.Picture1[4];
-    ctl::Label *adult = f.Label11[2];
+    ctl::Picture *header = f.Picture1[HeaderArea];
+    ctl::Picture *content = f.Picture1[ContentArea];
+    ctl::Picture *side = f.Picture1[SideArea];
+    ctl::Picture *list = f.Picture1[DownloadsListArea];
+    ctl::Picture *support = f.Picture1[SupportArea];
+    ctl::Label *adult = f.Label11[AdultHeading];
 
     if (f.Picture4 && header) // title bar as wide as the header
         ctl::setWidth(f.Picture4, ctl::width(header));
@@ -194,17 +191,17 @@ void ResizeRules::areaRules(int index)
         ctl::setTop(adult, ctl::innerHeight(side) / 2 - 3 * ctl::height(adult));
     if (f.List2 && adult) // second list under that heading
         ctl::setTop(f.List2, ctl::top(adult) + ctl::height(adult) + 10);
-    if (f.List2 && f.ListView1[1])
-        ctl::setTop(f.ListView1[1], ctl::top(f.List2));
+    if (f.List2 && f.ListView1[AlternativeSourcesList])
+        ctl::setTop(f.ListView1[AlternativeSourcesList], ctl::top(f.List2));
     if (f.List2 && support) // second list down to the support box
         ctl::setHeight(f.List2, ctl::top(support) - ctl::top(f.List2) - 10);
-    if (f.List2 && f.ListView1[1])
-        ctl::setHeight(f.ListView1[1], ctl::height(f.List2));
+    if (f.List2 && f.ListView1[AlternativeSourcesList])
+        ctl::setHeight(f.ListView1[AlternativeSourcesList], ctl::height(f.List2));
     if (f.List1 && adult) // first list down to the middle heading
         ctl::setHeight(f.List1, ctl::top(adult) - ctl::top(f.List1) - 10);
-    if (f.List1 && f.ListView1[0])
-        ctl::setHeight(f.ListView1[0], ctl::height(f.List1));
-    if (index == 3 && list) { // donation label and blank cover follow the downloads list
+    if (f.List1 && f.ListView1[GeneralSourcesList])
+        ctl::setHeight(f.ListView1[GeneralSourcesList], ctl::height(f.List1));
+    if (index == DownloadsListArea && list) { // donation label and blank cover follow the downloads list
         if (f.Label27)
             ctl::setLeft(f.Label27, ctl::width(list) / 2 - ctl::width(f.Label27) / 2);
         if (f.Picture14 && content)
@@ -217,8 +214,8 @@ void ResizeRules::areaRules(int index)
 bool ResizeRules::nearView(int i) const
 {
     ctl::Picture *panel = f.Picture2[i];
-    ctl::Picture *list = f.Picture1[3];
-    ctl::Picture *content = f.Picture1[1];
+    ctl::Picture *list = f.Picture1[DownloadsListArea];
+    ctl::Picture *content = f.Picture1[ContentArea];
     if (!panel || !list || !content)
         return true;
     // The view in the list's coordinates, widened by its own height on both
@@ -247,8 +244,8 @@ void ResizeRules::placeInView()
 {
     if (m_outOfView.empty())
         return;
-    ctl::Picture *list = f.Picture1[3];
-    ctl::Picture *content = f.Picture1[1];
+    ctl::Picture *list = f.Picture1[DownloadsListArea];
+    ctl::Picture *content = f.Picture1[ContentArea];
     // The same view as at the last look shows no other panels (panels that
     // move on their own ask with force).
     const QPointF view(list ? ctl::top(list) : 0, content ? ctl::innerHeight(content) : 0);
@@ -274,7 +271,7 @@ void ResizeRules::placePanelsThatMoved()
 void ResizeRules::placePanel(int i)
 {
     ctl::Picture *panel = f.Picture2[i];
-    ctl::Picture *list = f.Picture1[3];
+    ctl::Picture *list = f.Picture1[DownloadsListArea];
     if (!panel || !list)
         return;
     ctl::setWidth(panel, ctl::width(list) - 100);
@@ -296,10 +293,10 @@ void ResizeRules::placePanel(int i)
 void ResizeRules::titleBarRules()
 {
     ctl::Picture *bar = f.Picture4;
-    ctl::Label *close = f.Label12[0];
-    ctl::Label *maximize = f.Label12[1];
-    ctl::Label *normal = f.Label12[2];
-    ctl::Label *minimize = f.Label12[3];
+    ctl::Label *close = f.Label12[CloseButton];
+    ctl::Label *maximize = f.Label12[MaximizeButton];
+    ctl::Label *normal = f.Label12[NormalButton];
+    ctl::Label *minimize = f.Label12[MinimizeButton];
     // Right-aligned, 20 px from the right edge, 3 px apart.
     if (bar && close)
         ctl::setLeft(close, ctl::width(bar) - ctl::width(close) - 20);

@@ -3,9 +3,9 @@
 #include "common/SaveOutcome.h"
 #include "ui/Form1.h"
 #include "ui/OwnPointer.h"
+#include "ui/Palette.h"
 #include "ui/controls/Geometry.h"
 #include "ui/controls/PointerEvents.h"
-#include "ui/Palette.h"
 
 #include <QFontMetricsF>
 #include <algorithm>
@@ -16,7 +16,6 @@ const QString SavedNotice::kQueueSaved = QStringLiteral("Your list has been save
 const QString SavedNotice::kNotSaved = QStringLiteral("Your settings could not be saved.");
 
 namespace {
-
 
 // The notice's design: a one-line message beside the icon, "Close" below it.
 constexpr double kNoticeHeight = 81;
@@ -43,17 +42,14 @@ SavedNotice::SavedNotice(Form1 &form) : QObject(&form), f(form)
         f.Label19->setForeColor(palette::kArea);
         f.Label19->setBackColor(palette::kText);
     });
-    connect(close, &ctl::PointerEvents::MouseUp, this,
-            [this](Qt::MouseButton, QPointF pos) { onCloseUp(pos); });
-    connect(ctl::events(f.Label17), &ctl::PointerEvents::MouseMove, this,
-            &SavedNotice::closeLabelNormal);
+    connect(close, &ctl::PointerEvents::MouseUp, this, [this](Qt::MouseButton, QPointF pos) { onCloseUp(pos); });
+    connect(ctl::events(f.Label17), &ctl::PointerEvents::MouseMove, this, &SavedNotice::closeLabelNormal);
 }
 
 void SavedNotice::ShowSettingsOutcome(const SaveOutcome &outcome)
 {
-    const QString message =
-        outcome.saved ? kSettingsSaved : kNotSaved + QLatin1Char(' ') + outcome.reason;
-    ShowSavedNotice(message, ctl::top(f.Picture1[1]));
+    const QString message = outcome.saved ? kSettingsSaved : kNotSaved + QLatin1Char(' ') + outcome.reason;
+    ShowSavedNotice(message, ctl::top(f.Picture1[ContentArea]));
 }
 
 void SavedNotice::ShowSavedNotice(const QString &message, double referenceTop)
@@ -78,8 +74,7 @@ void SavedNotice::fitMessage()
     double grow = 0;
     if (metrics.horizontalAdvance(text) <= kMessage.width()) {
         message->setWordWrap(false);
-        ctl::setGeometry(message, kMessage.left(), kMessage.top(), kMessage.width(),
-                         kMessage.height());
+        ctl::setGeometry(message, kMessage.left(), kMessage.top(), kMessage.width(), kMessage.height());
     } else {
         message->setWordWrap(true);
         const double width = ctl::innerWidth(f.Picture8) - kMessage.left() - kRightMargin;

@@ -30,13 +30,12 @@ ScrollThumb::ScrollThumb(Form1 &form) : QObject(&form), f(form)
         // would take back the thumb's hover look at once.
         f.Label7->setAttribute(Qt::WA_NoMousePropagation);
         ctl::PointerEvents *ev = ctl::events(f.Label7);
-        connect(ev, &ctl::PointerEvents::MouseDown, this,
-                [this](Qt::MouseButton, QPointF p) { ThumbDown(p); });
+        connect(ev, &ctl::PointerEvents::MouseDown, this, [this](Qt::MouseButton, QPointF p) { ThumbDown(p); });
         connect(ev, &ctl::PointerEvents::MouseMove, this, &ScrollThumb::ThumbMove);
     }
     // The list grows with every download and the content area with the
     // window: the thumb keeps showing where the list stands.
-    for (int i : {1, 3})
+    for (int i : {ContentArea, DownloadsListArea})
         if (ctl::Picture *area = f.Picture1[i])
             connect(area, &ctl::Picture::Resize, this, &ScrollThumb::thumbFollowsList);
     // Wheel turns are taken wherever they land in the content area, also on
@@ -46,8 +45,8 @@ ScrollThumb::ScrollThumb(Form1 &form) : QObject(&form), f(form)
 
 double ScrollThumb::overflow() const
 {
-    ctl::Picture *content = f.Picture1[1];
-    ctl::Picture *list = f.Picture1[3];
+    ctl::Picture *content = f.Picture1[ContentArea];
+    ctl::Picture *list = f.Picture1[DownloadsListArea];
     if (!content || !list)
         return 0;
     const double whole = std::max(0.0, ctl::height(list) - ctl::innerHeight(content));
@@ -69,7 +68,7 @@ const ctl::Picture *ScrollThumb::lastShownPanel() const
     // panels at the end are passed over.
     for (auto it = f.Picture2.end(); it != f.Picture2.begin();) {
         --it;
-        if (it->first > 0 && it->second && !it->second->isHidden())
+        if (it->first >= FirstPanel && it->second && !it->second->isHidden())
             return it->second;
     }
     return nullptr;
@@ -77,7 +76,7 @@ const ctl::Picture *ScrollThumb::lastShownPanel() const
 
 double ScrollThumb::bottomLimit() const
 {
-    ctl::Picture *content = f.Picture1[1];
+    ctl::Picture *content = f.Picture1[ContentArea];
     if (!content || !f.Label7)
         return kTopLimit;
     return ctl::innerHeight(content) - ctl::height(f.Label7) - 2;
@@ -92,8 +91,8 @@ void ScrollThumb::ThumbDown(QPointF pos)
 void ScrollThumb::ThumbMove(Qt::MouseButtons buttons, QPointF pos)
 {
     ctl::Label *thumb = f.Label7;
-    ctl::Picture *content = f.Picture1[1];
-    ctl::Picture *list = f.Picture1[3];
+    ctl::Picture *content = f.Picture1[ContentArea];
+    ctl::Picture *list = f.Picture1[DownloadsListArea];
     if (!thumb)
         return;
     thumb->setBackColor(kThumbHot);
@@ -121,18 +120,17 @@ void ScrollThumb::ThumbMove(Qt::MouseButtons buttons, QPointF pos)
 
 void ScrollThumb::listFollowsThumb()
 {
-    ctl::Picture *list = f.Picture1[3];
+    ctl::Picture *list = f.Picture1[DownloadsListArea];
     const double travel = bottomLimit() - kTopLimit;
     if (!list || !f.Label7)
         return;
-    const double share =
-        travel > 0 ? std::clamp((ctl::top(f.Label7) - kTopLimit) / travel, 0.0, 1.0) : 0.0;
+    const double share = travel > 0 ? std::clamp((ctl::top(f.Label7) - kTopLimit) / travel, 0.0, 1.0) : 0.0;
     ctl::setTop(list, -share * overflow());
 }
 
 void ScrollThumb::thumbFollowsList()
 {
-    ctl::Picture *list = f.Picture1[3];
+    ctl::Picture *list = f.Picture1[DownloadsListArea];
     if (!list || !f.Label7)
         return;
     const double over = overflow();
@@ -145,7 +143,7 @@ void ScrollThumb::thumbFollowsList()
 
 void ScrollThumb::ScrollBy(double pixels)
 {
-    ctl::Picture *list = f.Picture1[3];
+    ctl::Picture *list = f.Picture1[DownloadsListArea];
     if (!list)
         return;
     ctl::setTop(list, std::clamp(ctl::top(list) + pixels, -overflow(), 0.0));
@@ -157,7 +155,7 @@ bool ScrollThumb::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::Wheel)
         return false;
     auto *target = qobject_cast<QWidget *>(watched);
-    ctl::Picture *content = f.Picture1[1];
+    ctl::Picture *content = f.Picture1[ContentArea];
     if (!target || !content || (target != content && !content->isAncestorOf(target)))
         return false;
     // The settings page, when shown, keeps its own scrolling.

@@ -36,7 +36,7 @@ SupportLinks::SupportLinks(Form1 &form, const platform::SupportAddresses &addres
     ctl::onMouseUp(f.Label27, this, [this] { Label27Up(); });
 
     // The links show the pointing hand.
-    for (QWidget *link : std::initializer_list<QWidget *>{f.Label10[1], f.Label11[4], f.Label27})
+    for (QWidget *link : std::initializer_list<QWidget *>{f.Label10[PayPalLink], f.Label11[MailLink], f.Label27})
         if (link)
             link->setCursor(f.pointingHand());
 }
@@ -48,49 +48,43 @@ QString SupportLinks::contactHint() const
 
 void SupportLinks::Label10Move(int i)
 {
-    if (i == 1)
-        f.Label10[1]->setUnderline(true);
+    if (i == PayPalLink)
+        f.Label10[PayPalLink]->setUnderline(true);
 }
 
 void SupportLinks::Label11Move(int i)
 {
-    if (ctl::Label *payPal = f.Label10[1])
+    if (ctl::Label *payPal = f.Label10[PayPalLink])
         payPal->setUnderline(false);
-    ctl::Label *mail = f.Label11[4];
+    ctl::Label *mail = f.Label11[MailLink];
     if (!mail)
         return;
     mail->setForeColor(palette::kText); // mail link at rest, lit only under the pointer
     mail->setUnderline(false);
-    if (i == 4) {
+    if (i == MailLink) {
         mail->setForeColor(kLinkHot);
         mail->setUnderline(true);
         mail->setToolTip(plainTip(contactHint()));
     }
 }
 
-void SupportLinks::Label27Move()
-{
-    f.Label27->setToolTip(kDonateHint);
-}
+void SupportLinks::Label27Move() { f.Label27->setToolTip(kDonateHint); }
 
 void SupportLinks::Label10Up(int i)
 {
-    if (i == 1)
+    if (i == PayPalLink)
         Donate();
 }
 
 void SupportLinks::Label11Up(int i)
 {
-    if (i != 4)
+    if (i != MailLink)
         return;
-    f.Label11[4]->setToolTip(plainTip(contactHint()));
+    f.Label11[MailLink]->setToolTip(plainTip(contactHint()));
     Contact();
 }
 
-void SupportLinks::Label27Up()
-{
-    Donate();
-}
+void SupportLinks::Label27Up() { Donate(); }
 
 void SupportLinks::Donate()
 {

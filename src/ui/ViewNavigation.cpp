@@ -2,16 +2,15 @@
 
 #include "ui/Form1.h"
 #include "ui/OwnPointer.h"
+#include "ui/Palette.h"
 #include "ui/controls/Geometry.h"
 #include "ui/controls/PointerEvents.h"
-#include "ui/Palette.h"
 
 #include <QCursor>
 #include <cmath>
 #include <limits>
 
 namespace {
-
 
 // The page's resting top: the window rules and the right button put it here.
 constexpr double kRestingTop = -1;
@@ -22,15 +21,12 @@ constexpr double kGlideLine = 1;
 
 ViewNavigation::ViewNavigation(Form1 &form) : QObject(&form), f(form)
 {
-    if (ctl::Label *tab = f.Label9[0])
-        connect(ctl::events(tab), &ctl::PointerEvents::Click, this,
-                &ViewNavigation::ShowDownloadsView);
-    if (ctl::Label *tab = f.Label9[1])
-        connect(ctl::events(tab), &ctl::PointerEvents::Click, this,
-                &ViewNavigation::ShowSettingsView);
+    if (ctl::Label *tab = f.Label9[DownloadsTab])
+        connect(ctl::events(tab), &ctl::PointerEvents::Click, this, &ViewNavigation::ShowDownloadsView);
+    if (ctl::Label *tab = f.Label9[SettingsTab])
+        connect(ctl::events(tab), &ctl::PointerEvents::Click, this, &ViewNavigation::ShowSettingsView);
     for (const auto &[i, tab] : f.Label9)
-        connect(ctl::events(tab), &ctl::PointerEvents::MouseMove, this,
-                [this, index = i] { onTabMove(index); });
+        connect(ctl::events(tab), &ctl::PointerEvents::MouseMove, this, [this, index = i] { onTabMove(index); });
 
     OwnPointer *page = OwnPointer::of(f.Picture5);
     connect(page, &OwnPointer::MouseDown, this, &ViewNavigation::onPageDown);
@@ -38,11 +34,10 @@ ViewNavigation::ViewNavigation(Form1 &form) : QObject(&form), f(form)
     connect(page, &OwnPointer::DblClick, this, &ViewNavigation::StartGlide);
     for (const auto &[i, area] : f.Picture1)
         connect(OwnPointer::of(area), &OwnPointer::DblClick, this, &ViewNavigation::StartGlide);
-    connect(OwnPointer::of(f.Picture14), &OwnPointer::DblClick, this,
-            &ViewNavigation::StartGlide);
+    connect(OwnPointer::of(f.Picture14), &OwnPointer::DblClick, this, &ViewNavigation::StartGlide);
 
-    connect(f.Timer11, &ctl::Timer::Tick, this, &ViewNavigation::GlideStep);
-    connect(f.Timer10, &ctl::Timer::Tick, this, &ViewNavigation::PlaceSaveButton);
+    connect(f.glideTimer(), &ctl::Timer::Tick, this, &ViewNavigation::GlideStep);
+    connect(f.saveButtonTimer(), &ctl::Timer::Tick, this, &ViewNavigation::PlaceSaveButton);
 }
 
 void ViewNavigation::ShowDownloadsView()
@@ -66,17 +61,17 @@ void ViewNavigation::ShowSettingsView()
     f.Label27->hide();
     // The cover blanks the download panels wherever the page, dragged down,
     // leaves the content area open.
-    ctl::Picture *content = f.Picture1[1];
+    ctl::Picture *content = f.Picture1[ContentArea];
     ctl::setGeometry(f.Picture14, 0, 0, ctl::width(content), ctl::height(content));
     f.Picture14->show();
 }
 
 void ViewNavigation::onTabMove(int index)
 {
-    if (index == 0 || index == 1) {
+    if (index == DownloadsTab || index == SettingsTab) {
         f.Label9[index]->setCursor(f.pointingHand());
-    } else if (index == 2) {
-        ctl::Label *closeAll = f.Label9[2];
+    } else if (index == CloseAllButton) {
+        ctl::Label *closeAll = f.Label9[CloseAllButton];
         closeAll->setForeColor(palette::kHot);
         closeAll->setBold(true);
         // The label is transparent; the back colour only matters if it is
@@ -110,7 +105,7 @@ void ViewNavigation::StartGlide()
         PageSnapUp = true;
     else if (top < kGlideLine)
         PageSnapUp = false;
-    f.Timer11->setEnabled(true);
+    f.glideTimer()->setEnabled(true);
 }
 
 void ViewNavigation::GlideStep()
@@ -121,7 +116,7 @@ void ViewNavigation::GlideStep()
     if (moving) {
         ctl::setTop(f.Picture5, PageSnapUp ? top - step : top + step);
     } else {
-        f.Timer11->setEnabled(false);
+        f.glideTimer()->setEnabled(false);
         PageSnapStep = 0;
     }
     // Counted on every tick, the stopping one included. A glide ends long
@@ -143,6 +138,6 @@ double ViewNavigation::saveButtonTop(double h, double pageTop, double buttonHeig
 void ViewNavigation::PlaceSaveButton()
 {
     ctl::Label *button = f.Label13[SaveSettingsButton];
-    ctl::setTop(button, saveButtonTop(ctl::innerHeight(f.Picture1[1]), ctl::top(f.Picture5),
+    ctl::setTop(button, saveButtonTop(ctl::innerHeight(f.Picture1[ContentArea]), ctl::top(f.Picture5),
                                       ctl::height(button)));
 }

@@ -3,11 +3,11 @@
 #include "common/SampleAddress.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
+#include "ui/Palette.h"
 #include "ui/Units.h"
 #include "ui/WindowMeasures.h"
 #include "ui/controls/Geometry.h"
 #include "ui/controls/PointerEvents.h"
-#include "ui/Palette.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -15,7 +15,6 @@
 #include <initializer_list>
 
 namespace {
-
 
 // Smallest size the grips keep, and what a grip adds to its own position to
 // get the window's size (window units).
@@ -33,7 +32,6 @@ bool isNormal(const QWidget &w)
 {
     return !(w.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
 }
-
 
 } // namespace
 
@@ -88,11 +86,10 @@ WindowChrome::WindowChrome(Form1 &form) : QObject(&form), f(form)
         });
         connect(ev, &ctl::PointerEvents::MouseUp, this, &WindowChrome::armCheck);
     }
-    if (f.Timer9)
-        connect(f.Timer9, &ctl::Timer::Tick, this, &WindowChrome::OnScreenCheck);
+    if (f.onScreenTimer())
+        connect(f.onScreenTimer(), &ctl::Timer::Tick, this, &WindowChrome::OnScreenCheck);
     if (f.Image3)
-        connect(ctl::events(f.Image3), &ctl::PointerEvents::MouseMove, this,
-                &WindowChrome::ShowProxyBeside);
+        connect(ctl::events(f.Image3), &ctl::PointerEvents::MouseMove, this, &WindowChrome::ShowProxyBeside);
     connect(&f, &Form1::Resized, this, &WindowChrome::afterResize);
     f.installEventFilter(this);
 }
@@ -115,8 +112,7 @@ bool WindowChrome::eventFilter(QObject *watched, QEvent *event)
         if (watched == f.Picture4)
             m_pointer = static_cast<QMouseEvent *>(event)->globalPosition();
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }
@@ -168,8 +164,8 @@ void WindowChrome::ToggleMaximised()
         m_checkOffWhileMaximised = true;
         maximise();
         setGrips(false);
-        if (f.Timer9)
-            f.Timer9->setEnabled(false);
+        if (f.onScreenTimer())
+            f.onScreenTimer()->setEnabled(false);
         rightAlignCounter();
     } else if (f.isMaximized()) {
         f.setWindowState(Qt::WindowNoState);
@@ -182,7 +178,7 @@ void WindowChrome::maximise() { f.setWindowState(Qt::WindowMaximized); }
 
 void WindowChrome::rightAlignCounter()
 {
-    ctl::Label *title = f.Label8[0];
+    ctl::Label *title = f.Label8[AppTitleLabel];
     if (f.Label25 && title)
         ctl::setLeft(f.Label25, ctl::left(title) + ctl::width(title) - ctl::width(f.Label25));
 }
@@ -213,17 +209,15 @@ void WindowChrome::ButtonHover(int i)
         return;
     button->setBackColor(palette::kPanel);
     button->setBold(true);
-    if (i == 0)
+    if (i == CloseButton)
         button->setForeColor(palette::kHot);
 }
 
 void WindowChrome::ButtonAction(int i)
 {
     switch (i) {
-    case 0:
-        CloseProgram();
-        break;
-    case 1:
+    case CloseButton: CloseProgram(); break;
+    case MaximizeButton:
         if (!f.isMaximized()) {
             m_checkOffWhileMaximised = false;
             maximise();
@@ -231,17 +225,14 @@ void WindowChrome::ButtonAction(int i)
             rightAlignCounter();
         }
         break;
-    case 2:
+    case NormalButton:
         if (!isNormal(f)) {
             f.setWindowState(Qt::WindowNoState);
             setGrips(true);
         }
         break;
-    case 3:
-        Minimise();
-        break;
-    default:
-        break;
+    case MinimizeButton: Minimise(); break;
+    default: break;
     }
 }
 
@@ -251,8 +242,8 @@ void WindowChrome::CloseProgram()
     // download may be running in a nested loop: quitting ends every loop, and
     // the windows go at once rather than when that run has unwound.
     f.Closing = true;
-    if (m_proxy && m_proxy->Timer1)
-        m_proxy->Timer1->setEnabled(false);
+    if (m_proxy && m_proxy->restoreWatchTimer())
+        m_proxy->restoreWatchTimer()->setEnabled(false);
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows)
         w->hide();
@@ -319,18 +310,18 @@ void WindowChrome::armCheck()
 {
     // Each arming starts the two seconds afresh, so the check comes after
     // the last move or resize, not in the middle of a drag.
-    if (!f.Timer9 || (m_checkOffWhileMaximised && f.isMaximized()))
+    if (!f.onScreenTimer() || (m_checkOffWhileMaximised && f.isMaximized()))
         return;
-    f.Timer9->setEnabled(false);
-    f.Timer9->setEnabled(true);
+    f.onScreenTimer()->setEnabled(false);
+    f.onScreenTimer()->setEnabled(true);
 }
 
 void WindowChrome::afterResize()
 {
     if (f.isMaximized() || f.isFullScreen()) {
         setGrips(false);
-        if (m_checkOffWhileMaximised && f.Timer9)
-            f.Timer9->setEnabled(false);
+        if (m_checkOffWhileMaximised && f.onScreenTimer())
+            f.onScreenTimer()->setEnabled(false);
         return;
     }
     m_checkOffWhileMaximised = false;
@@ -353,6 +344,6 @@ void WindowChrome::OnScreenCheck()
             winmeasure::setHeight(&f, screen.height() - kShortenedGap);
         }
     }
-    if (f.Timer9)
-        f.Timer9->setEnabled(false);
+    if (f.onScreenTimer())
+        f.onScreenTimer()->setEnabled(false);
 }
