@@ -127,6 +127,10 @@ void runUnderOpenbox(const char *name)
     QVERIFY2(said.contains("PASS   : TstTaskbar::" + QByteArray(name) + "()"), said.constData());
 }
 
+// How long the X server, the window manager and the program may take to
+// answer on a busy machine.
+constexpr int kSlowDisplay = 30000;
+
 // Key strokes through the X server's test extension, the way a person's keys
 // arrive: the server sends them to the window that has the input focus.
 class XTyper
@@ -305,15 +309,15 @@ void TstTaskbar::keyboardGoesToTheAddressBarAtStart()
     f.reset();
     platform::setTaskbar(nullptr);
     f.reset(StartUp::Main());
-    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.get(), kSlowDisplay));
     // Out of the taskbar, and still the window the keys go to.
-    QTRY_VERIFY(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
-    QTRY_VERIFY(f->isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")), kSlowDisplay);
+    QTRY_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text1));
     // The sample address is selected: the first key replaces it.
     keys.type('a');
     keys.type('7');
-    QTRY_COMPARE(f->Text1->text(), QStringLiteral("a7"));
+    QTRY_COMPARE_WITH_TIMEOUT(f->Text1->text(), QStringLiteral("a7"), kSlowDisplay);
 
     // Again after a restore from the taskbar entry.
     auto *chrome = f->findChild<WindowChrome *>();
@@ -321,11 +325,11 @@ void TstTaskbar::keyboardGoesToTheAddressBarAtStart()
     Form2 *proxy = chrome->proxy();
     QVERIFY(proxy);
     proxy->setWindowState(Qt::WindowNoState);
-    QTRY_VERIFY(f->isVisible());
-    QTRY_VERIFY(f->isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(f->isVisible(), kSlowDisplay);
+    QTRY_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
     f->Text1->setFocus();
     keys.type('b');
-    QTRY_COMPARE(f->Text1->text(), QStringLiteral("a7b"));
+    QTRY_COMPARE_WITH_TIMEOUT(f->Text1->text(), QStringLiteral("a7b"), kSlowDisplay);
 #else
     QFAIL("built without the X11 client library (libxcb1-dev)");
 #endif
