@@ -23,6 +23,7 @@
 #include "ui/Form1.h"
 #include "ui/HeaderClock.h"
 #include "ui/HoverFeedback.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/SavedNotice.h"
 #include "ui/ScrollThumb.h"
 #include "ui/SupportLinks.h"
@@ -89,6 +90,9 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     new TaskbarPresence(f);
     new ScrollThumb(f);
     new SupportLinks(f);
+    // Last: the keyboard reaches what the behaviours above made clickable.
+    auto *keys = new KeyboardAccess(f);
+    QObject::connect(&f, &Form1::PanelCreated, keys, &KeyboardAccess::attachPanel);
     return made;
 }
 
