@@ -280,6 +280,9 @@ public:
 
     QPointer<QWidget> marked;
     bool activating = false;
+    // The focus moves because of a navigation key (Tab, F6, Ctrl+Tab), not
+    // because the window moved it on (a control that had it was disabled).
+    bool navigating = false;
     QHash<QWidget *, std::function<void()>> escapes;
 
     void setMarked(QWidget *w)
@@ -303,8 +306,9 @@ protected:
             auto *w = qobject_cast<QWidget *>(watched);
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (w && w->property(kKindProperty).isValid()) {
-                const bool fromKeys = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                                      || reason == Qt::ShortcutFocusReason;
+                const bool fromKeys = navigating
+                                      && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                                          || reason == Qt::ShortcutFocusReason);
                 setMarked(fromKeys ? w : nullptr);
             }
             break;
@@ -315,8 +319,10 @@ protected:
             break;
         case QEvent::MouseButtonPress:
             // The mouse in use: no mark until the keyboard moves the focus.
-            if (!activating && marked)
+            if (!activating) {
+                navigating = false;
                 setMarked(nullptr);
+            }
             break;
         case QEvent::Paint:
             if (marked && watched == markSurface(marked)) {
@@ -345,6 +351,7 @@ private:
         if (!w)
             return false;
         const int key = e->key();
+        navigating = key == Qt::Key_Tab || key == Qt::Key_Backtab;
         const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
             && w == QApplication::focusWidget()) {
@@ -464,11 +471,12 @@ void KeyboardAccess::addAction(QWidget *w, Kind kind, const QString &name, const
     case Kind::Group:
         break;
     }
-    // An interface made before the control became an action would keep
-    // reading it as plain text.
-    if (!known && QAccessible::isActive()) {
+    // An interface made before the control became an action (a label makes
+    // one as soon as its caption is set) would keep reading it as plain text.
+    if (!known && kind != Kind::Control) {
         if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
-            iface && iface->role() != roleFor(kind) && kind != Kind::Control) {
+            iface && !dynamic_cast<ActionInterface *>(iface) && !dynamic_cast<StatusInterface *>(iface)
+            && !dynamic_cast<GroupInterface *>(iface)) {
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
         }
     }
@@ -640,8 +648,9 @@ bool KeyboardAccess::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn) {
         if (auto *w = qobject_cast<QWidget *>(watched); w && w->window() == &f) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                || reason == Qt::ShortcutFocusReason)
+            if (Hub::instance().navigating
+                && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                    || reason == Qt::ShortcutFocusReason))
                 bringIntoView(w);
         }
         return false;
@@ -684,6 +693,7 @@ void KeyboardAccess::moveFocus(bool forward)
         next = forward ? 0 : chain.size() - 1;
     else
         next = (at + (forward ? 1 : chain.size() - 1)) % chain.size();
+    Hub::instance().navigating = true;
     chain[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
@@ -716,6 +726,7 @@ void KeyboardAccess::moveArea(bool forward)
         const Area wanted = kF6Areas[(at + (forward ? step : n * 2 - step)) % n];
         for (QWidget *w : chain)
             if (f6Area(w) == wanted) {
+                Hub::instance().navigating = true;
                 w->setFocus(Qt::ShortcutFocusReason);
                 return;
             }
@@ -729,6 +740,7 @@ void KeyboardAccess::switchView()
     if (!tab)
         return;
     activate(tab);
+    Hub::instance().navigating = true;
     tab->setFocus(Qt::ShortcutFocusReason);
 }
 
