@@ -460,8 +460,12 @@ void KeyboardAccess::addAction(QWidget *w, Kind kind, const QString &name, const
             w->setProperty(kDescriptionProperty, description);
         break;
     case Kind::Control:
-        if (!name.isEmpty())
+        if (!name.isEmpty()) {
             w->setAccessibleName(name);
+            // An editable chooser's text field is read on its own too.
+            if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->lineEdit())
+                combo->lineEdit()->setAccessibleName(name);
+        }
         if (!description.isEmpty())
             w->setAccessibleDescription(description);
         break;
