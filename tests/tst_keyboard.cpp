@@ -8,6 +8,7 @@
 #include "ui/Form1.h"
 #include "ui/KeyboardAccess.h"
 #include "ui/Palette.h"
+#include "ui/controls/Geometry.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -119,6 +120,7 @@ private slots:
     void tabOrderOfTheDownloadsView();
     void tabSkipsHiddenAndDisabledControls();
     void f6MovesBetweenAreas();
+    void viewsFollowTheFocusAndPageKeysScroll();
     void keyboardOnlyWalkthrough();
     void focusMarkFromTheKeyboardOnly_data();
     void focusMarkFromTheKeyboardOnly();
@@ -289,6 +291,70 @@ void TstKeyboard::f6MovesBetweenAreas()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text1));
     key(Qt::Key_F6, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->ListView1[0]));
+}
+
+void TstKeyboard::viewsFollowTheFocusAndPageKeysScroll()
+{
+    // Six quick downloads: the list grows beyond the content area.
+    fakedl::install(app(), {QStringLiteral("out [download] Destination: ") + testEnv().videos()
+                                + QStringLiteral("/Clip.mp4\\n"),
+                            QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"), QStringLiteral("exit 0")});
+    for (int i = 1; i <= 6; ++i)
+        download(QStringLiteral("https://v.example/%1").arg(i));
+    QVERIFY(f->Picture2[6]);
+    ctl::Picture *content = f->Picture1[1];
+    ctl::Picture *list = f->Picture1[3];
+    auto inView = [content](QWidget *w) {
+        const QRect r(w->mapTo(content, QPoint(0, 0)), w->size());
+        return r.top() >= 0 && r.bottom() <= content->height();
+    };
+    const int rest = list->y();
+    QVERIFY(rest >= 0);
+    QVERIFY(!inView(f->Label6[6]));
+    // The newest panel (at the bottom) comes first after the header: its
+    // Cancel, reached with Tab, is scrolled into view, and the thumb follows
+    // the list; the oldest one's brings the list back up.
+    const int thumbTop = f->Label7->y();
+    QVERIFY(tabTo(f->Label6[6]));
+    QVERIFY(inView(f->Label6[6]));
+    QVERIFY(list->y() < 0);
+    QVERIFY(f->Label7->y() > thumbTop);
+    const int low = list->y();
+    QVERIFY(tabTo(f->Label6[1]));
+    QVERIFY(inView(f->Label6[1]));
+    QVERIFY(list->y() > low);
+    QVERIFY(tabTo(f->Label6[6], false));
+    // Page Up goes back towards the top, one view less a line at a time.
+    const int scrolled = list->y();
+    key(Qt::Key_PageUp);
+    const int step = content->height() - 2 - 40;
+    QVERIFY2(list->y() == scrolled + step || (scrolled + step > 0 && list->y() == rest),
+             qPrintable(QStringLiteral("%1 -> %2").arg(scrolled).arg(list->y())));
+    for (int i = 0; i < 5; ++i)
+        key(Qt::Key_PageUp);
+    QCOMPARE(list->y(), rest);
+    QCOMPARE(f->Label7->y(), thumbTop);
+    key(Qt::Key_PageDown);
+    QVERIFY(list->y() < 0);
+
+    // The settings page: Page Down and Page Up within its height, and a
+    // control low on the page scrolled into view when Tab reaches it.
+    key(Qt::Key_Tab, Qt::ControlModifier);
+    ctl::Picture *page = f->Picture5;
+    const double visible = ctl::innerHeight(content);
+    QCOMPARE(ctl::top(page), 0.0);
+    key(Qt::Key_PageDown);
+    const double lowest = visible - ctl::height(page);
+    QCOMPARE(ctl::top(page), std::max(lowest, -(visible - 40)));
+    for (int i = 0; i < 5; ++i)
+        key(Qt::Key_PageDown);
+    QCOMPARE(ctl::top(page), lowest);
+    for (int i = 0; i < 6; ++i)
+        key(Qt::Key_PageUp);
+    QCOMPARE(ctl::top(page), 0.0);
+    QVERIFY(!inView(f->Label13[SitesButton]));
+    QVERIFY(tabTo(f->Label13[SitesButton]));
+    QVERIFY(inView(f->Label13[SitesButton]));
 }
 
 void TstKeyboard::keyboardOnlyWalkthrough()

@@ -677,6 +677,13 @@ bool KeyboardAccess::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_F6:
         moveArea(!(mods & Qt::ShiftModifier));
         return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // Lists and the chooser page through their own rows.
+        if (mods != Qt::NoModifier || qobject_cast<QAbstractItemView *>(QApplication::focusWidget())
+            || qobject_cast<QComboBox *>(QApplication::focusWidget()))
+            return false;
+        return pageKey(e->key() == Qt::Key_PageUp);
     default:
         return false;
     }
@@ -748,22 +755,58 @@ void KeyboardAccess::switchView()
     tab->setFocus(Qt::ShortcutFocusReason);
 }
 
+namespace {
+// Room kept between a control brought into view and the edge of the view.
+constexpr double kViewMargin = 8;
+// Page Up and Page Down move by the visible height less this much, so that a
+// line of the last view stays in sight.
+constexpr double kPageOverlap = 40;
+
+// How far a view must move (positive: down) so that the rectangle top..bottom
+// of the visible height is in sight, 0 when it is.
+double shiftToShow(double top, double bottom, double visible)
+{
+    double shift = 0;
+    if (bottom + kViewMargin > visible)
+        shift = visible - bottom - kViewMargin;
+    if (top + shift < kViewMargin)
+        shift = kViewMargin - top;
+    return shift;
+}
+} // namespace
+
 void KeyboardAccess::bringIntoView(QWidget *w)
 {
-    // The settings page is taller than the content area: a control focused
-    // from the keyboard is brought into the visible part.
-    ctl::Picture *page = f.Picture5;
+    // The settings page is taller than the content area and the downloads
+    // list grows beyond it: a control focused from the keyboard is brought
+    // into the visible part.
     ctl::Picture *content = f.Picture1[1];
-    if (!page || !content || !page->isAncestorOf(w))
+    if (!content || !content->isAncestorOf(w))
         return;
     const QRect inContent(w->mapTo(content, QPoint(0, 0)), w->size());
+    const double shift = shiftToShow(inContent.top(), inContent.bottom(), ctl::innerHeight(content));
+    if (shift == 0)
+        return;
+    if (f.Picture5 && f.Picture5->isAncestorOf(w))
+        ctl::setTop(f.Picture5, ctl::top(f.Picture5) + shift);
+    else if (f.Picture1[3] && f.Picture1[3]->isAncestorOf(w))
+        emit ScrollDownloads(shift);
+}
+
+bool KeyboardAccess::pageKey(bool up)
+{
+    ctl::Picture *content = f.Picture1[1];
+    if (!content)
+        return false;
     const double visible = ctl::innerHeight(content);
-    constexpr double kMargin = 8;
-    double shift = 0;
-    if (inContent.bottom() + kMargin > visible)
-        shift = visible - inContent.bottom() - kMargin;
-    if (inContent.top() + shift < kMargin)
-        shift = kMargin - inContent.top();
-    if (shift != 0)
-        ctl::setTop(page, ctl::top(page) + shift);
+    const double step = std::max(visible - kPageOverlap, kPageOverlap) * (up ? 1 : -1);
+    if (f.Picture5 && f.Picture5->isVisible()) {
+        // From the page's top at rest to its bottom at the view's bottom.
+        const double lowest = std::min(0.0, visible - ctl::height(f.Picture5));
+        const double top = std::clamp(ctl::top(f.Picture5) + step, lowest, 0.0);
+        ctl::setTop(f.Picture5, top);
+    } else {
+        emit ScrollDownloads(step);
+    }
+    return true;
 }

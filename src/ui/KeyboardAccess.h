@@ -12,8 +12,10 @@
 //
 // Keys of the main window: Tab / Shift+Tab, Enter and Space on an action,
 // Ctrl+Tab switches between Downloads and Settings, F6 / Shift+F6 moves
-// between the header, the content area and the side panel, Escape closes the
-// saved notice; windows given to closeOnEscape close on Escape.
+// between the header, the content area and the side panel, Page Up / Page
+// Down scroll the current view, Escape closes the saved notice; windows given
+// to closeOnEscape close on Escape. A control focused from the keyboard is
+// scrolled into view.
 //
 // To make one more control reachable:
 //  - a control of the main window: one row in kFocusOrder, with its
@@ -79,6 +81,9 @@ public:
 signals:
     // A download panel's end was announced to assistive technology.
     void Announced(int panel, const QString &text);
+    // The downloads list is to scroll by this many pixels (positive: towards
+    // its top), as the thumb and the wheel scroll it.
+    void ScrollDownloads(double pixels);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -89,6 +94,7 @@ private:
     void moveArea(bool forward);
     void switchView();
     void bringIntoView(QWidget *w);
+    bool pageKey(bool up);
     void titleChanged(int panel);
 
     Form1 &f;
