@@ -526,6 +526,12 @@ void TstKeyboard::panelIsReadAsOneGroupAndItsEndAnnouncedOnce()
     QCOMPARE(announced.count(), 1);
     QCOMPARE(announced.first().at(0).toInt(), 1);
     QCOMPARE(announced.first().at(1).toString(), f->Label1[1]->caption());
+    // Read as a notification that carries the message.
+    QAccessibleInterface *notice = QAccessible::queryAccessibleInterface(keys()->announcement());
+    QVERIFY(notice);
+    QCOMPARE(notice->role(), QAccessible::Notification);
+    QCOMPARE(notice->text(QAccessible::Name), f->Label1[1]->caption());
+    QCOMPARE(notice->parent()->object(), static_cast<QObject *>(f.get()));
     // The title set again is not announced again.
     f->Label1[1]->setCaption(QStringLiteral("Download Completed: again"));
     QCOMPARE(announced.count(), 1);
@@ -537,6 +543,7 @@ void TstKeyboard::panelIsReadAsOneGroupAndItsEndAnnouncedOnce()
     QCOMPARE(announced.count(), 2);
     QCOMPARE(announced.last().at(0).toInt(), 2);
     QVERIFY(announced.last().at(1).toString().startsWith(QStringLiteral("Download Failed:")));
+    QCOMPARE(notice->text(QAccessible::Name), announced.last().at(1).toString());
 }
 
 void TstKeyboard::changingTextsAreNotAnnouncedAtEveryTick()

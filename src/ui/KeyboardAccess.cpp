@@ -237,8 +237,40 @@ public:
     }
 };
 
+// What is announced: an object outside the widget tree (it adds nothing to
+// the window's look or stacking) read as a notification. Shown once per
+// message: screen readers speak a notification that appears, and let the
+// user go on with what they were doing.
+class Announcement : public QObject
+{
+public:
+    using QObject::QObject;
+    QString text;
+};
+
+class AnnouncementInterface : public QAccessibleObject
+{
+public:
+    explicit AnnouncementInterface(Announcement *a) : QAccessibleObject(a) {}
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(object()->parent());
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? static_cast<Announcement *>(object())->text : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+};
+
 QAccessibleInterface *interfaceFactory(const QString &, QObject *object)
 {
+    if (auto *a = dynamic_cast<Announcement *>(object))
+        return new AnnouncementInterface(a);
     if (!object || !object->isWidgetType())
         return nullptr;
     const QVariant kind = object->property(kKindProperty);
@@ -424,6 +456,7 @@ public:
 KeyboardAccess::KeyboardAccess(Form1 &form) : QObject(&form), f(form)
 {
     Hub::instance();
+    m_announcement = new Announcement(&f);
     registerRows(-1);
     for (const auto &[i, panel] : f.Picture2)
         if (i > 0)
@@ -526,6 +559,8 @@ void KeyboardAccess::closeOnEscape(QWidget *window, std::function<void()> close)
 
 QWidget *KeyboardAccess::markedControl() { return Hub::instance().marked; }
 
+QObject *KeyboardAccess::announcement() const { return m_announcement; }
+
 bool KeyboardAccess::isEnding(const QString &title)
 {
     return std::any_of(std::begin(kEndings), std::end(kEndings),
@@ -569,11 +604,16 @@ void KeyboardAccess::titleChanged(int panel)
     if (!title || !group || m_announced.contains(panel) || !isEnding(title->caption()))
         return;
     m_announced.insert(panel);
-    // Once, politely: the panel's name changes (it reads the new title) and
-    // assistive technology is told so; no alert that interrupts.
+    const QString text = ctl::Label::shownPart(title->caption());
+    // The panel group reads the new title from now on.
     QAccessibleEvent changed(group, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
-    emit Announced(panel, ctl::Label::shownPart(title->caption()));
+    // Once, as a notification: no alert that interrupts, nothing that takes
+    // the focus.
+    static_cast<Announcement *>(m_announcement)->text = text;
+    QAccessibleEvent shown(m_announcement, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+    emit Announced(panel, text);
 }
 
 QList<QWidget *> KeyboardAccess::focusChain() const

@@ -77,6 +77,9 @@ public:
 
     // The panel's end texts, each announced once.
     static bool isEnding(const QString &title);
+    // The object that carries announcements to assistive technology (read as
+    // a notification with the last message as its name).
+    QObject *announcement() const;
 
 signals:
     // A download panel's end was announced to assistive technology.
@@ -99,4 +102,5 @@ private:
 
     Form1 &f;
     QSet<int> m_announced;
+    QObject *m_announcement = nullptr;
 };
