@@ -270,6 +270,12 @@ void TstKeyboard::tabSkipsHiddenAndDisabledControls()
     QVERIFY(!chain.contains(f->Option1[NoLoggingOption]));
     for (QWidget *w : chain)
         QVERIFY2(w->isVisible() && w->isEnabled(), qPrintable(w->objectName()));
+    // The page itself has the focus (it takes it under the pointer): Tab goes
+    // to its first control.
+    f->Picture5->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Picture5));
+    key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Label13[LocationButton]));
     // Walking the whole round never lands elsewhere.
     for (int i = 0; i < chain.size() + 2; ++i) {
         key(Qt::Key_Tab);

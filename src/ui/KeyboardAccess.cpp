@@ -740,7 +740,15 @@ void KeyboardAccess::moveFocus(bool forward)
         if (focus && (chain[i] == focus || chain[i]->isAncestorOf(focus)))
             at = i;
     qsizetype next;
-    if (at < 0)
+    // The focus on a container (the settings page takes it under the
+    // pointer): Tab goes to its first control, Shift+Tab to the one before.
+    qsizetype inside = -1;
+    for (qsizetype i = 0; i < chain.size() && at < 0 && inside < 0; ++i)
+        if (focus && focus->isAncestorOf(chain[i]))
+            inside = i;
+    if (at < 0 && inside >= 0)
+        next = forward ? inside : (inside + chain.size() - 1) % chain.size();
+    else if (at < 0)
         next = forward ? 0 : chain.size() - 1;
     else
         next = (at + (forward ? 1 : chain.size() - 1)) % chain.size();
