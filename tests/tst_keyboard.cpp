@@ -121,6 +121,7 @@ private slots:
     void tabSkipsHiddenAndDisabledControls();
     void f6MovesBetweenAreas();
     void viewsFollowTheFocusAndPageKeysScroll();
+    void enterOpensTheCurrentRowOfASourceList();
     void keyboardOnlyWalkthrough();
     void focusMarkFromTheKeyboardOnly_data();
     void focusMarkFromTheKeyboardOnly();
@@ -361,6 +362,31 @@ void TstKeyboard::viewsFollowTheFocusAndPageKeysScroll()
     QVERIFY(!inView(f->Label13[SitesButton]));
     QVERIFY(tabTo(f->Label13[SitesButton]));
     QVERIFY(inView(f->Label13[SitesButton]));
+}
+
+void TstKeyboard::enterOpensTheCurrentRowOfASourceList()
+{
+    QFile sources(app() + QStringLiteral("/shortcuts-datafile.dat"));
+    QVERIFY(sources.open(QIODevice::WriteOnly));
+    sources.write("mainlist,Video Sources\ngeneral,One,https://one.example/\ngeneral,Two,https://two.example/\n"
+                  "general,Three,https://three.example/\n");
+    sources.close();
+    f.reset(StartUp::Main());
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    ctl::ListView *list = f->ListView1[0];
+    QCOMPARE(list->topLevelItemCount(), 3);
+    key(Qt::Key_F6);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    QTreeWidgetItem *current = list->currentItem();
+    QVERIFY(current);
+    key(Qt::Key_Return);
+    QCOMPARE(testEnv().desktop.addresses, QStringList{current->text(1)});
+    // Space is the list's own (selection), not an opening.
+    key(Qt::Key_Space);
+    QCOMPARE(testEnv().desktop.addresses.size(), 1);
+    QVERIFY(QFile::remove(sources.fileName()));
 }
 
 void TstKeyboard::keyboardOnlyWalkthrough()

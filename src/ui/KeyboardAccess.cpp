@@ -396,8 +396,8 @@ private:
                 }
             }
             // Enter on a row of a list that opens its rows on a click.
-            if (key != Qt::Key_Space && k_opensRows(w)) {
-                auto *view = static_cast<QAbstractItemView *>(w);
+            auto *view = qobject_cast<QAbstractItemView *>(w);
+            if (key != Qt::Key_Space && view && view->property(kOpensRowsProperty).toBool()) {
                 const QRect row = view->visualRect(view->currentIndex());
                 if (row.isValid()) {
                     clickAt(view->viewport(), row.center());
@@ -418,17 +418,16 @@ private:
             if (close) {
                 const QPointer<QWidget> owner =
                     window->parentWidget() ? window->parentWidget()->window() : nullptr;
+                const QPointer<QWidget> closed(window); // closing may delete it
                 close();
                 // The keyboard goes back to the window that opened it.
-                if (owner && owner->isVisible() && !window->isVisible())
+                if (owner && owner != closed && owner->isVisible() && (!closed || !closed->isVisible()))
                     owner->activateWindow();
                 return true;
             }
         }
         return false;
     }
-
-    static bool k_opensRows(QWidget *w) { return w->property(kOpensRowsProperty).toBool(); }
 
 public:
     void clickAt(QWidget *w, QPoint at)
