@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QWindow>
 #include <QtTest>
+#include <dlfcn.h>
 #include <memory>
 
 #if __has_include(<xcb/xcb.h>)
@@ -99,6 +100,88 @@ bool windowManagerRunning()
     const xcb_window_t wm = checkWindowOf(root);
     return wm != XCB_WINDOW_NONE && checkWindowOf(wm) == wm;
 }
+
+// Runs the test function `name` again, in a child on a private X display with
+// a real window manager: never the display of whoever runs the tests.
+void runUnderOpenbox(const char *name)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    QVERIFY2(!xvfb.isEmpty(), "xvfb-run is not installed (scripts/install-deps.sh installs xvfb)");
+    QVERIFY2(!openbox.isEmpty(), "openbox is not installed (scripts/install-deps.sh installs it)");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // The window manager runs for as long as the test does.
+    child.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
+                       QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("\"$0\" --sm-disable & wm=$!; \"$@\"; rc=$?; kill $wm; wait $wm; exit $rc"),
+                       openbox, QCoreApplication::applicationFilePath(), QString::fromLatin1(name)});
+    QVERIFY(child.waitForStarted(30000));
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray said = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, said.constData());
+    // It ran, and did not skip.
+    QVERIFY2(said.contains("PASS   : TstTaskbar::" + QByteArray(name) + "()"), said.constData());
+}
+
+// How long the X server, the window manager and the program may take to
+// answer on a busy machine.
+constexpr int kSlowDisplay = 30000;
+
+// Key strokes through the X server's test extension, the way a person's keys
+// arrive: the server sends them to the window that has the input focus.
+class XTyper
+{
+public:
+    XTyper()
+    {
+        m_x11 = dlopen("libX11.so.6", RTLD_NOW);
+        m_xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!m_x11 || !m_xtst)
+            return;
+        open = reinterpret_cast<OpenFn>(dlsym(m_x11, "XOpenDisplay"));
+        close = reinterpret_cast<CloseFn>(dlsym(m_x11, "XCloseDisplay"));
+        sync = reinterpret_cast<SyncFn>(dlsym(m_x11, "XSync"));
+        keycode = reinterpret_cast<KeycodeFn>(dlsym(m_x11, "XKeysymToKeycode"));
+        key = reinterpret_cast<KeyFn>(dlsym(m_xtst, "XTestFakeKeyEvent"));
+        if (open && close && sync && keycode && key)
+            m_display = open(nullptr);
+    }
+    ~XTyper()
+    {
+        if (m_display)
+            close(m_display);
+        if (m_xtst)
+            dlclose(m_xtst);
+        if (m_x11)
+            dlclose(m_x11);
+    }
+    bool ready() const { return m_display; }
+    // A lower-case letter or digit: its key symbol is its code.
+    void type(char c)
+    {
+        const unsigned code = keycode(m_display, static_cast<unsigned long>(c));
+        key(m_display, code, 1, 0);
+        key(m_display, code, 0, 0);
+        sync(m_display, 0);
+    }
+
+private:
+    using OpenFn = void *(*)(const char *);
+    using CloseFn = int (*)(void *);
+    using SyncFn = int (*)(void *, int);
+    using KeycodeFn = unsigned char (*)(void *, unsigned long);
+    using KeyFn = int (*)(void *, unsigned, int, unsigned long);
+    void *m_x11 = nullptr, *m_xtst = nullptr, *m_display = nullptr;
+    OpenFn open = nullptr;
+    CloseFn close = nullptr;
+    SyncFn sync = nullptr;
+    KeycodeFn keycode = nullptr;
+    KeyFn key = nullptr;
+};
 #endif
 
 } // namespace
@@ -118,6 +201,7 @@ private slots:
     void leftOutAgainAfterMinimiseAndRestore();
     void otherWindowBehaviourKept();
     void x11StateSetOnTheMainWindowOnly();
+    void keyboardGoesToTheAddressBarAtStart();
 };
 
 void TstTaskbar::initTestCase()
@@ -189,29 +273,7 @@ void TstTaskbar::x11StateSetOnTheMainWindowOnly()
 {
 #ifdef ZOK_TEST_XCB
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        // This function again, in a child on a private X display with a real
-        // window manager: never the display of whoever runs the tests.
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        QVERIFY2(!xvfb.isEmpty(), "xvfb-run is not installed (scripts/install-deps.sh installs xvfb)");
-        QVERIFY2(!openbox.isEmpty(), "openbox is not installed (scripts/install-deps.sh installs it)");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        // The window manager runs for as long as the test does.
-        child.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
-                           QStringLiteral("sh"), QStringLiteral("-c"),
-                           QStringLiteral("\"$0\" --sm-disable & wm=$!; \"$@\"; rc=$?; kill $wm; wait $wm; exit $rc"),
-                           openbox, QCoreApplication::applicationFilePath(),
-                           QStringLiteral("x11StateSetOnTheMainWindowOnly")});
-        QVERIFY(child.waitForStarted(30000));
-        QVERIFY(child.waitForFinished(120000));
-        const QByteArray said = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, said.constData());
-        // It ran, and did not skip.
-        QVERIFY2(said.contains("PASS   : TstTaskbar::x11StateSetOnTheMainWindowOnly()"), said.constData());
+        runUnderOpenbox("x11StateSetOnTheMainWindowOnly");
         return;
     }
     // The real window system this time.
@@ -229,6 +291,45 @@ void TstTaskbar::x11StateSetOnTheMainWindowOnly()
     proxy->setWindowState(Qt::WindowNoState);
     QTRY_VERIFY(f->isVisible());
     QTRY_VERIFY(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+#else
+    QFAIL("built without the X11 client library (libxcb1-dev)");
+#endif
+}
+
+void TstTaskbar::keyboardGoesToTheAddressBarAtStart()
+{
+#ifdef ZOK_TEST_XCB
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        runUnderOpenbox("keyboardGoesToTheAddressBarAtStart");
+        return;
+    }
+    XTyper keys;
+    if (!keys.ready())
+        QSKIP("the X test extension libraries (libX11, libXtst) are missing");
+    f.reset();
+    platform::setTaskbar(nullptr);
+    f.reset(StartUp::Main());
+    QVERIFY(QTest::qWaitForWindowExposed(f.get(), kSlowDisplay));
+    // Out of the taskbar, and still the window the keys go to.
+    QTRY_VERIFY_WITH_TIMEOUT(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")), kSlowDisplay);
+    QTRY_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text1));
+    // The sample address is selected: the first key replaces it.
+    keys.type('a');
+    keys.type('7');
+    QTRY_COMPARE_WITH_TIMEOUT(f->Text1->text(), QStringLiteral("a7"), kSlowDisplay);
+
+    // Again after a restore from the taskbar entry.
+    auto *chrome = f->findChild<WindowChrome *>();
+    chrome->ButtonAction(3);
+    Form2 *proxy = chrome->proxy();
+    QVERIFY(proxy);
+    proxy->setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY_WITH_TIMEOUT(f->isVisible(), kSlowDisplay);
+    QTRY_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
+    f->Text1->setFocus();
+    keys.type('b');
+    QTRY_COMPARE_WITH_TIMEOUT(f->Text1->text(), QStringLiteral("a7b"), kSlowDisplay);
 #else
     QFAIL("built without the X11 client library (libxcb1-dev)");
 #endif

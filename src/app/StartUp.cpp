@@ -25,6 +25,7 @@
 #include "ui/Form1.h"
 #include "ui/HeaderClock.h"
 #include "ui/HoverFeedback.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/Palette.h"
 #include "ui/SavedNotice.h"
 #include "ui/ScrollThumb.h"
@@ -101,8 +102,12 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     new StopAll(f, *fade);
     new WindowChrome(f);
     new TaskbarPresence(f);
-    new ScrollThumb(f);
+    auto *thumb = new ScrollThumb(f);
     new SupportLinks(f);
+    // Last: the keyboard reaches what the behaviours above made clickable.
+    auto *keys = new KeyboardAccess(f);
+    QObject::connect(&f, &Form1::PanelCreated, keys, &KeyboardAccess::attachPanel);
+    QObject::connect(keys, &KeyboardAccess::ScrollDownloads, thumb, &ScrollThumb::ScrollBy);
     return made;
 }
 

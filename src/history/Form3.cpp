@@ -1,5 +1,7 @@
 #include "history/Form3.h"
 
+#include "ui/KeyboardAccess.h"
+
 #include "platform/Desktop.h"
 #include "ui/Units.h"
 #include "ui/WindowMeasures.h"
@@ -115,6 +117,11 @@ Form3::Form3(QWidget *owner) : ctl::Picture(owner, QStringLiteral("Form3"))
     });
     connect(strip, &ctl::PointerEvents::MouseMove, this, &Form3::onStripMove);
     connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { OpenRow(item); });
+
+    KeyboardAccess::addAction(Label1, KeyboardAccess::Kind::Button, QStringLiteral("Close"));
+    KeyboardAccess::addAction(ListView1, KeyboardAccess::Kind::Control, QStringLiteral("Download History"));
+    KeyboardAccess::setOpensRows(ListView1);
+    KeyboardAccess::closeOnEscape(this, [this] { Unload(); });
 
     Load();
 }

@@ -28,6 +28,8 @@ void HistoryViewer::Show()
     Form3 *viewer = Load();
     viewer->show();
     viewer->raise();
+    // The keys go to the list (arrows, Enter, Escape) as to any opened window.
+    viewer->activateWindow();
 }
 
 void HistoryViewer::AddRow(const QString &title, const QString &address, const QString &when)

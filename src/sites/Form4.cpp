@@ -1,5 +1,7 @@
 #include "sites/Form4.h"
 
+#include "ui/KeyboardAccess.h"
+
 #include "platform/DataFolder.h"
 #include "sites/DataLines.h"
 #include "ui/Palette.h"
@@ -83,6 +85,12 @@ Form4::Form4(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint
     ctl::PointerEvents *bar = ctl::events(Picture1);
     connect(bar, &ctl::PointerEvents::MouseDown, this, &Form4::titleBarDown);
     connect(bar, &ctl::PointerEvents::MouseMove, this, &Form4::titleBarMove);
+
+    KeyboardAccess::addAction(Label1, KeyboardAccess::Kind::Button, QStringLiteral("Close"));
+    KeyboardAccess::addAction(Label3, KeyboardAccess::Kind::Button);
+    KeyboardAccess::addAction(Text1, KeyboardAccess::Kind::Control, QStringLiteral("Search sites"));
+    KeyboardAccess::addAction(List1, KeyboardAccess::Kind::Control, QStringLiteral("Compatible sites"));
+    KeyboardAccess::closeOnEscape(this, [this] { Unload(); });
 }
 
 QStringList Form4::entriesOf(const QStringList &lines)

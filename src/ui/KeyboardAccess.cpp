@@ -1,0 +1,859 @@
+#include "ui/KeyboardAccess.h"
+
+#include "ui/Form1.h"
+#include "ui/Palette.h"
+#include "ui/controls/Geometry.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QComboBox>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using Kind = KeyboardAccess::Kind;
+using Area = KeyboardAccess::Area;
+
+// The main window's focus stops in Tab order, and the controls read as a
+// whole. "#" stands for the index of each download panel (newest first).
+// name: what a screen reader reads instead of the caption; nameFrom: a label
+// whose caption names the control.
+struct FocusRow
+{
+    const char *control;
+    Area area;
+    Kind kind;
+    const char *name = nullptr;
+    const char *nameFrom = nullptr;
+    bool opensRows = false; // a list whose rows open on a click: Enter opens the current one
+};
+
+const FocusRow kFocusOrder[] = {
+    // header
+    {"Text1", Area::Header, Kind::Control, "Video address"},
+    {"Label9(0)", Area::Header, Kind::Tab},
+    {"Label9(1)", Area::Header, Kind::Tab},
+    {"Label9(2)", Area::Header, Kind::Button},
+    // downloads view, each panel newest first
+    {"Label6(#)", Area::Downloads, Kind::Button},
+    {"Label5(#)", Area::Downloads, Kind::Link},
+    // settings page, top to bottom
+    {"Label13(4)", Area::Settings, Kind::Button},
+    {"Label13(5)", Area::Settings, Kind::Button},
+    {"Label13(3)", Area::Settings, Kind::Button},
+    {"Check1(0)", Area::Settings, Kind::Control},
+    {"Check1(1)", Area::Settings, Kind::Control},
+    {"Combo1", Area::Settings, Kind::Control, "Geo-Bypass country code"},
+    {"Check1(2)", Area::Settings, Kind::Control, nullptr, "Label16(0)"},
+    {"Check1(4)", Area::Settings, Kind::Control, nullptr, "Label16(1)"},
+    {"Check1(3)", Area::Settings, Kind::Control},
+    {"List4", Area::Settings, Kind::Control, "Video Download Queue"},
+    {"Label13(15)", Area::Settings, Kind::Button},
+    {"Label13(14)", Area::Settings, Kind::Button},
+    {"Check1(5)", Area::Settings, Kind::Control},
+    {"Option2(0)", Area::Settings, Kind::Control},
+    {"Option2(1)", Area::Settings, Kind::Control},
+    {"Text2", Area::Settings, Kind::Control, "Number of retries"},
+    {"Option2(2)", Area::Settings, Kind::Control},
+    {"Option1(0)", Area::Settings, Kind::Control},
+    {"Option1(1)", Area::Settings, Kind::Control},
+    {"Option1(2)", Area::Settings, Kind::Control},
+    {"Label13(16)", Area::Settings, Kind::Button},
+    {"Label34", Area::Settings, Kind::Link},
+    {"Label13(17)", Area::Settings, Kind::Button},
+    {"Label13(2)", Area::Settings, Kind::Button},
+    // the saved notice, while it is shown
+    {"Label19", Area::Settings, Kind::Button},
+    // side panel and support links
+    {"ListView1(0)", Area::Side, Kind::Control, nullptr, "Label11(0)", true},
+    {"ListView1(1)", Area::Side, Kind::Control, nullptr, "Label11(2)", true},
+    {"Label10(1)", Area::Side, Kind::Link},
+    {"Label27", Area::Side, Kind::Link},
+    {"Label11(4)", Area::Side, Kind::Link},
+    // window buttons, left to right
+    {"Label12(3)", Area::WindowButtons, Kind::Button},
+    {"Label12(2)", Area::WindowButtons, Kind::Button},
+    {"Label12(1)", Area::WindowButtons, Kind::Button},
+    {"Label12(0)", Area::WindowButtons, Kind::Button},
+    // read, not focus stops
+    {"Picture2(#)", Area::None, Kind::Group},
+    {"Label14", Area::None, Kind::Status, "Clock"},
+    {"Label25", Area::None, Kind::Status, "Videos in download queue"},
+    {"Label24", Area::None, Kind::Status, "Target site"},
+};
+
+// The panel texts that end a download, announced once.
+const char *const kEndings[] = {"Download Completed:", "Download Failed:"};
+
+// F6 visits these in turn; the window buttons belong to the header.
+constexpr Area kF6Areas[] = {Area::Header, Area::Downloads, Area::Side};
+
+const char kKindProperty[] = "zokKeyboardKind";
+const char kNameProperty[] = "zokAccessibleName";
+const char kDescriptionProperty[] = "zokAccessibleDescription";
+const char kOpensRowsProperty[] = "zokOpensRows";
+
+QString expand(const char *pattern, int panel)
+{
+    QString name = QString::fromLatin1(pattern);
+    name.replace(QLatin1Char('#'), QString::number(panel));
+    return name;
+}
+
+bool perPanel(const FocusRow &row) { return std::strchr(row.control, '#') != nullptr; }
+
+// The widget drawn on for w's focus mark: a list's rows cover the list, an
+// editable chooser's text field covers the chooser.
+QWidget *markSurface(QWidget *w)
+{
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
+        return area->viewport();
+    if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->lineEdit())
+        return combo->lineEdit();
+    return w;
+}
+
+QString captionOf(const QWidget *w)
+{
+    if (auto *label = qobject_cast<const QLabel *>(w))
+        return label->text().trimmed();
+    if (auto *button = qobject_cast<const QAbstractButton *>(w))
+        return button->text().trimmed();
+    return QString();
+}
+
+// ---------------------------------------------------------------- accessible
+
+QAccessible::Role roleFor(Kind kind)
+{
+    switch (kind) {
+    case Kind::Link:
+        return QAccessible::Link;
+    case Kind::Tab:
+        return QAccessible::PageTab;
+    case Kind::Group:
+        return QAccessible::Grouping;
+    case Kind::Status:
+        return QAccessible::StaticText;
+    default:
+        return QAccessible::Button;
+    }
+}
+
+// A clickable label as a push button, link or tab: its caption as name, its
+// tool-tip as description, "press" as its action.
+class ActionInterface : public QAccessibleWidget
+{
+public:
+    ActionInterface(QWidget *w, Kind kind) : QAccessibleWidget(w, roleFor(kind)) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QWidget *w = widget();
+        if (t == QAccessible::Name) {
+            const QString name = w->property(kNameProperty).toString();
+            return name.isEmpty() ? captionOf(w) : name;
+        }
+        if (t == QAccessible::Description) {
+            const QString description = w->property(kDescriptionProperty).toString();
+            return description.isEmpty() ? w->toolTip().trimmed() : description;
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focusable = true;
+        s.focused = widget()->hasFocus();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            KeyboardAccess::activate(widget());
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+// A label that changes often (the clock, the counter): its text is read when
+// asked; its fixed accessible name keeps the label from announcing each
+// change (a label with a name of its own sends no name change).
+class StatusInterface : public QAccessibleWidget
+{
+public:
+    explicit StatusInterface(QWidget *w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return captionOf(widget());
+        if (t == QAccessible::Description)
+            return widget()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// A download panel: the texts on it (title, state, percentage, completion)
+// read as one group, top to bottom; its actions stay separate.
+class GroupInterface : public QAccessibleWidget
+{
+public:
+    explicit GroupInterface(QWidget *w) : QAccessibleWidget(w, QAccessible::Grouping) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return groupText(widget());
+        return QAccessibleWidget::text(t);
+    }
+    static QString groupText(const QWidget *panel)
+    {
+        QList<const QLabel *> labels;
+        for (const QObject *o : panel->children())
+            if (auto *label = qobject_cast<const QLabel *>(o);
+                label && label->isVisibleTo(panel) && !KeyboardAccess::isAction(label)
+                && !label->text().trimmed().isEmpty())
+                labels << label;
+        std::stable_sort(labels.begin(), labels.end(), [](const QLabel *a, const QLabel *b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+        QStringList parts;
+        for (const QLabel *label : labels)
+            parts << label->text().trimmed();
+        return parts.join(QStringLiteral(", "));
+    }
+};
+
+// What is announced: an object outside the widget tree (it adds nothing to
+// the window's look or stacking) read as a notification. Shown once per
+// message: screen readers speak a notification that appears, and let the
+// user go on with what they were doing.
+class Announcement : public QObject
+{
+public:
+    using QObject::QObject;
+    QString text;
+};
+
+class AnnouncementInterface : public QAccessibleObject
+{
+public:
+    explicit AnnouncementInterface(Announcement *a) : QAccessibleObject(a) {}
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(object()->parent());
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? static_cast<Announcement *>(object())->text : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+};
+
+QAccessibleInterface *interfaceFactory(const QString &, QObject *object)
+{
+    if (auto *a = dynamic_cast<Announcement *>(object))
+        return new AnnouncementInterface(a);
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    const QVariant kind = object->property(kKindProperty);
+    if (!kind.isValid())
+        return nullptr;
+    auto *w = static_cast<QWidget *>(object);
+    switch (static_cast<Kind>(kind.toInt())) {
+    case Kind::Button:
+    case Kind::Link:
+    case Kind::Tab:
+        return new ActionInterface(w, static_cast<Kind>(kind.toInt()));
+    case Kind::Status:
+        return new StatusInterface(w);
+    case Kind::Group:
+        return new GroupInterface(w);
+    case Kind::Control:
+        break;
+    }
+    return nullptr;
+}
+
+// ------------------------------------------------------ shared key handling
+
+// One application filter for every window: Enter and Space on actions, the
+// focus mark, Escape in the windows that close on it.
+class Hub : public QObject
+{
+public:
+    static Hub &instance()
+    {
+        static Hub *hub = [] {
+            auto *h = new Hub(qApp);
+            qApp->installEventFilter(h);
+            QAccessible::installFactory(interfaceFactory);
+            return h;
+        }();
+        return *hub;
+    }
+
+    QPointer<QWidget> marked;
+    bool activating = false;
+    // The focus moves because of a navigation key (Tab, F6, Ctrl+Tab), not
+    // because the window moved it on (a control that had it was disabled).
+    bool navigating = false;
+    QHash<QWidget *, std::function<void()>> escapes;
+
+    void setMarked(QWidget *w)
+    {
+        if (marked == w)
+            return;
+        if (marked)
+            markSurface(marked)->update();
+        marked = w;
+        if (marked)
+            markSurface(marked)->update();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return keyPress(watched, static_cast<QKeyEvent *>(event));
+        case QEvent::FocusIn: {
+            auto *w = qobject_cast<QWidget *>(watched);
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (w && w->property(kKindProperty).isValid()) {
+                const bool fromKeys = navigating
+                                      && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                                          || reason == Qt::ShortcutFocusReason);
+                setMarked(fromKeys ? w : nullptr);
+            }
+            break;
+        }
+        case QEvent::FocusOut:
+            if (watched == marked)
+                setMarked(nullptr);
+            break;
+        case QEvent::MouseButtonPress:
+            // The mouse in use: no mark until the keyboard moves the focus.
+            if (!activating) {
+                navigating = false;
+                setMarked(nullptr);
+            }
+            break;
+        case QEvent::Paint:
+            if (marked && watched == markSurface(marked)) {
+                auto *surface = static_cast<QWidget *>(watched);
+                // The control paints itself first; the mark goes on top.
+                static_cast<QObject *>(surface)->event(event);
+                QPainter p(surface);
+                p.setPen(QPen(palette::kBright, 1));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(surface->rect().adjusted(0, 0, -1, -1));
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    bool keyPress(QObject *watched, QKeyEvent *e)
+    {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w)
+            return false;
+        const int key = e->key();
+        navigating = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+        const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+            && w == QApplication::focusWidget()) {
+            const QVariant kind = w->property(kKindProperty);
+            if (kind.isValid()) {
+                const auto k = static_cast<Kind>(kind.toInt());
+                if (k == Kind::Button || k == Kind::Link || k == Kind::Tab) {
+                    KeyboardAccess::activate(w);
+                    return true;
+                }
+            }
+            // Enter on a row of a list that opens its rows on a click.
+            auto *view = qobject_cast<QAbstractItemView *>(w);
+            if (key != Qt::Key_Space && view && view->property(kOpensRowsProperty).toBool()) {
+                const QRect row = view->visualRect(view->currentIndex());
+                if (row.isValid()) {
+                    clickAt(view->viewport(), row.center());
+                    return true;
+                }
+            }
+        }
+        if (plain && key == Qt::Key_Escape) {
+            // The window itself first, else a panel of it that is shown.
+            QWidget *window = w->window();
+            std::function<void()> close = escapes.value(window);
+            if (!close || !window->isVisible()) {
+                close = nullptr;
+                for (auto it = escapes.cbegin(); it != escapes.cend(); ++it)
+                    if (!it.key()->isWindow() && it.key()->window() == window && it.key()->isVisible())
+                        close = it.value();
+            }
+            if (close) {
+                const QPointer<QWidget> owner =
+                    window->parentWidget() ? window->parentWidget()->window() : nullptr;
+                const QPointer<QWidget> closed(window); // closing may delete it
+                close();
+                // The keyboard goes back to the window that opened it.
+                if (owner && owner != closed && owner->isVisible() && (!closed || !closed->isVisible()))
+                    owner->activateWindow();
+                return true;
+            }
+        }
+        return false;
+    }
+
+public:
+    void clickAt(QWidget *w, QPoint at)
+    {
+        const QPointer<QWidget> alive(w);
+        activating = true;
+        const QPointF local(at);
+        const QPointF global = w->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        if (alive) {
+            QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &release);
+        }
+        activating = false;
+    }
+};
+
+} // namespace
+
+// ------------------------------------------------------------ KeyboardAccess
+
+KeyboardAccess::KeyboardAccess(Form1 &form) : QObject(&form), f(form)
+{
+    Hub::instance();
+    m_announcement = new Announcement(&f);
+    registerRows(-1);
+    for (const auto &[i, panel] : f.Picture2)
+        if (i > 0)
+            attachPanel(i);
+    qApp->installEventFilter(this);
+    closeOnEscape(f.Picture8, [this] {
+        if (f.Label19)
+            activate(f.Label19);
+    });
+}
+
+KeyboardAccess::~KeyboardAccess()
+{
+    Hub::instance().escapes.remove(f.Picture8);
+}
+
+void KeyboardAccess::addAction(QWidget *w, Kind kind, const QString &name, const QString &description)
+{
+    if (!w)
+        return;
+    Hub::instance();
+    const bool known = w->property(kKindProperty).isValid();
+    w->setProperty(kKindProperty, static_cast<int>(kind));
+    switch (kind) {
+    case Kind::Button:
+    case Kind::Link:
+    case Kind::Tab:
+        // From the keyboard only: a click leaves the focus where it was, so
+        // the mouse sees the window as before.
+        w->setFocusPolicy(Qt::TabFocus);
+        if (!name.isEmpty())
+            w->setProperty(kNameProperty, name);
+        if (!description.isEmpty())
+            w->setProperty(kDescriptionProperty, description);
+        break;
+    case Kind::Control:
+        if (!name.isEmpty()) {
+            w->setAccessibleName(name);
+            // An editable chooser's text field is read on its own too.
+            if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->lineEdit())
+                combo->lineEdit()->setAccessibleName(name);
+        }
+        if (!description.isEmpty())
+            w->setAccessibleDescription(description);
+        break;
+    case Kind::Status:
+        w->setAccessibleName(name);
+        break;
+    case Kind::Group:
+        break;
+    }
+    // An interface made before the control became an action (a label makes
+    // one as soon as its caption is set) would keep reading it as plain text.
+    if (!known && kind != Kind::Control) {
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+            iface && !dynamic_cast<ActionInterface *>(iface) && !dynamic_cast<StatusInterface *>(iface)
+            && !dynamic_cast<GroupInterface *>(iface)) {
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+        }
+    }
+}
+
+void KeyboardAccess::setOpensRows(QWidget *list)
+{
+    if (list)
+        list->setProperty(kOpensRowsProperty, true);
+}
+
+bool KeyboardAccess::isAction(const QWidget *w)
+{
+    if (!w)
+        return false;
+    const QVariant kind = w->property(kKindProperty);
+    if (!kind.isValid())
+        return false;
+    const auto k = static_cast<Kind>(kind.toInt());
+    return k == Kind::Button || k == Kind::Link || k == Kind::Tab;
+}
+
+KeyboardAccess::Kind KeyboardAccess::kindOf(const QWidget *w)
+{
+    return static_cast<Kind>(w->property(kKindProperty).toInt());
+}
+
+void KeyboardAccess::activate(QWidget *w)
+{
+    if (w && w->isEnabled())
+        Hub::instance().clickAt(w, w->rect().center());
+}
+
+void KeyboardAccess::closeOnEscape(QWidget *window, std::function<void()> close)
+{
+    if (!window)
+        return;
+    Hub &hub = Hub::instance();
+    hub.escapes.insert(window, std::move(close));
+    QObject::connect(window, &QObject::destroyed, &hub,
+                     [window] { Hub::instance().escapes.remove(window); });
+}
+
+QWidget *KeyboardAccess::markedControl() { return Hub::instance().marked; }
+
+QObject *KeyboardAccess::announcement() const { return m_announcement; }
+
+bool KeyboardAccess::isEnding(const QString &title)
+{
+    return std::any_of(std::begin(kEndings), std::end(kEndings),
+                       [&title](const char *e) { return title.startsWith(QLatin1String(e)); });
+}
+
+void KeyboardAccess::registerRows(int panel)
+{
+    for (const FocusRow &row : kFocusOrder) {
+        if (perPanel(row) != (panel >= 0))
+            continue;
+        const QString name = expand(row.control, panel);
+        const QList<QWidget *> found = f.findChildren<QWidget *>(name);
+        if (found.isEmpty())
+            continue;
+        QString accessibleName = row.name ? QString::fromLatin1(row.name) : QString();
+        if (row.nameFrom) {
+            const QList<QWidget *> from = f.findChildren<QWidget *>(QString::fromLatin1(row.nameFrom));
+            if (!from.isEmpty())
+                accessibleName = captionOf(from.first());
+        }
+        addAction(found.first(), row.kind, accessibleName);
+        if (row.opensRows)
+            setOpensRows(found.first());
+    }
+}
+
+void KeyboardAccess::attachPanel(int index)
+{
+    if (index <= 0)
+        return;
+    registerRows(index);
+    if (ctl::Label *title = f.Label1[index])
+        connect(title, &ctl::Label::Change, this, [this, index] { titleChanged(index); });
+}
+
+void KeyboardAccess::titleChanged(int panel)
+{
+    ctl::Label *title = f.Label1[panel];
+    ctl::Picture *group = f.Picture2[panel];
+    if (!title || !group || m_announced.contains(panel) || !isEnding(title->caption()))
+        return;
+    m_announced.insert(panel);
+    const QString text = ctl::Label::shownPart(title->caption());
+    // The panel group reads the new title from now on.
+    QAccessibleEvent changed(group, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+    // Once, as a notification: no alert that interrupts, nothing that takes
+    // the focus.
+    static_cast<Announcement *>(m_announcement)->text = text;
+    QAccessibleEvent shown(m_announcement, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+    emit Announced(panel, text);
+}
+
+QList<QWidget *> KeyboardAccess::focusChain() const
+{
+    const bool settingsShown = f.Picture5 && f.Picture5->isVisible();
+    QList<int> panels;
+    for (const auto &[i, panel] : f.Picture2)
+        if (i > 0)
+            panels << i;
+    std::sort(panels.begin(), panels.end(), std::greater<int>());
+
+    auto usable = [](QWidget *w) {
+        if (!w || !w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus)
+            return false;
+        // Of a group of options only the chosen one is a stop; the arrows
+        // move within the group.
+        if (auto *option = qobject_cast<QRadioButton *>(w); option && !option->isChecked()) {
+            for (QObject *o : w->parent()->children())
+                if (auto *other = qobject_cast<QRadioButton *>(o); other && other->isChecked())
+                    return false;
+        }
+        return true;
+    };
+    QList<QWidget *> chain;
+    auto add = [&](const QString &name) {
+        const QList<QWidget *> found = f.findChildren<QWidget *>(name);
+        if (!found.isEmpty() && usable(found.first()))
+            chain << found.first();
+    };
+    const FocusRow *rows = std::begin(kFocusOrder);
+    const FocusRow *end = std::end(kFocusOrder);
+    while (rows != end) {
+        if (rows->area == Area::None) {
+            ++rows;
+            continue;
+        }
+        if (perPanel(*rows)) {
+            // A run of per-panel rows: every row of one panel, then the next.
+            const FocusRow *runEnd = rows;
+            while (runEnd != end && perPanel(*runEnd))
+                ++runEnd;
+            if (!settingsShown)
+                for (int panel : panels)
+                    for (const FocusRow *r = rows; r != runEnd; ++r)
+                        if (r->area != Area::None)
+                            add(expand(r->control, panel));
+            rows = runEnd;
+            continue;
+        }
+        // The downloads view's controls are covered while the page is shown.
+        if (!(rows->area == Area::Downloads && settingsShown))
+            add(QString::fromLatin1(rows->control));
+        ++rows;
+    }
+    return chain;
+}
+
+KeyboardAccess::Area KeyboardAccess::areaOf(const QWidget *w) const
+{
+    for (const FocusRow &row : kFocusOrder) {
+        QString pattern = QString::fromLatin1(row.control);
+        if (perPanel(row)) {
+            const QString name = w->objectName();
+            const qsizetype hash = pattern.indexOf(QLatin1Char('#'));
+            if (name.startsWith(pattern.left(hash)) && name.endsWith(pattern.mid(hash + 1)))
+                return row.area;
+        } else if (w->objectName() == pattern) {
+            return row.area;
+        }
+    }
+    return Area::None;
+}
+
+bool KeyboardAccess::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (auto *w = qobject_cast<QWidget *>(watched); w && w->window() == &f) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (Hub::instance().navigating
+                && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                    || reason == Qt::ShortcutFocusReason))
+                bringIntoView(w);
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || w->window() != &f)
+        return false;
+    auto *e = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    switch (e->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (mods & Qt::ControlModifier)
+            switchView();
+        else
+            moveFocus(e->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+        return true;
+    case Qt::Key_F6:
+        moveArea(!(mods & Qt::ShiftModifier));
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // Lists and the chooser page through their own rows.
+        if (mods != Qt::NoModifier || qobject_cast<QAbstractItemView *>(QApplication::focusWidget())
+            || qobject_cast<QComboBox *>(QApplication::focusWidget()))
+            return false;
+        return pageKey(e->key() == Qt::Key_PageUp);
+    default:
+        return false;
+    }
+}
+
+void KeyboardAccess::moveFocus(bool forward)
+{
+    const QList<QWidget *> chain = focusChain();
+    if (chain.isEmpty())
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < chain.size(); ++i)
+        if (focus && (chain[i] == focus || chain[i]->isAncestorOf(focus)))
+            at = i;
+    qsizetype next;
+    // The focus on a container (the settings page takes it under the
+    // pointer): Tab goes to its first control, Shift+Tab to the one before.
+    qsizetype inside = -1;
+    for (qsizetype i = 0; i < chain.size() && at < 0 && inside < 0; ++i)
+        if (focus && focus->isAncestorOf(chain[i]))
+            inside = i;
+    if (at < 0 && inside >= 0)
+        next = forward ? inside : (inside + chain.size() - 1) % chain.size();
+    else if (at < 0)
+        next = forward ? 0 : chain.size() - 1;
+    else
+        next = (at + (forward ? 1 : chain.size() - 1)) % chain.size();
+    Hub::instance().navigating = true;
+    chain[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+void KeyboardAccess::moveArea(bool forward)
+{
+    const QList<QWidget *> chain = focusChain();
+    if (chain.isEmpty())
+        return;
+    auto f6Area = [this](const QWidget *w) {
+        const Area a = areaOf(w);
+        if (a == Area::WindowButtons)
+            return Area::Header;
+        if (a == Area::Settings)
+            return Area::Downloads; // the content area, whichever view
+        return a;
+    };
+    QWidget *focus = QApplication::focusWidget();
+    Area current = Area::Header;
+    bool found = false;
+    for (QWidget *w : chain)
+        if (focus && (w == focus || w->isAncestorOf(focus))) {
+            current = f6Area(w);
+            found = true;
+        }
+    const qsizetype n = static_cast<qsizetype>(std::size(kF6Areas));
+    qsizetype at = std::find(std::begin(kF6Areas), std::end(kF6Areas), current) - std::begin(kF6Areas);
+    if (!found)
+        at = forward ? n - 1 : 0;
+    for (qsizetype step = 1; step <= n; ++step) {
+        const Area wanted = kF6Areas[(at + (forward ? step : n * 2 - step)) % n];
+        for (QWidget *w : chain)
+            if (f6Area(w) == wanted) {
+                Hub::instance().navigating = true;
+                w->setFocus(Qt::ShortcutFocusReason);
+                return;
+            }
+    }
+}
+
+void KeyboardAccess::switchView()
+{
+    const bool settingsShown = f.Picture5 && f.Picture5->isVisible();
+    ctl::Label *tab = f.Label9[settingsShown ? 0 : 1];
+    if (!tab)
+        return;
+    activate(tab);
+    Hub::instance().navigating = true;
+    tab->setFocus(Qt::ShortcutFocusReason);
+}
+
+namespace {
+// Room kept between a control brought into view and the edge of the view.
+constexpr double kViewMargin = 8;
+// Page Up and Page Down move by the visible height less this much, so that a
+// line of the last view stays in sight.
+constexpr double kPageOverlap = 40;
+
+// How far a view must move (positive: down) so that the rectangle top..bottom
+// of the visible height is in sight, 0 when it is.
+double shiftToShow(double top, double bottom, double visible)
+{
+    double shift = 0;
+    if (bottom + kViewMargin > visible)
+        shift = visible - bottom - kViewMargin;
+    if (top + shift < kViewMargin)
+        shift = kViewMargin - top;
+    return shift;
+}
+} // namespace
+
+void KeyboardAccess::bringIntoView(QWidget *w)
+{
+    // The settings page is taller than the content area and the downloads
+    // list grows beyond it: a control focused from the keyboard is brought
+    // into the visible part.
+    ctl::Picture *content = f.Picture1[1];
+    if (!content || !content->isAncestorOf(w))
+        return;
+    const QRect inContent(w->mapTo(content, QPoint(0, 0)), w->size());
+    const double shift = shiftToShow(inContent.top(), inContent.bottom(), ctl::innerHeight(content));
+    if (shift == 0)
+        return;
+    if (f.Picture5 && f.Picture5->isAncestorOf(w))
+        ctl::setTop(f.Picture5, ctl::top(f.Picture5) + shift);
+    else if (f.Picture1[3] && f.Picture1[3]->isAncestorOf(w))
+        emit ScrollDownloads(shift);
+}
+
+bool KeyboardAccess::pageKey(bool up)
+{
+    ctl::Picture *content = f.Picture1[1];
+    if (!content)
+        return false;
+    const double visible = ctl::innerHeight(content);
+    const double step = std::max(visible - kPageOverlap, kPageOverlap) * (up ? 1 : -1);
+    if (f.Picture5 && f.Picture5->isVisible()) {
+        // From the page's top at rest to its bottom at the view's bottom.
+        const double lowest = std::min(0.0, visible - ctl::height(f.Picture5));
+        const double top = std::clamp(ctl::top(f.Picture5) + step, lowest, 0.0);
+        ctl::setTop(f.Picture5, top);
+    } else {
+        emit ScrollDownloads(step);
+    }
+    return true;
+}
