@@ -75,6 +75,8 @@ void MediaServer::onReadable(QTcpSocket *s)
         if (!m.captured(2).isEmpty())
             to = qMin(to, m.captured(2).toLongLong());
     }
+    if (!head)
+        m_starts << from;
     if (from > to || from >= m_body.size()) {
         t.head = "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         t.from = 0;
@@ -113,6 +115,7 @@ void MediaServer::pump(QTcpSocket *s)
                               m_rate > 0 ? qMax<qint64>(1, m_rate * kTick / 1000) : qint64(1024 * 1024));
         s->write(m_body.constData() + t.from, n);
         t.from += n;
+        m_served += n;
     }
     QTimer::singleShot(m_rate > 0 ? kTick : 0, s, [this, s] { pump(s); });
 }

@@ -2,6 +2,7 @@
 // A small HTTP server on 127.0.0.1 for the tests and benchmarks: it serves one
 // generated media file, at a limited rate when asked, and honours byte ranges.
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QTcpServer>
 #include <map>
@@ -25,6 +26,10 @@ public:
     QString url(const QString &name = QStringLiteral("clip.mp4")) const;
     const QByteArray &body() const { return m_body; }
     int requests() const { return m_requests; }
+    // The first byte each GET asked for, in order (0 without a range).
+    const QList<qint64> &requestStarts() const { return m_starts; }
+    // Body bytes handed to the connections so far, all requests together.
+    qint64 bytesServed() const { return m_served; }
     // Changes the rate of what is still to be served (0: as fast as it goes).
     void setRate(qint64 bytesPerSecond) { m_rate = bytesPerSecond; }
 
@@ -51,4 +56,6 @@ private:
     QString m_hostName = QStringLiteral("127.0.0.1");
     qint64 m_rate;
     int m_requests = 0;
+    QList<qint64> m_starts;
+    qint64 m_served = 0;
 };
