@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -165,6 +166,8 @@ private slots:
     void argumentsThatContinue();
     void saveFolderOfADownload_data();
     void saveFolderOfADownload();
+    void partialFilesOfADownload_data();
+    void partialFilesOfADownload();
     void controlLooksLikeCancelAndShowsOnlyWhileRunning();
     void pauseEndsTheWholeGroupAndKeepsThePartialFile();
     void resumeContinuesInTheSamePanelWithTheSameArguments();
@@ -179,6 +182,10 @@ private slots:
     void restartOffersThePausedDownloads();
     void damagedFileAtStartIsReadAsFarAsItIsWhole();
     void realDownloaderContinuesTheFileByteForByte();
+    void realDownloaderContinuesAStreamFragmentByFragment();
+
+private:
+    static QString realDownloader();
 };
 
 void TstPauseResume::fileKeepsEveryField()
@@ -306,6 +313,33 @@ void TstPauseResume::saveFolderOfADownload()
     d.outputTemplate = outputTemplate;
     d.workingFolder = QStringLiteral("/work");
     QCOMPARE(PauseResume::saveFolderOf(d), folder);
+}
+
+void TstPauseResume::partialFilesOfADownload_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("onDisk");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("part file") << "clip.mp4" << QStringList{"clip.mp4.part"} << true;
+    QTest::newRow("fragments and state") << "clip.mp4" << QStringList{"clip.mp4.part-Frag3.part", "clip.mp4.ytdl"}
+                                         << true;
+    QTest::newRow("finished file") << "clip.mp4" << QStringList{"clip.mp4"} << true;
+    QTest::newRow("brackets in the title") << "clip [x1].mp4" << QStringList{"clip [x1].mp4.part"} << true;
+    QTest::newRow("pattern characters") << "a*b?.mp4" << QStringList{"a*b?.mp4.part"} << true;
+    QTest::newRow("gone") << "clip.mp4" << QStringList{} << false;
+    QTest::newRow("only another's") << "clip [x1].mp4" << QStringList{"clip x.mp4.part", "other.mp4.ytdl"}
+                                    << false;
+}
+
+void TstPauseResume::partialFilesOfADownload()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, onDisk);
+    QFETCH(bool, found);
+    for (const QString &file : onDisk)
+        writeFile(saved->filePath(file), "x");
+    QCOMPARE(PauseResume::partialExists(saved->filePath(name)), found);
+    QVERIFY(!PauseResume::partialExists(QString()));
 }
 
 void TstPauseResume::controlLooksLikeCancelAndShowsOnlyWhileRunning()
@@ -688,16 +722,19 @@ void TstPauseResume::damagedFileAtStartIsReadAsFarAsItIsWhole()
     QCOMPARE(prompt->asked.size(), 1);
 }
 
-void TstPauseResume::realDownloaderContinuesTheFileByteForByte()
+// The current release beside the project, else the one installed.
+QString TstPauseResume::realDownloader()
 {
-    // The current release beside the project, else the one installed.
-    QString downloader;
     const QDir shared(QStringLiteral(ZOK_SHARED_DOWNLOADERS));
     const QStringList releases = shared.entryList({QStringLiteral("yt-dlp-20*")}, QDir::Files, QDir::Name);
     if (!releases.isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
-        downloader = shared.filePath(releases.last());
-    else
-        downloader = QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
+        return shared.filePath(releases.last());
+    return QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
+}
+
+void TstPauseResume::realDownloaderContinuesTheFileByteForByte()
+{
+    const QString downloader = realDownloader();
     if (downloader.isEmpty())
         QSKIP("no yt-dlp here (neither ../shared/downloaders nor installed): the real pause cannot run");
     QVERIFY(QFile::link(downloader, app() + QStringLiteral("/yt-dlp")));
@@ -751,6 +788,72 @@ void TstPauseResume::realDownloaderContinuesTheFileByteForByte()
     // look at the address reads a little).
     QVERIFY2(server.bytesServed() <= server.body().size() + 2 * 256 * 1024,
              qPrintable(QString::number(server.bytesServed())));
+}
+
+// A stream of six one-second fragments with video and audio, paused while the
+// downloader waits for the fourth: each fragment is fetched once in all, and
+// the file has both streams.
+void TstPauseResume::realDownloaderContinuesAStreamFragmentByFragment()
+{
+    const QString downloader = realDownloader();
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+    if (downloader.isEmpty() || ffmpeg.isEmpty() || ffprobe.isEmpty())
+        QSKIP("yt-dlp or ffmpeg is missing here: the stream cannot be made and fetched");
+    QVERIFY(QFile::link(downloader, app() + QStringLiteral("/yt-dlp")));
+
+    QTemporaryDir media;
+    QProcess make;
+    make.setWorkingDirectory(media.path());
+    make.start(ffmpeg, {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10", "-f",
+                        "lavfi", "-i", "sine=frequency=440", "-t", "6", "-c:v", "libx264", "-g", "10", "-c:a",
+                        "aac", "-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod", "index.m3u8"});
+    QVERIFY(make.waitForFinished(120000));
+    QCOMPARE(make.exitCode(), 0);
+    MediaServer server(readAll(media.filePath(QStringLiteral("index.m3u8"))), 256 * 1024);
+    QStringList fragments = QDir(media.path()).entryList({QStringLiteral("*.ts")}, QDir::Files, QDir::Name);
+    QCOMPARE(fragments.size(), 6);
+    for (const QString &name : fragments)
+        server.addFile(name, readAll(media.filePath(name)));
+    server.setHeld(QStringLiteral("index3.ts"), true);
+    QVERIFY(server.start());
+    f->Label13[SaveLocationLabel]->setCaption(saved->path());
+    QTest::mouseClick(f->Label13[SaveSettingsButton], Qt::LeftButton, {}, QPoint(2, 2));
+
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (server.heldRequests(QStringLiteral("index3.ts")) == 0 || !f->PauseButton[1])
+            return;
+        poll.stop();
+        release(f->PauseButton[1]);
+    });
+    poll.start(20);
+    QSignalSpy paused(controller(), &DownloadController::RunPaused);
+    QSignalSpy finished(controller(), &DownloadController::RunFinished);
+    f->Text1->setText(server.url(QStringLiteral("index.m3u8")));
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    poll.stop();
+    QCOMPARE(paused.count(), 1);
+    QCOMPARE(finished.count(), 0);
+    // The fragments so far are kept, with the downloader's note of where it was.
+    QVERIFY(QFile::exists(saved->filePath(QStringLiteral("index.mp4.ytdl"))));
+    QVERIFY(QFileInfo(saved->filePath(QStringLiteral("index.mp4.part"))).size() > 0);
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(server.wholeServes(fragments[k]), 1);
+
+    server.setHeld(QStringLiteral("index3.ts"), false);
+    release(f->PauseButton[1]);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY2(finished.first().at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[1]->caption()));
+    for (const QString &name : fragments)
+        QVERIFY2(server.wholeServes(name) == 1, qPrintable(name));
+    QProcess probe;
+    probe.start(ffprobe, {"-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0",
+                          saved->filePath(QStringLiteral("index.mp4"))});
+    QVERIFY(probe.waitForFinished(60000));
+    const QStringList streams = QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(streams.contains(QStringLiteral("video")) && streams.contains(QStringLiteral("audio")),
+             qPrintable(streams.join(u',')));
 }
 
 ZOK_TEST_MAIN(TstPauseResume)

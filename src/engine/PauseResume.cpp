@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QSaveFile>
 
+#include <algorithm>
+
 const QString PauseResume::kFileName = QStringLiteral("PausedDownloads.dat");
 const QString PauseResume::kPause = QStringLiteral("Pause");
 const QString PauseResume::kResume = QStringLiteral("Resume");
@@ -234,10 +236,14 @@ bool PauseResume::partialExists(const QString &destination)
     const QFileInfo file(destination);
     if (file.exists())
         return true;
+    // Compared as plain names: titles hold "[", "*" and "?", which a name
+    // filter would read as patterns.
     const QString name = file.fileName();
-    const QStringList found = file.dir().entryList(
-        {name + QStringLiteral(".part*"), name + QStringLiteral(".ytdl")}, QDir::Files | QDir::Hidden);
-    return !found.isEmpty();
+    const QString part = name + QStringLiteral(".part");
+    const QString state = name + QStringLiteral(".ytdl");
+    const QStringList entries = file.dir().entryList(QDir::Files | QDir::Hidden);
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const QString &e) { return e == state || e.startsWith(part); });
 }
 
 PauseResume::PauseResume(Form1 &form, DownloadController &controller)

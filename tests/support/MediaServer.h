@@ -3,6 +3,8 @@
 // generated media file, at a limited rate when asked, and honours byte ranges.
 #include <QByteArray>
 #include <QList>
+#include <QMap>
+#include <QSet>
 #include <QObject>
 #include <QTcpServer>
 #include <map>
@@ -33,6 +35,16 @@ public:
     // Changes the rate of what is still to be served (0: as fast as it goes).
     void setRate(qint64 bytesPerSecond) { m_rate = bytesPerSecond; }
 
+    // Serves body under this name (as "/name"); every other name gets the
+    // body given at construction. A held file is answered only once it is
+    // no longer held (requests stay open until then).
+    void addFile(const QString &name, const QByteArray &body);
+    void setHeld(const QString &name, bool held);
+    // Requests for the file waiting for it to be let go.
+    int heldRequests(const QString &name) const;
+    // How many times the file's whole body was handed to a connection.
+    int wholeServes(const QString &name) const { return m_whole.value(name); }
+
     // A media file of the given size: an MP4-style header, then a pattern
     // that no two blocks share, so a misplaced block is noticed.
     static QByteArray generate(qint64 size);
@@ -42,13 +54,18 @@ private:
     void onReadable(QTcpSocket *s);
     void pump(QTcpSocket *s);
 
+    void answer(QTcpSocket *s);
+
     struct Transfer
     {
+        QString name;      // the file asked for ("" for the main body)
+        bool held = false;
         QByteArray head;   // status line and headers still to be written
         qint64 from = 0;   // next body byte to write
         qint64 to = -1;    // last body byte to write
         QByteArray request;
         bool answered = false;
+        bool whole = false; // the whole body is being served
     };
     std::map<QTcpSocket *, Transfer> m_transfers;
     QTcpServer m_server;
@@ -57,5 +74,8 @@ private:
     qint64 m_rate;
     int m_requests = 0;
     QList<qint64> m_starts;
+    QMap<QString, QByteArray> m_files;
+    QSet<QString> m_heldNames;
+    QMap<QString, int> m_whole;
     qint64 m_served = 0;
 };
