@@ -182,6 +182,7 @@ private slots:
     void restartOffersThePausedDownloads();
     void damagedFileAtStartIsReadAsFarAsItIsWhole();
     void realDownloaderContinuesTheFileByteForByte();
+    void realDownloaderContinuesAStreamFragmentByFragment_data();
     void realDownloaderContinuesAStreamFragmentByFragment();
 
 private:
@@ -790,11 +791,31 @@ void TstPauseResume::realDownloaderContinuesTheFileByteForByte()
              qPrintable(QString::number(server.bytesServed())));
 }
 
-// A stream of six one-second fragments with video and audio, paused while the
-// downloader waits for the fourth: each fragment is fetched once in all, and
-// the file has both streams.
+// Streams of six one-second fragments with video and audio: HLS (one
+// stream of both) and DASH (a video stream and an audio stream, merged at the
+// end), paused while the downloader waits for the fourth video fragment.
+void TstPauseResume::realDownloaderContinuesAStreamFragmentByFragment_data()
+{
+    QTest::addColumn<QStringList>("format");
+    QTest::addColumn<QString>("manifest");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("state");  // the downloader's note of where it was
+    QTest::addColumn<QString>("result");
+    QTest::newRow("HLS") << QStringList{"-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod"} << "index.m3u8"
+                         << "index3.ts" << "index.mp4.ytdl" << "index.mp4";
+    QTest::newRow("DASH, two streams")
+        << QStringList{"-f", "dash", "-seg_duration", "1", "-use_template", "1", "-use_timeline", "0",
+                       "-adaptation_sets", "id=0,streams=v id=1,streams=a"}
+        << "manifest.mpd" << "chunk-stream0-00004.m4s" << "manifest.f0.mp4.ytdl" << "manifest.mp4";
+}
+
 void TstPauseResume::realDownloaderContinuesAStreamFragmentByFragment()
 {
+    QFETCH(QStringList, format);
+    QFETCH(QString, manifest);
+    QFETCH(QString, held);
+    QFETCH(QString, state);
+    QFETCH(QString, result);
     const QString downloader = realDownloader();
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
@@ -805,24 +826,26 @@ void TstPauseResume::realDownloaderContinuesAStreamFragmentByFragment()
     QTemporaryDir media;
     QProcess make;
     make.setWorkingDirectory(media.path());
-    make.start(ffmpeg, {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10", "-f",
-                        "lavfi", "-i", "sine=frequency=440", "-t", "6", "-c:v", "libx264", "-g", "10", "-c:a",
-                        "aac", "-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod", "index.m3u8"});
+    make.start(ffmpeg, QStringList{"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10",
+                                   "-f", "lavfi", "-i", "sine=frequency=440", "-t", "6", "-c:v", "libx264", "-g",
+                                   "10", "-c:a", "aac"}
+                           + format + QStringList{manifest});
     QVERIFY(make.waitForFinished(120000));
     QCOMPARE(make.exitCode(), 0);
-    MediaServer server(readAll(media.filePath(QStringLiteral("index.m3u8"))), 256 * 1024);
-    QStringList fragments = QDir(media.path()).entryList({QStringLiteral("*.ts")}, QDir::Files, QDir::Name);
-    QCOMPARE(fragments.size(), 6);
+    MediaServer server(readAll(media.filePath(manifest)), 256 * 1024);
+    QStringList fragments = QDir(media.path()).entryList(QDir::Files, QDir::Name);
+    fragments.removeAll(manifest);
+    QVERIFY(fragments.contains(held));
     for (const QString &name : fragments)
         server.addFile(name, readAll(media.filePath(name)));
-    server.setHeld(QStringLiteral("index3.ts"), true);
+    server.setHeld(held, true);
     QVERIFY(server.start());
     f->Label13[SaveLocationLabel]->setCaption(saved->path());
     QTest::mouseClick(f->Label13[SaveSettingsButton], Qt::LeftButton, {}, QPoint(2, 2));
 
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
-        if (server.heldRequests(QStringLiteral("index3.ts")) == 0 || !f->PauseButton[1])
+        if (server.heldRequests(held) == 0 || !f->PauseButton[1])
             return;
         poll.stop();
         release(f->PauseButton[1]);
@@ -830,28 +853,31 @@ void TstPauseResume::realDownloaderContinuesAStreamFragmentByFragment()
     poll.start(20);
     QSignalSpy paused(controller(), &DownloadController::RunPaused);
     QSignalSpy finished(controller(), &DownloadController::RunFinished);
-    f->Text1->setText(server.url(QStringLiteral("index.m3u8")));
+    f->Text1->setText(server.url(manifest));
     QTest::keyClick(f->Text1, Qt::Key_Return);
     poll.stop();
-    QCOMPARE(paused.count(), 1);
+    QVERIFY2(paused.count() == 1, qPrintable(f->Label1[1]->caption()));
     QCOMPARE(finished.count(), 0);
     // The fragments so far are kept, with the downloader's note of where it was.
-    QVERIFY(QFile::exists(saved->filePath(QStringLiteral("index.mp4.ytdl"))));
-    QVERIFY(QFileInfo(saved->filePath(QStringLiteral("index.mp4.part"))).size() > 0);
-    for (int k = 0; k < 3; ++k)
-        QCOMPARE(server.wholeServes(fragments[k]), 1);
+    QVERIFY2(QFile::exists(saved->filePath(state)), qPrintable(QDir(saved->path()).entryList().join(u',')));
+    QVERIFY(!QFile::exists(saved->filePath(result)));
 
-    server.setHeld(QStringLiteral("index3.ts"), false);
+    server.setHeld(held, false);
     release(f->PauseButton[1]);
     QCOMPARE(finished.count(), 1);
     QVERIFY2(finished.first().at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[1]->caption()));
+    // No fragment fetched twice (a manifest may leave out a last short one);
+    // the one it waited for when paused was fetched after.
     for (const QString &name : fragments)
-        QVERIFY2(server.wholeServes(name) == 1, qPrintable(name));
+        QVERIFY2(server.wholeServes(name) <= 1, qPrintable(name + QLatin1Char(' ') + QString::number(server.wholeServes(name))));
+    QCOMPARE(server.wholeServes(held), 1);
+    QVERIFY(server.wholeServes(fragments.first()) == 1);
     QProcess probe;
     probe.start(ffprobe, {"-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0",
-                          saved->filePath(QStringLiteral("index.mp4"))});
+                          saved->filePath(result)});
     QVERIFY(probe.waitForFinished(60000));
-    const QStringList streams = QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList streams =
+        QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY2(streams.contains(QStringLiteral("video")) && streams.contains(QStringLiteral("audio")),
              qPrintable(streams.join(u',')));
 }

@@ -93,6 +93,12 @@ void MediaServer::onReadable(QTcpSocket *s)
     const QString path = QString::fromLatin1(words.value(1)).section(QLatin1Char('?'), 0, 0);
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     t.name = m_files.contains(name) ? name : QString();
+    // Manifests are told by their type: a downloader takes anything called
+    // video as the file itself.
+    if (name.endsWith(QLatin1String(".mpd")))
+        t.type = "application/dash+xml";
+    else if (name.endsWith(QLatin1String(".m3u8")))
+        t.type = "application/vnd.apple.mpegurl";
     if (!t.name.isEmpty() && m_heldNames.contains(t.name)) {
         t.held = true;
         return;
@@ -129,7 +135,7 @@ void MediaServer::answer(QTcpSocket *s)
         t.to = -1;
     } else {
         t.head = partial ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n";
-        t.head += "Content-Type: video/mp4\r\nAccept-Ranges: bytes\r\nConnection: close\r\n";
+        t.head += "Content-Type: " + t.type + "\r\nAccept-Ranges: bytes\r\nConnection: close\r\n";
         t.head += "Content-Length: " + QByteArray::number(to - from + 1) + "\r\n";
         if (partial)
             t.head += "Content-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(to)
@@ -153,8 +159,6 @@ void MediaServer::pump(QTcpSocket *s)
         t.head.clear();
     }
     if (t.from > t.to) {
-        if (std::exchange(t.whole, false))
-            ++m_whole[t.name];
         s->disconnectFromHost();
         return;
     }
@@ -166,6 +170,10 @@ void MediaServer::pump(QTcpSocket *s)
         s->write(body.constData() + t.from, n);
         t.from += n;
         m_served += n;
+        // Counted once the last byte is handed over: the client may close
+        // before the next turn.
+        if (t.from > t.to && std::exchange(t.whole, false))
+            ++m_whole[t.name];
     }
     QTimer::singleShot(m_rate > 0 ? kTick : 0, s, [this, s] { pump(s); });
 }

@@ -66,6 +66,7 @@ private:
         QByteArray request;
         bool answered = false;
         bool whole = false; // the whole body is being served
+        QByteArray type = "video/mp4";
     };
     std::map<QTcpSocket *, Transfer> m_transfers;
     QTcpServer m_server;
