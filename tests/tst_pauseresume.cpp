@@ -664,6 +664,15 @@ void TstPauseResume::restartOffersThePausedDownloads()
     f.reset();
     QCOMPARE(readAll(PauseResume::filePath()), file);
     fakedl::install(app(), quickRun());
+    // The downloader runs where it ran first, wherever the program starts.
+    QList<PausedDownload> onDisk = PauseResume::readFile(file);
+    QCOMPARE(onDisk.size(), 1);
+    QCOMPARE(onDisk.first().workingFolder, QDir::currentPath());
+    const QString firstFolder = saved->path() + QStringLiteral("/where it ran");
+    QVERIFY(QDir().mkpath(firstFolder));
+    onDisk.first().workingFolder = firstFolder;
+    const QByteArray moved = PauseResume::fileContents(onDisk);
+    writeFile(PauseResume::filePath(), moved);
     f.reset(StartUp::Main());
     prompt->answers = answers;
     QSignalSpy finished(controller(), &DownloadController::RunFinished);
@@ -677,6 +686,7 @@ void TstPauseResume::restartOffersThePausedDownloads()
         QVERIFY(finished.first().at(1).value<RunEnding>().succeeded());
         QCOMPARE(fakedl::records(app()).size(), 1);
         QCOMPARE(fakedl::records(app()).first().args, args);
+        QCOMPARE(fakedl::records(app()).first().cwd, firstFolder);
         QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: clip"));
         QVERIFY(!QFile::exists(PauseResume::filePath()));
         return;
@@ -690,14 +700,14 @@ void TstPauseResume::restartOffersThePausedDownloads()
         QVERIFY(!QFile::exists(PauseResume::filePath()));
         return;
     }
-    QCOMPARE(readAll(PauseResume::filePath()), file);
+    QCOMPARE(readAll(PauseResume::filePath()), moved);
     // Kept ones stay in the file when another download is paused.
     fakedl::install(app(), longRun());
     startAndPause(QStringLiteral("https://video.example/watch?v=2"));
-    const QList<PausedDownload> onDisk = PauseResume::readFile(readAll(PauseResume::filePath()));
-    QCOMPARE(onDisk.size(), 2);
-    QCOMPARE(onDisk[0].address, QStringLiteral("https://video.example/watch?v=1"));
-    QCOMPARE(onDisk[1].address, QStringLiteral("https://video.example/watch?v=2"));
+    const QList<PausedDownload> both = PauseResume::readFile(readAll(PauseResume::filePath()));
+    QCOMPARE(both.size(), 2);
+    QCOMPARE(both[0].address, QStringLiteral("https://video.example/watch?v=1"));
+    QCOMPARE(both[1].address, QStringLiteral("https://video.example/watch?v=2"));
 }
 
 void TstPauseResume::damagedFileAtStartIsReadAsFarAsItIsWhole()
