@@ -9,6 +9,8 @@
 #include "engine/OutputInterpreter.h"
 #include "engine/PauseResume.h"
 #include "engine/StopAll.h"
+#include "history/HistoryLog.h"
+#include "platform/DataFolder.h"
 #include "platform/ProcessTable.h"
 #include "platform/Wait.h"
 #include "support/AnsweringPrompt.h"
@@ -26,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -112,8 +115,8 @@ class TstPauseResume : public QObject
     }
 
     // Starts address and presses "Pause" on its panel once its progress and
-    // its child show; returns the processes that ran it.
-    QList<pid_t> startAndPause(const QString &address, int panel = 1)
+    // its child show (and ready() holds); returns the processes that ran it.
+    QList<pid_t> startAndPause(const QString &address, int panel = 1, std::function<bool()> ready = {})
     {
         QList<pid_t> tree;
         QTimer poll;
@@ -121,7 +124,7 @@ class TstPauseResume : public QObject
         connect(&poll, &QTimer::timeout, this, [&] {
             DOSOutputs *dos = controller()->objDOS();
             if (!dos || dos->processId() <= 0 || !f->Label3[panel]
-                || f->Label3[panel]->caption() != QLatin1String("10%"))
+                || f->Label3[panel]->caption() != QLatin1String("10%") || (ready && !ready()))
                 return;
             tree = pt::downloaderTree(pt::scan(), {QStringLiteral("yt-dlp")}, ::getuid(), ::getpid());
             if (tree.size() < 2)
@@ -176,6 +179,8 @@ private slots:
     void cancelWhileWaitingKeepsItFromStarting();
     void resumeWhenThingsChanged_data();
     void resumeWhenThingsChanged();
+    void historyRecordsAPausedDownloadOnce_data();
+    void historyRecordsAPausedDownloadOnce();
     void cancelForgetsAPausedDownload();
     void closeAllEndsPausedDownloadsAsFailures();
     void restartOffersThePausedDownloads_data();
@@ -586,6 +591,49 @@ void TstPauseResume::resumeWhenThingsChanged()
     QCOMPARE(f->Label2[1]->caption(), change == QLatin1String("partial") ? PauseResume::kStartedOver
                                                                           : QStringLiteral("Download Progress:"));
     QCOMPARE(ended.count(), 0);
+}
+
+void TstPauseResume::historyRecordsAPausedDownloadOnce_data()
+{
+    QTest::addColumn<bool>("recordedBeforePause");
+    QTest::addColumn<bool>("closeAll");
+    QTest::newRow("recorded, then paused, then completed") << true << false;
+    QTest::newRow("paused before it was recorded, then completed") << false << false;
+    QTest::newRow("paused before it was recorded, then Close All") << false << true;
+    QTest::newRow("recorded, then paused, then Close All") << true << true;
+}
+
+void TstPauseResume::historyRecordsAPausedDownloadOnce()
+{
+    QFETCH(bool, recordedBeforePause);
+    QFETCH(bool, closeAll);
+    const QString logFile = platform::writableDataFile(QStringLiteral("DownloadHistory.dat"));
+    QFile::remove(logFile);
+    f->Option1[AllLogOption]->setChecked(true);
+    auto *log = f->findChild<HistoryLog *>();
+    // The history's tick at test speed, or not before the pause.
+    f->Timer8->setInterval(recordedBeforePause ? 20 : 600000);
+    fakedl::install(app(), longRun());
+    startAndPause(QStringLiteral("https://video.example/watch?v=1"), 1,
+                  [&] { return f->HistoryLogged == recordedBeforePause; });
+    QVERIFY(log->WritePending(false));
+    const int linesAtPause = static_cast<int>(readAll(logFile).count('\n'));
+    QCOMPARE(linesAtPause, recordedBeforePause ? 1 : 0);
+
+    fakedl::install(app(), quickRun());
+    f->Timer8->setInterval(20);
+    if (closeAll) {
+        f->findChild<StopAll *>()->KillAllDownloads();
+        QVERIFY(f->Label1[1]->caption().startsWith(OutputInterpreter::FailedPrefix));
+    } else {
+        release(f->PauseButton[1]);
+        QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: clip"));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(logFile).count('\n') == 1, 10000);
+    QVERIFY(log->WritePending(false));
+    const QList<QByteArray> lines = readAll(logFile).split('\n');
+    QCOMPARE(lines.size(), 2); // one line and its end
+    QVERIFY2(lines.first().startsWith("clip,https://video.example/watch?v=1,"), lines.first().constData());
 }
 
 void TstPauseResume::cancelForgetsAPausedDownload()
