@@ -10,6 +10,7 @@
 #include "engine/DownloadQueue.h"
 #include "engine/PanelDisplay.h"
 #include "engine/PanelFade.h"
+#include "engine/PauseResume.h"
 #include "engine/StopAll.h"
 #include "history/Form3.h"
 #include "history/HistoryLog.h"
@@ -99,7 +100,13 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     QObject::connect(&f, &Form1::PanelCreated, display, &PanelDisplay::attach);
     QObject::connect(&f, &Form1::PanelCreated, hover, &HoverFeedback::attachPanel);
     QObject::connect(&f, &Form1::PanelCreated, fade, &PanelFade::attach);
-    new StopAll(f, *fade);
+    auto *stopAll = new StopAll(f, *fade);
+    // Pause and resume: a control on every panel, beside "Cancel".
+    auto *pause = new PauseResume(f, *controller);
+    QObject::connect(&f, &Form1::PanelCreated, pause, &PauseResume::attach);
+    QObject::connect(fade, &PanelFade::FadeStarted, pause, &PauseResume::Forget);
+    QObject::connect(stopAll, &StopAll::DownloadersEnded, pause, &PauseResume::EndAll);
+    QObject::connect(pause, &PauseResume::DownloadEnded, log, &HistoryLog::RecordEnded);
     new WindowChrome(f);
     new TaskbarPresence(f);
     auto *thumb = new ScrollThumb(f);

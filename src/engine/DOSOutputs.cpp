@@ -3,6 +3,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/PipeDrain.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -107,7 +108,8 @@ QString DOSOutputs::ExecuteCommand()
     arguments.reserve(static_cast<size_t>(m_arguments.size()));
     for (const QString &a : m_arguments)
         arguments.push_back(a.toUtf8());
-    const platform::StartedChild child = platform::startWithOutputPipe(QFile::encodeName(m_program), arguments);
+    const platform::StartedChild child =
+        platform::startWithOutputPipe(QFile::encodeName(m_program), arguments, QFile::encodeName(m_workingFolder));
     if (!child.pid) {
         const int rc = child.error;
         m_ending = {RunEnding::How::NotStarted, rc, rc == ENOENT ? missingPartOf(m_program) : QString()};
@@ -115,6 +117,7 @@ QString DOSOutputs::ExecuteCommand()
     }
 
     m_pid = child.pid;
+    m_group = child.pid;
     m_readFd = child.readFd;
     m_running = true;
     m_done = false;
@@ -157,6 +160,21 @@ QString DOSOutputs::ExecuteCommand()
             return QString();
     }
     return m_outputs;
+}
+
+bool DOSOutputs::StopGroup(int graceMs)
+{
+    if (!m_running || m_group <= 0)
+        return false;
+    const pid_t group = m_group;
+    platform::signalGroup(group, false);
+    // The follow-up outlives this runner (it is released when the run ends):
+    // a process that ignores the request must not keep the download going.
+    QTimer::singleShot(graceMs, QCoreApplication::instance(), [group] {
+        if (platform::groupExists(group))
+            platform::signalGroup(group, true);
+    });
+    return true;
 }
 
 void DOSOutputs::onReadable()

@@ -64,6 +64,9 @@ public:
     QString program() const { return m_program; }
     void setArguments(const QStringList &arguments) { m_arguments = arguments; }
     QStringList arguments() const { return m_arguments; }
+    // The program's working folder; empty: this program's own.
+    void setWorkingDirectory(const QString &folder) { m_workingFolder = folder; }
+    QString workingDirectory() const { return m_workingFolder; }
     // The command as one line, for display: arguments that need it are quoted.
     QString CommandLine() const;
 
@@ -86,6 +89,11 @@ public:
     void setExitGrace(int ms) { m_exitGraceMs = ms; }
 
     bool isRunning() const { return m_running; }
+    // Stops the running program and everything it started (its process
+    // group) on request: asked to end at once, ended by force after
+    // graceMs if any of them is still there. The run then ends as usual,
+    // when the output has ended. False when nothing runs.
+    bool StopGroup(int graceMs = 2000);
     RunEnding ending() const { return m_ending; }
     // The child's process id during a run (0 otherwise).
     pid_t processId() const { return m_pid; }
@@ -115,6 +123,8 @@ private:
 
     QString m_program;
     QStringList m_arguments;
+    QString m_workingFolder;
+    pid_t m_group = 0;
     QString m_outputs;
     RunEnding m_ending;
 

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPersistentModelIndex>
+#include <algorithm>
+#include <utility>
 
 namespace {
 void yield() { QCoreApplication::processEvents(); }
@@ -68,26 +70,33 @@ void DownloadController::EnterKey(int key, Qt::KeyboardModifiers)
     // already false but the queue is still being worked off.
     if (f.DownloadInProgress || m_active)
         return;
+    runFrom(Job{f.Text1->text(), std::nullopt});
+}
+
+void DownloadController::runFrom(Job job)
+{
     m_active = true;
     m_entered.reset();
     m_kept.reset();
     const QPointer<Form1> alive(&f);
-    QString address = f.Text1->text();
     for (;;) {
-        startOne(address);
+        startOne(job);
         if (!alive || f.Closing)
             return;
-        const std::optional<QString> queued = handOff();
+        std::optional<Job> queued = handOff();
         if (!alive || f.Closing)
             return;
         if (std::optional<QString> entered = takeEnteredAddress()) {
             // The queued address stays first in the queue, after this one
-            // (unless ENTER was pressed on that address itself, shown in the bar).
-            if (queued && entered->trimmed() != queued->trimmed())
-                f.List4->insertItem(0, *queued);
-            address = *entered;
+            // (unless ENTER was pressed on that address itself, shown in the
+            // bar); a paused download stays first in its own line.
+            if (queued && queued->resume)
+                m_waiting.push_front(*queued->resume);
+            else if (queued && entered->trimmed() != queued->address.trimmed())
+                f.List4->insertItem(0, queued->address);
+            job = Job{*entered, std::nullopt};
         } else if (queued) {
-            address = *queued;
+            job = *queued;
         } else {
             break;
         }
@@ -105,13 +114,70 @@ void DownloadController::EnterKey(int key, Qt::KeyboardModifiers)
     emit Idle();
 }
 
-std::optional<QString> DownloadController::handOff()
+void DownloadController::Resume(const QList<PausedDownload> &downloads)
+{
+    if (downloads.isEmpty() || f.Closing)
+        return;
+    const bool now = !m_active && !f.DownloadInProgress;
+    for (qsizetype k = now ? 1 : 0; k < downloads.size(); ++k) {
+        m_waiting.push_back(downloads[k]);
+        emit ResumeWaiting(downloads[k].panel);
+    }
+    if (now)
+        runFrom(Job{downloads.first().address, downloads.first()});
+}
+
+bool DownloadController::DropWaiting(int panel)
+{
+    for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it)
+        if (it->panel == panel) {
+            m_waiting.erase(it);
+            return true;
+        }
+    return false;
+}
+
+QList<int> DownloadController::waitingPanels() const
+{
+    QList<int> panels;
+    for (const PausedDownload &d : m_waiting)
+        panels << d.panel;
+    return panels;
+}
+
+bool DownloadController::PauseRun()
+{
+    if (!f.DownloadInProgress || !m_dos || !m_interpreter || m_interpreter->isFinished())
+        return false;
+    if (!m_dos->StopGroup())
+        return false;
+    m_pausing = true;
+    return true;
+}
+
+std::optional<DownloadController::Job> DownloadController::handOff()
 {
     const QPointer<Form1> alive(&f);
-    std::optional<QString> queued;
+    std::optional<Job> queued;
     bool rested = false;
     m_resting = true;
     for (;;) {
+        if (!m_waiting.empty()) {
+            // A paused download continued during a run goes before the queue.
+            // It stays in line during the rest: Cancel or Close All meanwhile
+            // takes it out, and then it does not start.
+            const int panel = m_waiting.front().panel;
+            platform::waitSeconds(2);
+            if (!alive || f.Closing)
+                return std::nullopt;
+            const auto next = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                           [panel](const PausedDownload &d) { return d.panel == panel; });
+            if (next == m_waiting.end())
+                continue;
+            queued = Job{next->address, *next};
+            m_waiting.erase(next);
+            break;
+        }
         if (f.List4->count() > 0) {
             // Queued addresses run one after another, first in, first out.
             // The entry is followed, not its row: a removal answered or a
@@ -132,7 +198,7 @@ std::optional<QString> DownloadController::handOff()
             delete f.List4->takeItem(first.row());
             // The address is taken now: whatever reaches the bar during the
             // wait does not replace it.
-            queued = text;
+            queued = Job{text, std::nullopt};
             platform::waitSeconds(2);
             if (!alive || f.Closing)
                 return std::nullopt;
@@ -190,14 +256,27 @@ std::optional<QString> DownloadController::takeEnteredAddress()
     return entered;
 }
 
-void DownloadController::startOne(const QString &address)
+void DownloadController::startOne(const Job &job)
 {
-    f.HistoryLogged = false;
+    const QString &address = job.address;
+    // A continued download that is in the history already is not recorded
+    // again.
+    f.HistoryLogged = job.resume && job.resume->logged;
     f.VisiblePanelCount = 0;
     f.TargetAddress = address.trimmed();
     f.Text1->setEnabled(false);
     yield();
-    DownloadPanel::Create(f);
+    if (job.resume && job.resume->panel > 0 && f.Picture2[job.resume->panel]) {
+        f.PanelIndex = job.resume->panel;
+    } else {
+        DownloadPanel::Create(f);
+    }
+    if (job.resume) {
+        m_resume = job.resume;
+        m_resume->panel = f.PanelIndex;
+        // Its title is known before the downloader names it again.
+        f.VideoTitle = job.resume->title;
+    }
     yield();
     emit AddressTaken(address);
     f.Label7->show();
@@ -214,11 +293,34 @@ void DownloadController::GetVideoDownload()
 
     auto *dos = new DOSOutputs(this);
     m_dos = dos;
-    const CommandBuilder::Command command = CommandBuilder::build(currentSettings(), f.TargetAddress);
+    m_pausing = false;
+    // A continued download runs as it was started; the downloader in use is
+    // the one found now.
+    std::optional<PausedDownload> resume;
+    resume.swap(m_resume);
+    QString workingFolder = QDir::currentPath();
+    if (resume) {
+        dos->setArguments(resume->arguments);
+        if (!resume->workingFolder.isEmpty()) {
+            workingFolder = resume->workingFolder;
+            dos->setWorkingDirectory(workingFolder);
+        }
+    } else {
+        dos->setArguments(CommandBuilder::build(currentSettings(), f.TargetAddress).arguments);
+    }
     dos->setProgram(DownloaderTool::resolve());
-    dos->setArguments(command.arguments);
+    m_runStart = PausedDownload{};
+    m_runStart.address = f.TargetAddress;
+    m_runStart.arguments = dos->arguments();
+    m_runStart.workingFolder = workingFolder;
+    m_runStart.panel = m_runPanel;
+    if (resume) {
+        m_runStart.outputTemplate = resume->outputTemplate;
+        m_runStart.destination = resume->destination;
+    }
+    emit RunStarting(m_runStart);
 
-    m_interpreter = std::make_unique<OutputInterpreter>(QDir::currentPath());
+    m_interpreter = std::make_unique<OutputInterpreter>(workingFolder);
     m_interpreter->setHost(f.Label21->caption());
     connect(dos, &DOSOutputs::ReceiveOutputs, this,
             [this](const QByteArray &chunk, const QString &) { onOutput(chunk); });
@@ -262,6 +364,26 @@ void DownloadController::onPause()
 
 void DownloadController::finishRun(const RunEnding &ending)
 {
+    // A run that finished before the request to pause reached it is done.
+    if (std::exchange(m_pausing, false) && !ending.succeeded()) {
+        apply(m_interpreter->settle());
+        PausedDownload paused = m_runStart;
+        const OutputInterpreter::Panel &p = m_interpreter->panel();
+        paused.title = !f.VideoTitle.isEmpty() ? f.VideoTitle : p.videoTitle;
+        if (!p.destination.isEmpty())
+            paused.destination = p.destination;
+        if (ctl::Label *percent = f.Label3[m_runPanel])
+            paused.percent = percent->caption();
+        if (ctl::ProgressBar *bar = f.PBar[m_runPanel])
+            paused.progress = bar->value();
+        paused.logged = f.HistoryLogged;
+        // The run is over, but without the failure its ending would show.
+        m_interpreter->finish(ending);
+        f.Text1->setEnabled(true);
+        f.Text1->setFocus();
+        emit RunPaused(paused);
+        return;
+    }
     apply(m_interpreter->finish(ending));
     // A finished run always ends titled as completed, also when the last
     // line named a new file (a merge) after the percentage reached 100.

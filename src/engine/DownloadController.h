@@ -5,10 +5,13 @@
 #include "engine/CommandBuilder.h"
 #include "engine/DOSOutputs.h"
 #include "engine/OutputInterpreter.h"
+#include "engine/PausedDownload.h"
 
 #include <QObject>
+#include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +46,21 @@ public:
     // The controller's own writes to the bar are not arrivals.
     bool takesArrivals() const;
 
+    // Stops the current run on the user's request, keeping what it has
+    // fetched; its end is told by RunPaused instead of RunFinished, and the
+    // program goes on as after any run. False when no run's output is going.
+    bool PauseRun();
+    // Continues paused downloads, in order, each in its own panel (a new
+    // one when it has none): the first at once when nothing runs, the others
+    // (all of them, when a download runs) before any queued address, each
+    // after the usual rest (ResumeWaiting tells which wait).
+    void Resume(const QList<PausedDownload> &downloads);
+    // Takes the waiting download of this panel out of line; false when none
+    // waits.
+    bool DropWaiting(int panel);
+    // The panels whose downloads wait to be continued, in order.
+    QList<int> waitingPanels() const;
+
 signals:
     // A run is starting for this address, its panel just created (the
     // target site line shows the address's site).
@@ -51,12 +69,28 @@ signals:
     void RunFinished(int panelIndex, RunEnding ending);
     // The address bar is back at rest after the last run.
     void Idle();
+    // A run is starting in this panel, with these arguments (a new download
+    // or a continued one).
+    void RunStarting(const PausedDownload &start);
+    // The run of this panel was paused: what it takes to continue it.
+    void RunPaused(const PausedDownload &paused);
+    // A paused download waits for the current run to end.
+    void ResumeWaiting(int panel);
 
 private:
-    void startOne(const QString &address);
-    // After a run: the next queued address, taken out of the queue, once the
-    // rest after the run is over; nothing when the queue stays empty.
-    std::optional<QString> handOff();
+    // One run to make: a new download of an address, or a paused one.
+    struct Job
+    {
+        QString address;
+        std::optional<PausedDownload> resume;
+    };
+    // Runs the job, then the queued ones, until the bar rests again.
+    void runFrom(Job first);
+    void startOne(const Job &job);
+    // After a run: the next download waiting to be continued, else the next
+    // queued address, taken out of the queue, once the rest after the run
+    // is over; nothing when the queue stays empty.
+    std::optional<Job> handOff();
     // Writes the bar; what it held is kept for the end when it was not
     // own (the address the controller put there) and is not queued.
     void writeBar(const QString &text, const QString &own);
@@ -80,4 +114,8 @@ private:
     std::optional<QString> m_kept;          // an arrival a run's start cleared away
     bool m_writing = false;                 // the controller writes the bar
     std::function<QStringList()> m_choiceOptions;
+    std::deque<PausedDownload> m_waiting;   // paused downloads to continue next
+    std::optional<PausedDownload> m_resume; // the one the next run continues
+    PausedDownload m_runStart;              // how the current run was started
+    bool m_pausing = false;                 // the current run was asked to pause
 };

@@ -39,7 +39,9 @@ QStringList StopAll::downloaderNames()
 int StopAll::KillAllDownloads()
 {
     using namespace platform::ProcessTable;
-    return terminate(downloaderTree(scan(), downloaderNames(), ::getuid(), m_scope));
+    const int ended = terminate(downloaderTree(scan(), downloaderNames(), ::getuid(), m_scope));
+    emit DownloadersEnded();
+    return ended;
 }
 
 int StopAll::firstVisiblePanel() const

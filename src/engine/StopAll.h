@@ -38,6 +38,8 @@ public:
 
 signals:
     void DismissAllFinished();
+    // KillAllDownloads has ended the running downloaders.
+    void DownloadersEnded();
 
 private:
     void DismissNext();

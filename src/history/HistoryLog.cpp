@@ -183,6 +183,12 @@ void HistoryLog::RunEnded()
     f.historyTimer()->setEnabled(true);
 }
 
+void HistoryLog::RecordEnded(const QString &title, const QString &address)
+{
+    m_ended.append({title, address});
+    f.Timer8->setEnabled(true);
+}
+
 void HistoryLog::Tick()
 {
     const bool hadUnwritten = !m_unwritten.isEmpty();

@@ -33,6 +33,9 @@ public:
     // The current run's output has ended (connected to the download
     // controller): a run not yet recorded is recorded at the next tick.
     void RunEnded();
+    // A download that is not the current run ended (a paused one that will
+    // not be continued): recorded at the next tick.
+    void RecordEnded(const QString &title, const QString &address);
     // A mouse button released over "(Open the Log)".
     void ShowLogCopy(Qt::MouseButton button);
     // The program or the session is ending: every record still waiting for a

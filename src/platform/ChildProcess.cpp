@@ -3,6 +3,7 @@
 #include "platform/SpawnAttributes.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,7 +14,8 @@ extern char **environ;
 
 namespace platform {
 
-StartedChild startWithOutputPipe(const QByteArray &program, const std::vector<QByteArray> &arguments)
+StartedChild startWithOutputPipe(const QByteArray &program, const std::vector<QByteArray> &arguments,
+                                 const QByteArray &workingFolder)
 {
     StartedChild started;
     int fds[2];
@@ -28,7 +30,10 @@ StartedChild startWithOutputPipe(const QByteArray &program, const std::vector<QB
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    const CleanSpawnAttributes attr;
+    if (!workingFolder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.constData());
+    // Process group 0: a group of its own, led by the child.
+    const CleanSpawnAttributes attr(POSIX_SPAWN_SETPGROUP);
 
     std::vector<QByteArray> storage;
     storage.reserve(arguments.size() + 1);
@@ -65,6 +70,22 @@ PipeRead readPipe(int fd, char *buffer, qsizetype size)
             return {0, true};
         return {n > 0 ? static_cast<qsizetype>(n) : 0, false};
     }
+}
+
+bool signalGroup(pid_t group, bool force)
+{
+    // Never this program's own group, nor "every process" (-1) or "this
+    // group" (0).
+    if (group <= 1 || group == ::getpgrp())
+        return false;
+    return ::killpg(group, force ? SIGKILL : SIGTERM) == 0;
+}
+
+bool groupExists(pid_t group)
+{
+    if (group <= 1 || group == ::getpgrp())
+        return false;
+    return ::killpg(group, 0) == 0 || errno == EPERM;
 }
 
 void makeBlocking(int fd)

@@ -9,7 +9,10 @@
 namespace platform {
 
 // A program started with a pipe's write end as its output and error and
-// /dev/null as its input, default signal handling and an empty signal mask.
+// /dev/null as its input, default signal handling and an empty signal mask,
+// as the leader of a process group of its own: what it starts (fragment
+// fetchers, the merger) stays in that group, so that stopping the group
+// stops the whole download.
 struct StartedChild
 {
     pid_t pid = 0;   // 0 when it could not be started
@@ -17,7 +20,17 @@ struct StartedChild
     int error = 0;   // errno of the failed step
 };
 // program is looked up on PATH when it names no folder; arguments follow it.
-StartedChild startWithOutputPipe(const QByteArray &program, const std::vector<QByteArray> &arguments);
+// workingFolder, when not empty, is the child's working folder (this
+// program's otherwise).
+StartedChild startWithOutputPipe(const QByteArray &program, const std::vector<QByteArray> &arguments,
+                                 const QByteArray &workingFolder = QByteArray());
+
+// Asks every process of the group led by a started child to end (SIGTERM);
+// with force, ends them at once (SIGKILL). False when no process of the
+// group is left (or group is not a valid group id).
+bool signalGroup(pid_t group, bool force);
+// Whether any process of the group is left.
+bool groupExists(pid_t group);
 
 // One read from a non-blocking pipe. bytes > 0: data; bytes == 0 with
 // wouldBlock: nothing there yet; bytes == 0 otherwise: end of output (or an

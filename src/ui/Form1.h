@@ -88,6 +88,7 @@ public:
     ctl::ControlArray<ctl::Label> Label5;
     ctl::ControlArray<ctl::Label> Label6;
     ctl::ControlArray<ctl::Label> Label15;
+    ctl::ControlArray<ctl::Label> PauseButton; // "Pause" / "Resume" beside "Cancel"
 
     // ---- settings page ----
     ctl::ControlArray<ctl::Label> Label13; // 0..17, see Label13Role

@@ -121,6 +121,9 @@ void HoverFeedback::PanelMove(int i)
     for (const auto &[j, cancel] : f.Label6) // the cancel buttons
         if (cancel)
             cancel->setBackColor(palette::kPanel);
+    for (const auto &[j, pause] : f.PauseButton) // and the pause buttons beside them
+        if (pause)
+            pause->setBackColor(palette::kPanel);
     setBack(f.Text1, palette::kArea);
     if (f.Label7)
         f.Label7->setBackColor(palette::kPanel);

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
+#include <utility>
 
 namespace {
 constexpr int kTick = 20; // ms between writes when the rate is limited
@@ -51,6 +52,32 @@ void MediaServer::onConnection()
     }
 }
 
+void MediaServer::addFile(const QString &name, const QByteArray &body) { m_files.insert(name, body); }
+
+void MediaServer::setHeld(const QString &name, bool held)
+{
+    if (held) {
+        m_heldNames.insert(name);
+        return;
+    }
+    m_heldNames.remove(name);
+    QList<QTcpSocket *> waiting;
+    for (auto &[socket, t] : m_transfers)
+        if (t.held && t.name == name)
+            waiting << socket;
+    for (QTcpSocket *socket : waiting)
+        answer(socket);
+}
+
+int MediaServer::heldRequests(const QString &name) const
+{
+    int n = 0;
+    for (const auto &[socket, t] : m_transfers)
+        if (t.held && t.name == name && socket->state() == QAbstractSocket::ConnectedState)
+            ++n;
+    return n;
+}
+
 void MediaServer::onReadable(QTcpSocket *s)
 {
     auto it = m_transfers.find(s);
@@ -62,9 +89,34 @@ void MediaServer::onReadable(QTcpSocket *s)
         return;
     t.answered = true;
     ++m_requests;
+    const QList<QByteArray> words = t.request.left(t.request.indexOf("\r\n")).split(' ');
+    const QString path = QString::fromLatin1(words.value(1)).section(QLatin1Char('?'), 0, 0);
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    t.name = m_files.contains(name) ? name : QString();
+    // Manifests are told by their type: a downloader takes anything called
+    // video as the file itself.
+    if (name.endsWith(QLatin1String(".mpd")))
+        t.type = "application/dash+xml";
+    else if (name.endsWith(QLatin1String(".m3u8")))
+        t.type = "application/vnd.apple.mpegurl";
+    if (!t.name.isEmpty() && m_heldNames.contains(t.name)) {
+        t.held = true;
+        return;
+    }
+    answer(s);
+}
+
+void MediaServer::answer(QTcpSocket *s)
+{
+    auto it = m_transfers.find(s);
+    if (it == m_transfers.end())
+        return;
+    Transfer &t = it->second;
+    t.held = false;
+    const QByteArray &body = t.name.isEmpty() ? m_body : m_files[t.name];
 
     const bool head = t.request.startsWith("HEAD ");
-    qint64 from = 0, to = m_body.size() - 1;
+    qint64 from = 0, to = body.size() - 1;
     bool partial = false;
     static const QRegularExpression range(QStringLiteral("[Rr]ange: *bytes=(\\d*)-(\\d*)"));
     const auto m = range.match(QString::fromLatin1(t.request));
@@ -75,20 +127,23 @@ void MediaServer::onReadable(QTcpSocket *s)
         if (!m.captured(2).isEmpty())
             to = qMin(to, m.captured(2).toLongLong());
     }
-    if (from > to || from >= m_body.size()) {
+    if (!head && t.name.isEmpty())
+        m_starts << from;
+    if (from > to || from >= body.size()) {
         t.head = "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         t.from = 0;
         t.to = -1;
     } else {
         t.head = partial ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n";
-        t.head += "Content-Type: video/mp4\r\nAccept-Ranges: bytes\r\nConnection: close\r\n";
+        t.head += "Content-Type: " + t.type + "\r\nAccept-Ranges: bytes\r\nConnection: close\r\n";
         t.head += "Content-Length: " + QByteArray::number(to - from + 1) + "\r\n";
         if (partial)
             t.head += "Content-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(to)
-                      + '/' + QByteArray::number(m_body.size()) + "\r\n";
+                      + '/' + QByteArray::number(body.size()) + "\r\n";
         t.head += "\r\n";
         t.from = from;
         t.to = head ? from - 1 : to;
+        t.whole = !head && from == 0 && to == body.size() - 1;
     }
     pump(s);
 }
@@ -111,8 +166,14 @@ void MediaServer::pump(QTcpSocket *s)
     if (s->bytesToWrite() < 256 * 1024) {
         const qint64 n = qMin(t.to - t.from + 1,
                               m_rate > 0 ? qMax<qint64>(1, m_rate * kTick / 1000) : qint64(1024 * 1024));
-        s->write(m_body.constData() + t.from, n);
+        const QByteArray &body = t.name.isEmpty() ? m_body : m_files[t.name];
+        s->write(body.constData() + t.from, n);
         t.from += n;
+        m_served += n;
+        // Counted once the last byte is handed over: the client may close
+        // before the next turn.
+        if (t.from > t.to && std::exchange(t.whole, false))
+            ++m_whole[t.name];
     }
     QTimer::singleShot(m_rate > 0 ? kTick : 0, s, [this, s] { pump(s); });
 }

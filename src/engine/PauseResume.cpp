@@ -1,0 +1,579 @@
+#include "engine/PauseResume.h"
+
+#include "engine/DownloadController.h"
+#include "engine/DownloadPanel.h"
+#include "engine/OutputInterpreter.h"
+#include "platform/DataFolder.h"
+#include "platform/Prompt.h"
+#include "ui/Form1.h"
+#include "ui/Palette.h"
+#include "ui/controls/Geometry.h"
+#include "ui/controls/PointerEvents.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSaveFile>
+
+#include <algorithm>
+
+const QString PauseResume::kFileName = QStringLiteral("PausedDownloads.dat");
+const QString PauseResume::kPause = QStringLiteral("Pause");
+const QString PauseResume::kResume = QStringLiteral("Resume");
+const QString PauseResume::kPausedPrefix = QStringLiteral("Download Paused: ");
+const QString PauseResume::kWaitingPrefix = QStringLiteral("Waiting to resume: ");
+const QString PauseResume::kResumingPrefix = QStringLiteral("Resuming: ");
+const QString PauseResume::kStartedOver =
+    QStringLiteral("Download Progress (started over: the partial file was gone):");
+const QString PauseResume::kOfferTitle = QStringLiteral("ZOK Video Download App Paused Downloads");
+const QString PauseResume::kForgetTitle = QStringLiteral("Forget Paused Downloads");
+const QString PauseResume::kForgetText =
+    QStringLiteral("Do you want to forget your paused downloads ?\n"
+                   "Their partial files stay on disk.");
+
+namespace {
+
+const QByteArray kHeading = "ZOK paused downloads 1";
+const QColor kHoverBack(64, 64, 64);
+constexpr int kListedTitles = 10;
+// Left of the cancel label, with this gap.
+constexpr int kGap = 10;
+
+QString member(int index) { return QStringLiteral("PauseButton(%1)").arg(index); }
+
+// The downloader reads a configuration line like a shell: blanks split,
+// quotes group, a backslash keeps the next character.
+QStringList shellWords(const QString &line)
+{
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    QChar quote;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quote.isNull() && c.isSpace()) {
+            if (inWord)
+                words << word;
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (c == QLatin1Char('\\') && quote != QLatin1Char('\'') && i + 1 < line.size()) {
+            word += line.at(++i);
+        } else if (quote.isNull() && (c == QLatin1Char('"') || c == QLatin1Char('\''))) {
+            quote = c;
+        } else if (c == quote) {
+            quote = QChar();
+        } else {
+            word += c;
+        }
+    }
+    if (inWord)
+        words << word;
+    return words;
+}
+
+QJsonObject toJson(const PausedDownload &d)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("address"), d.address);
+    o.insert(QStringLiteral("arguments"), QJsonArray::fromStringList(d.arguments));
+    o.insert(QStringLiteral("workingFolder"), d.workingFolder);
+    o.insert(QStringLiteral("outputTemplate"), d.outputTemplate);
+    o.insert(QStringLiteral("title"), d.title);
+    o.insert(QStringLiteral("destination"), d.destination);
+    o.insert(QStringLiteral("percent"), d.percent);
+    o.insert(QStringLiteral("progress"), d.progress);
+    o.insert(QStringLiteral("logged"), d.logged);
+    return o;
+}
+
+bool fromJson(const QJsonObject &o, PausedDownload &d)
+{
+    const QJsonValue address = o.value(QStringLiteral("address"));
+    const QJsonValue arguments = o.value(QStringLiteral("arguments"));
+    if (!address.isString() || address.toString().isEmpty() || !arguments.isArray())
+        return false;
+    d.address = address.toString();
+    for (const QJsonValue &a : arguments.toArray()) {
+        if (!a.isString())
+            return false;
+        d.arguments << a.toString();
+    }
+    d.workingFolder = o.value(QStringLiteral("workingFolder")).toString();
+    d.outputTemplate = o.value(QStringLiteral("outputTemplate")).toString();
+    d.title = o.value(QStringLiteral("title")).toString();
+    d.destination = o.value(QStringLiteral("destination")).toString();
+    d.percent = o.value(QStringLiteral("percent")).toString();
+    d.progress = qBound(0, o.value(QStringLiteral("progress")).toInt(), 100);
+    d.logged = o.value(QStringLiteral("logged")).toBool();
+    return true;
+}
+
+} // namespace
+
+QString PauseResume::offerText(const QList<PausedDownload> &downloads)
+{
+    QString text = QStringLiteral("There are paused video downloads:\n");
+    for (qsizetype i = 0; i < downloads.size() && i < kListedTitles; ++i) {
+        const PausedDownload &d = downloads[i];
+        text += QLatin1Char('\n') + (d.title.isEmpty() ? d.address : d.title);
+        if (!d.percent.isEmpty())
+            text += QStringLiteral(" (") + d.percent + QLatin1Char(')');
+    }
+    if (downloads.size() > kListedTitles)
+        text += QStringLiteral("\n(and %1 more)").arg(downloads.size() - kListedTitles);
+    return text + QStringLiteral("\n\nDo you want to continue them in this session ?");
+}
+
+QString PauseResume::folderGoneText(const QString &folder)
+{
+    return QStringLiteral("the save folder %1 is gone").arg(folder);
+}
+
+QByteArray PauseResume::fileContents(const QList<PausedDownload> &downloads)
+{
+    QByteArray out = kHeading + '\n';
+    for (const PausedDownload &d : downloads)
+        out += QJsonDocument(toJson(d)).toJson(QJsonDocument::Compact) + '\n';
+    return out;
+}
+
+QList<PausedDownload> PauseResume::readFile(const QByteArray &contents)
+{
+    QList<PausedDownload> downloads;
+    QList<QByteArray> lines = contents.split('\n');
+    if (!lines.isEmpty() && lines.first().trimmed() == kHeading)
+        lines.removeFirst();
+    for (const QByteArray &line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+        PausedDownload d;
+        if (error.error != QJsonParseError::NoError || !doc.isObject() || !fromJson(doc.object(), d))
+            break;
+        downloads << d;
+    }
+    return downloads;
+}
+
+QString PauseResume::filePath() { return platform::writableDataFile(kFileName); }
+
+QString PauseResume::templateOf(const QByteArray &configContents)
+{
+    QString found;
+    QByteArray text = configContents;
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    for (const QByteArray &raw : text.split('\n')) {
+        const QStringList words = shellWords(QString::fromUtf8(raw).trimmed());
+        if (words.isEmpty() || words.first().startsWith(QLatin1Char('#')))
+            continue;
+        for (qsizetype i = 0; i + 1 < words.size(); ++i)
+            if (words[i] == QLatin1String("-o") || words[i] == QLatin1String("--output"))
+                found = words[i + 1];
+    }
+    return found;
+}
+
+QString PauseResume::configFileOf(const QStringList &arguments)
+{
+    for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--"))
+            break;
+        if (arguments[i] == QLatin1String("--config-location"))
+            return arguments[i + 1];
+    }
+    return QString();
+}
+
+QStringList PauseResume::resumeArguments(const PausedDownload &d, const QString &templateNow)
+{
+    QStringList args = d.arguments;
+    if (d.outputTemplate.isEmpty() || d.outputTemplate == templateNow)
+        return args;
+    // Given on the command line, it wins over the configuration file's.
+    qsizetype at = args.indexOf(QStringLiteral("--"));
+    if (at < 0)
+        at = args.size();
+    args.insert(at, d.outputTemplate);
+    args.insert(at, QStringLiteral("-o"));
+    return args;
+}
+
+QString PauseResume::saveFolderOf(const PausedDownload &d)
+{
+    if (!d.destination.isEmpty())
+        return QFileInfo(d.destination).absolutePath();
+    if (d.outputTemplate.isEmpty())
+        return QString();
+    QString t = d.outputTemplate;
+    if (t.startsWith(QLatin1String("~/")))
+        t = QDir::homePath() + t.mid(1);
+    // The folders before the first field; relative ones from the working folder.
+    const qsizetype field = t.indexOf(QLatin1String("%("));
+    const QString fixed = field < 0 ? t : t.left(field);
+    const qsizetype slash = fixed.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return d.workingFolder;
+    const QString folder = fixed.left(slash);
+    if (QDir::isAbsolutePath(folder))
+        return QDir::cleanPath(folder.isEmpty() ? QStringLiteral("/") : folder);
+    return d.workingFolder.isEmpty() ? QString() : QDir::cleanPath(d.workingFolder + QLatin1Char('/') + folder);
+}
+
+bool PauseResume::partialExists(const QString &destination)
+{
+    if (destination.isEmpty())
+        return false;
+    const QFileInfo file(destination);
+    if (file.exists())
+        return true;
+    // Compared as plain names: titles hold "[", "*" and "?", which a name
+    // filter would read as patterns.
+    const QString name = file.fileName();
+    const QString part = name + QStringLiteral(".part");
+    const QString state = name + QStringLiteral(".ytdl");
+    const QStringList entries = file.dir().entryList(QDir::Files | QDir::Hidden);
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const QString &e) { return e == state || e.startsWith(part); });
+}
+
+PauseResume::PauseResume(Form1 &form, DownloadController &controller)
+    : QObject(&form), f(form), m_controller(controller)
+{
+    connect(&controller, &DownloadController::RunStarting, this, &PauseResume::onRunStarting);
+    connect(&controller, &DownloadController::RunPaused, this, &PauseResume::onRunPaused);
+    connect(&controller, &DownloadController::RunFinished, this, [this](int panel) { onRunFinished(panel); });
+    connect(&controller, &DownloadController::ResumeWaiting, this, &PauseResume::onWaiting);
+    connect(f.Timer7, &ctl::Timer::Tick, this, &PauseResume::StartUpPrompt);
+    for (const auto &[i, panel] : f.Picture2)
+        if (i > 0)
+            attach(i);
+}
+
+void PauseResume::attach(int index)
+{
+    ctl::Picture *panel = f.Picture2[index];
+    ctl::Label *cancel = f.Label6[index];
+    if (!panel || !cancel || f.PauseButton[index])
+        return;
+    // The cancel label's look, beside it.
+    auto *button = new ctl::Label(panel, member(index));
+    button->hide();
+    button->setOpaque(true);
+    button->setForeColor(palette::kText);
+    button->setBackColor(palette::kPanel);
+    button->setBorder(true);
+    button->setAlignment(Qt::AlignCenter);
+    button->setFontSpec(QStringLiteral("Arial"), 10);
+    button->setCaption(kPause);
+    button->setAccessibleName(kPause);
+    f.PauseButton.set(index, button);
+    place(index);
+    cancel->installEventFilter(this);
+    auto *events = ctl::events(button);
+    connect(events, &ctl::PointerEvents::MouseMove, this, [this, index] { hover(index); });
+    connect(events, &ctl::PointerEvents::MouseUp, this, [this, index](Qt::MouseButton, QPointF pos) {
+        if (ctl::Label *b = f.PauseButton[index]; b && b->rect().contains(pos.toPoint()))
+            Toggle(index);
+    });
+}
+
+bool PauseResume::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        for (const auto &[i, cancel] : f.Label6)
+            if (cancel == watched)
+                place(i);
+    return QObject::eventFilter(watched, event);
+}
+
+void PauseResume::place(int index)
+{
+    ctl::Label *cancel = f.Label6[index];
+    ctl::Label *button = f.PauseButton[index];
+    if (!cancel || !button)
+        return;
+    ctl::setGeometry(button, ctl::left(cancel) - ctl::width(cancel) - kGap, ctl::top(cancel), ctl::width(cancel),
+                     ctl::height(cancel));
+}
+
+void PauseResume::hover(int index)
+{
+    for (const auto &[j, b] : f.PauseButton)
+        if (b)
+            b->setBackColor(palette::kPanel);
+    for (const auto &[j, cancel] : f.Label6)
+        if (cancel)
+            cancel->setBackColor(palette::kPanel);
+    if (ctl::Label *b = f.PauseButton[index])
+        b->setBackColor(kHoverBack);
+}
+
+void PauseResume::showControl(int index, const QString &caption)
+{
+    ctl::Label *b = f.PauseButton[index];
+    if (!b)
+        return;
+    b->setCaption(caption);
+    b->setAccessibleName(caption);
+    b->setEnabled(true);
+    b->show();
+}
+
+void PauseResume::hideControl(int index)
+{
+    if (ctl::Label *b = f.PauseButton[index])
+        b->hide();
+}
+
+void PauseResume::onRunStarting(const PausedDownload &start)
+{
+    Entry &e = m_entries[start.panel];
+    const bool continued = e.state == State::Waiting || e.state == State::Paused;
+    PausedDownload d = start;
+    if (continued) {
+        d.outputTemplate = e.download.outputTemplate;
+        d.arguments = e.download.arguments;
+        d.title = e.download.title;
+    } else {
+        // The template in force now decides the save folder of this download.
+        QFile config(configFileOf(start.arguments));
+        if (!config.fileName().isEmpty() && config.open(QIODevice::ReadOnly))
+            d.outputTemplate = templateOf(config.readAll());
+    }
+    e.download = d;
+    e.state = State::Running;
+    m_order.removeAll(start.panel);
+    if (continued)
+        save();
+    showControl(start.panel, kPause);
+}
+
+void PauseResume::Toggle(int index)
+{
+    auto it = m_entries.find(index);
+    if (it == m_entries.end())
+        return;
+    if (it->state == State::Running) {
+        if (!m_controller.PauseRun())
+            return;
+        it->state = State::Pausing;
+        if (ctl::Label *b = f.PauseButton[index])
+            b->setEnabled(false);
+    } else if (it->state == State::Paused) {
+        ResumePanel(index);
+    }
+}
+
+void PauseResume::onRunPaused(const PausedDownload &paused)
+{
+    Entry &e = m_entries[paused.panel];
+    const PausedDownload started = e.download;
+    e.download = paused;
+    // As it was first started: a template given for one continuation is
+    // decided anew at the next.
+    if (!started.arguments.isEmpty())
+        e.download.arguments = started.arguments;
+    e.download.outputTemplate = started.outputTemplate;
+    if (e.download.title.isEmpty())
+        e.download.title = started.title;
+    e.state = State::Paused;
+    m_order.removeAll(paused.panel);
+    m_order << paused.panel;
+    if (ctl::Label *title = f.Label1[paused.panel])
+        title->setCaption(kPausedPrefix + paused.title);
+    showControl(paused.panel, kResume);
+    save();
+}
+
+void PauseResume::onRunFinished(int panel)
+{
+    if (m_entries.remove(panel) == 0)
+        return;
+    m_order.removeAll(panel);
+    hideControl(panel);
+    save();
+}
+
+void PauseResume::onWaiting(int panel)
+{
+    auto it = m_entries.find(panel);
+    if (it == m_entries.end())
+        return;
+    it->state = State::Waiting;
+    hideControl(panel);
+    if (ctl::Label *title = f.Label1[panel])
+        title->setCaption(kWaitingPrefix + it->download.title);
+}
+
+void PauseResume::ResumePanel(int index)
+{
+    if (std::optional<PausedDownload> d = prepare(index))
+        m_controller.Resume({*d});
+}
+
+std::optional<PausedDownload> PauseResume::prepare(int index)
+{
+    auto it = m_entries.find(index);
+    if (it == m_entries.end() || it->state != State::Paused)
+        return std::nullopt;
+    PausedDownload d = it->download;
+    d.panel = index;
+    const QString folder = saveFolderOf(d);
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        fail(index, folderGoneText(folder));
+        return std::nullopt;
+    }
+    if (!d.workingFolder.isEmpty() && !QFileInfo(d.workingFolder).isDir())
+        d.workingFolder.clear();
+    // Nothing left to continue from: the download starts over, and says so.
+    if (!d.destination.isEmpty() && !partialExists(d.destination)) {
+        if (ctl::Label *caption = f.Label2[index]) {
+            caption->setAutoSize(true);
+            caption->setCaption(kStartedOver);
+        }
+    }
+    QString templateNow;
+    QFile config(configFileOf(d.arguments));
+    if (!config.fileName().isEmpty() && config.open(QIODevice::ReadOnly))
+        templateNow = templateOf(config.readAll());
+    d.arguments = resumeArguments(d, templateNow);
+    hideControl(index);
+    if (ctl::Label *title = f.Label1[index])
+        title->setCaption(kResumingPrefix + d.title);
+    return d;
+}
+
+void PauseResume::fail(int index, const QString &reason)
+{
+    auto it = m_entries.find(index);
+    if (it == m_entries.end())
+        return;
+    const PausedDownload d = it->download;
+    m_entries.erase(it);
+    m_order.removeAll(index);
+    hideControl(index);
+    if (ctl::Label *title = f.Label1[index])
+        title->setCaption(OutputInterpreter::FailedPrefix + (d.title.isEmpty() ? d.address : d.title)
+                          + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')));
+    if (ctl::Label *percent = f.Label3[index])
+        percent->setForeColor(OutputInterpreter::Red);
+    if (!d.logged)
+        emit DownloadEnded(d.title, d.address);
+    save();
+}
+
+void PauseResume::EndAll()
+{
+    const QList<int> panels = m_entries.keys();
+    for (int i : panels) {
+        const State s = m_entries.value(i).state;
+        if (s != State::Paused && s != State::Waiting)
+            continue;
+        m_controller.DropWaiting(i);
+        fail(i, QString());
+    }
+}
+
+void PauseResume::Forget(int index)
+{
+    auto it = m_entries.find(index);
+    if (it == m_entries.end())
+        return;
+    hideControl(index);
+    // A running download goes on behind its dismissed panel, as any does.
+    if (it->state != State::Paused && it->state != State::Waiting)
+        return;
+    m_controller.DropWaiting(index);
+    m_entries.erase(it);
+    m_order.removeAll(index);
+    save();
+}
+
+QList<PausedDownload> PauseResume::paused() const
+{
+    QList<PausedDownload> out = m_kept;
+    for (int i : m_order) {
+        PausedDownload d = m_entries.value(i).download;
+        d.panel = i;
+        out << d;
+    }
+    return out;
+}
+
+void PauseResume::save()
+{
+    const QList<PausedDownload> downloads = paused();
+    if (downloads.isEmpty()) {
+        QFile::remove(filePath());
+        return;
+    }
+    const QByteArray contents = fileContents(downloads);
+    QSaveFile file(filePath());
+    if (!(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.flush()
+          && file.commit()))
+        platform::prompt().tell(&f, kOfferTitle,
+                                QStringLiteral("Your paused downloads could not be saved to %1 (%2).")
+                                    .arg(filePath(), file.errorString()));
+}
+
+void PauseResume::StartUpPrompt()
+{
+    if (PromptShown)
+        return;
+    PromptShown = true;
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QList<PausedDownload> found = readFile(file.readAll());
+    file.close();
+    if (found.isEmpty())
+        return;
+    const QPointer<Form1> alive(&f);
+    if (platform::prompt().askYesNo(&f, kOfferTitle, offerText(found))) {
+        if (!alive)
+            return;
+        // Each gets its panel now, showing where it stopped.
+        QList<PausedDownload> downloads;
+        const int current = f.PanelIndex;
+        for (PausedDownload d : found) {
+            const int i = DownloadPanel::Create(f);
+            d.panel = i;
+            if (ctl::Label *percent = f.Label3[i])
+                percent->setCaption(d.percent.isEmpty() ? QStringLiteral("00%") : d.percent);
+            if (ctl::ProgressBar *bar = f.PBar[i])
+                bar->setValue(d.progress);
+            m_entries[i] = Entry{d, State::Paused};
+            m_order << i;
+            downloads << d;
+        }
+        // The panel of a run going on now stays its own.
+        if (f.DownloadInProgress)
+            f.PanelIndex = current;
+        save();
+        QList<PausedDownload> ready;
+        for (const PausedDownload &d : downloads)
+            if (std::optional<PausedDownload> p = prepare(d.panel))
+                ready << *p;
+        m_controller.Resume(ready);
+        return;
+    }
+    if (!alive)
+        return;
+    if (!platform::prompt().askYesNo(&f, kForgetTitle, kForgetText)) {
+        // Kept for the next start.
+        m_kept = found;
+        return;
+    }
+    m_kept.clear();
+    save();
+}

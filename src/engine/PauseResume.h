@@ -1,0 +1,118 @@
+#pragma once
+// "Pause" and "Resume" on a download panel. Pausing stops the downloader
+// and everything it started, keeps its partial files and frees the way for
+// the next queued address; "Resume" continues the download in the same
+// panel, with the same address, arguments and save folder, from where it
+// stopped (the downloader continues partial files by default). Paused
+// downloads are kept in PausedDownloads.dat in the data folder, so that they
+// outlive the program; the next start offers to continue them.
+//
+// Close All ends the paused and waiting downloads as failures; Cancel on a
+// paused panel forgets its download (the partial files stay on disk).
+#include "engine/PausedDownload.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class DownloadController;
+class Form1;
+
+class PauseResume : public QObject
+{
+    Q_OBJECT
+public:
+    PauseResume(Form1 &form, DownloadController &controller);
+
+    static const QString kFileName;     // "PausedDownloads.dat"
+    static const QString kPause;        // "Pause"
+    static const QString kResume;       // "Resume"
+    static const QString kPausedPrefix; // "Download Paused: "
+    static const QString kWaitingPrefix;
+    static const QString kResumingPrefix;
+    static const QString kStartedOver;
+    static const QString kOfferTitle;
+    static const QString kForgetTitle;
+    static const QString kForgetText;
+    static QString offerText(const QList<PausedDownload> &downloads);
+    static QString folderGoneText(const QString &folder);
+
+    // The file: a heading line, then one JSON object a line, one a download.
+    static QByteArray fileContents(const QList<PausedDownload> &downloads);
+    // Its downloads, as far as the file is whole: reading stops at the first
+    // line that is not a download (a file cut short or damaged).
+    static QList<PausedDownload> readFile(const QByteArray &contents);
+    static QString filePath();
+
+    // The output template a downloader configuration file sets (its last
+    // "-o"/"--output" line, unquoted as the downloader reads it); empty when
+    // none.
+    static QString templateOf(const QByteArray &configContents);
+    // The configuration file the arguments name (--config-location), or empty.
+    static QString configFileOf(const QStringList &arguments);
+    // The arguments that continue a download: as at its start, with its
+    // output template given on the command line when the configuration file
+    // sets another one now.
+    static QStringList resumeArguments(const PausedDownload &d, const QString &templateNow);
+    // The folder a download writes into: its file's folder, else the folder
+    // part of its output template; empty when unknown.
+    static QString saveFolderOf(const PausedDownload &d);
+    // Whether any partial file of the download is on disk: the file itself,
+    // "<file>.part", fragments "<file>.part-Frag…", the state "<file>.ytdl".
+    static bool partialExists(const QString &destination);
+
+    // Connects the control of a newly created panel.
+    void attach(int index);
+    // The panel's control was released: pause its run, or continue it.
+    void Toggle(int index);
+    // Continues the paused download of panel index.
+    void ResumePanel(int index);
+    // Timer7's first tick: offers the downloads paused in an earlier run.
+    void StartUpPrompt();
+    // Close All: paused and waiting downloads end as failures.
+    void EndAll();
+    // Cancel on a panel: a paused or waiting download is forgotten.
+    void Forget(int index);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The paused or waiting downloads, in the order they were paused.
+    QList<PausedDownload> paused() const;
+    bool PromptShown = false;
+
+signals:
+    // A paused download ended without completing (Close All, its folder
+    // gone): the history records it unless it has been already.
+    void DownloadEnded(const QString &title, const QString &address);
+
+private:
+    enum class State { Running, Pausing, Paused, Waiting };
+    struct Entry
+    {
+        PausedDownload download;
+        State state = State::Running;
+    };
+
+    void onRunStarting(const PausedDownload &start);
+    void onRunPaused(const PausedDownload &paused);
+    void onRunFinished(int panel);
+    void onWaiting(int panel);
+    void showControl(int index, const QString &caption);
+    void hideControl(int index);
+    void place(int index);
+    void hover(int index);
+    void fail(int index, const QString &reason);
+    // Checks a paused download before it continues (a failure ends it) and
+    // gives it the arguments to continue with.
+    std::optional<PausedDownload> prepare(int index);
+    void save();
+
+    Form1 &f;
+    DownloadController &m_controller;
+    QMap<int, Entry> m_entries;   // by panel
+    QList<int> m_order;           // panels in the order they were paused
+    QList<PausedDownload> m_kept; // from an earlier run, not continued yet
+};
