@@ -123,6 +123,7 @@ private slots:
     void viewsFollowTheFocusAndPageKeysScroll();
     void enterOpensTheCurrentRowOfASourceList();
     void keyboardOnlyWalkthrough();
+    void pauseAndResumeFromTheKeyboard();
     void focusMarkFromTheKeyboardOnly_data();
     void focusMarkFromTheKeyboardOnly();
     void mouseLookUnchanged();
@@ -471,6 +472,54 @@ void TstKeyboard::keyboardOnlyWalkthrough()
     QVERIFY(!f->Picture5->isVisible());
     QVERIFY(f->Line2->isVisible());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Label9[0]));
+}
+
+void TstKeyboard::pauseAndResumeFromTheKeyboard()
+{
+    // A download that waits at 30 % until the test lets it go on.
+    const QString go = testEnv().videos() + QStringLiteral("/go");
+    fakedl::install(app(), {
+                               QStringLiteral("out [download] Destination: ") + testEnv().videos()
+                                   + QStringLiteral("/Clip.mp4\\n"),
+                               QStringLiteral("out \\r[download]  30.0% of 1.00MiB at 1.00MiB/s ETA 00:09"),
+                               QStringLiteral("await ") + go,
+                               QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"),
+                               QStringLiteral("exit 0"),
+                           });
+    // The run keeps the event loop turning inside ENTER; the keys for its
+    // panel are pressed from there.
+    QString readWhileRunning;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (!f->Label3[1] || f->Label3[1]->caption() != QLatin1String("30%"))
+            return;
+        poll.stop();
+        QWidget *pause = named(QStringLiteral("PauseButton(1)"));
+        QVERIFY(tabTo(pause));
+        // Before Cancel on its panel: left to right.
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Label6(1)"));
+        key(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), pause);
+        QAccessibleInterface *ai = QAccessible::queryAccessibleInterface(pause);
+        QVERIFY(ai);
+        QCOMPARE(ai->role(), QAccessible::Button);
+        readWhileRunning = ai->text(QAccessible::Name);
+        key(Qt::Key_Return);
+    });
+    poll.start(20);
+    download(QStringLiteral("https://v.example/1"));
+    QCOMPARE(readWhileRunning, QStringLiteral("Pause"));
+    QTRY_COMPARE(f->Label1[1]->caption(), QStringLiteral("Download Paused: Clip"));
+    // The same control now resumes, and says so.
+    QWidget *pause = named(QStringLiteral("PauseButton(1)"));
+    QTRY_VERIFY(pause->isEnabled() && pause->isVisible());
+    QCOMPARE(QAccessible::queryAccessibleInterface(pause)->text(QAccessible::Name), QStringLiteral("Resume"));
+    QVERIFY(QFile(go).open(QIODevice::WriteOnly));
+    QVERIFY(tabTo(pause));
+    key(Qt::Key_Space);
+    QTRY_VERIFY2(f->Label1[1]->caption().startsWith(QStringLiteral("Download Completed:")),
+                 qPrintable(f->Label1[1]->caption()));
 }
 
 void TstKeyboard::focusMarkFromTheKeyboardOnly_data()

@@ -48,6 +48,7 @@ const FocusRow kFocusOrder[] = {
     {"Label9(1)", Area::Header, Kind::Tab},
     {"Label9(2)", Area::Header, Kind::Button},
     // downloads view, each panel newest first
+    {"PauseButton(#)", Area::Downloads, Kind::Button},
     {"Label6(#)", Area::Downloads, Kind::Button},
     {"Label5(#)", Area::Downloads, Kind::Link},
     // settings page, top to bottom
