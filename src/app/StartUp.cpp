@@ -7,7 +7,11 @@
 #include "platform/DataFolder.h"
 #include "platform/ExternalComponent.h"
 #include "platform/Fonts.h"
+#include "downloader/DownloaderSection.h"
+#include "downloader/ReleaseUpdate.h"
+#include "downloader/ToolVersions.h"
 #include "engine/DownloadController.h"
+#include "engine/DownloaderTool.h"
 #include "engine/DownloadQueue.h"
 #include "engine/PanelFade.h"
 #include "engine/StopAll.h"
@@ -23,6 +27,7 @@
 #include "ui/Form1.h"
 #include "ui/HeaderClock.h"
 #include "ui/HoverFeedback.h"
+#include "ui/ResizeRules.h"
 #include "ui/SavedNotice.h"
 #include "ui/ScrollThumb.h"
 #include "ui/SupportLinks.h"
@@ -49,6 +54,22 @@ struct StartUpBehaviours
     CountryChooser *countries = nullptr;
     HistoryViewer *viewer = nullptr;
 };
+
+// The downloader section at the foot of the settings page. It finds the
+// downloader in use the way a download does, and reads the release address
+// from the settings file when an update starts.
+void attachDownloaderSection(Form1 &f)
+{
+    auto *update = new ReleaseUpdate(&f);
+    auto *reader = new VersionReader(&f);
+    auto locate = [update] {
+        // The address may have been changed in the file since the start.
+        update->setSource(ReleaseSource::read());
+        const DownloaderTool::Found found = DownloaderTool::locate();
+        return DownloaderSection::InUse{found.path, DownloaderTool::originText(found.origin)};
+    };
+    new DownloaderSection(f.Picture5, locate, update, reader);
+}
 
 // The behaviours that act on the main window, each connected to the events it
 // handles, and every link between two of them. They are children of the
@@ -89,6 +110,7 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     new TaskbarPresence(f);
     new ScrollThumb(f);
     new SupportLinks(f);
+    attachDownloaderSection(f);
     return made;
 }
 
@@ -119,7 +141,8 @@ void FormLoad(Form1 &f)
     f.Shape1->setVisible(false);
     f.Timer1->setEnabled(false);
     f.Picture5->hide();
-    ctl::setGeometry(f.Picture5, 0, -1, ctl::width(f.Picture1[1]), ctl::height(f.Picture1[1]) * 1.5);
+    ctl::setGeometry(f.Picture5, 0, -1, ctl::width(f.Picture1[1]),
+                     ResizeRules::pageHeight(f.Picture5, ctl::height(f.Picture1[1])));
     f.Label7->hide();
 
     const QString folder = defaultFolder(f);
