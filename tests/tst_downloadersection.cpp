@@ -28,6 +28,7 @@ private slots:
     void cancelDuringTransfer();
     void usePreviousFromTheSection();
     void placedOnTheSettingsPage();
+    void readsOnlyOnceInView();
 };
 
 namespace {
@@ -227,6 +228,35 @@ void TstDownloaderSection::placedOnTheSettingsPage()
     QVERIFY(holder);
     QCOMPARE(holder->size(), QSize(360, 60));
     QVERIFY(holder->children().isEmpty());
+}
+
+void TstDownloaderSection::readsOnlyOnceInView()
+{
+    std::unique_ptr<Form1> f(StartUp::Main());
+    auto *section = f->Picture5->findChild<DownloaderSection *>();
+    QVERIFY(section);
+    QSignalSpy refreshed(section, &DownloaderSection::Refreshed);
+    ctl::Label *inUse = labelOf(section->area(), "DownloaderInUse");
+    // The settings page at its resting place: the section is below the view.
+    QTest::mouseClick(f->Label9[1], Qt::LeftButton, {}, QPoint(3, 3));
+    QVERIFY(f->Picture5->isVisible());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(refreshed.isEmpty());
+    QCOMPARE(inUse->caption(), QString());
+    // Dragged up until the section shows: read once.
+    ctl::setTop(f->Picture5, -DownloaderSection::kTop);
+    QVERIFY(refreshed.wait(15000));
+    QVERIFY(!inUse->caption().isEmpty());
+    ctl::setTop(f->Picture5, -DownloaderSection::kTop - 10);
+    QCoreApplication::processEvents();
+    QCOMPARE(refreshed.size(), 1);
+    // Shown again: read again.
+    QTest::mouseClick(f->Label9[0], Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(f->Label9[1], Qt::LeftButton, {}, QPoint(3, 3));
+    ctl::setTop(f->Picture5, -DownloaderSection::kTop);
+    QVERIFY(refreshed.wait(15000));
+    QCOMPARE(refreshed.size(), 2);
 }
 
 ZOK_TEST_MAIN(TstDownloaderSection)

@@ -1,10 +1,13 @@
 // "Get the newest yt-dlp" against a release folder served on 127.0.0.1,
 // signed in the test with a throw-away key.
+#include "app/StartUp.h"
 #include "downloader/ReleaseUpdate.h"
 #include "engine/DownloaderTool.h"
 #include "platform/DownloaderCopies.h"
+#include "support/FakeDownloader.h"
 #include "support/ReleaseServer.h"
 #include "support/TestEnv.h"
+#include "ui/Form1.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -26,6 +29,7 @@ private slots:
     void init();
     void updateGoesThroughAndIsUsedNext();
     void realReleaseGoesThrough();
+    void nextDownloadRunsTheNewCopy();
     void failureKeepsTheOneInUse_data();
     void failureKeepsTheOneInUse();
     void noConnection();
@@ -185,6 +189,29 @@ void TstReleaseUpdate::updateGoesThroughAndIsUsedNext()
     // Nothing of the transfer is left behind.
     for (const QString &name : copyFolders(copies::folder()))
         QVERIFY2(!name.startsWith(QLatin1String("fetch-")), qPrintable(name));
+    QDir(copies::folder()).removeRecursively();
+}
+
+void TstReleaseUpdate::nextDownloadRunsTheNewCopy()
+{
+    // Before: the downloader in the program folder.
+    fakedl::install(testEnv().appFolder(), {QStringLiteral("exit 0")});
+    std::unique_ptr<Form1> f(StartUp::Main());
+    const QString marker = m_caseDir->filePath(QStringLiteral("started-as"));
+    serve(script("if [ \"$1\" = --version ]; then echo 2099.08.01; exit 0; fi\necho \"$0\" >> " + marker.toUtf8()));
+    std::unique_ptr<ReleaseUpdate> u(makeUpdate());
+    u->setCopiesFolder(QString());
+    QVERIFY(run(*u).first);
+    f->Text1->setText(QStringLiteral("https://v.example/next"));
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(marker).size() > 0, 10000);
+    QFile started(marker);
+    QVERIFY(started.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(started.readAll()).trimmed(), copies::currentProgram());
+    QVERIFY(fakedl::records(testEnv().appFolder()).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!f->DownloadInProgress, 10000);
+    f.reset();
+    fakedl::uninstall(testEnv().appFolder());
     QDir(copies::folder()).removeRecursively();
 }
 

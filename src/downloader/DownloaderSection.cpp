@@ -71,11 +71,48 @@ DownloaderSection::DownloaderSection(QWidget *page, Locator locate, ReleaseUpdat
     updateButtons();
 }
 
+bool DownloaderSection::inView() const
+{
+    if (!m_page->isVisible())
+        return false;
+    const QWidget *viewport = m_page->parentWidget();
+    if (!viewport)
+        return true;
+    const QRect area(m_area->mapTo(viewport, QPoint(0, 0)), m_area->size());
+    return area.intersects(viewport->rect());
+}
+
 bool DownloaderSection::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_page && event->type() == QEvent::Show)
-        Refresh();
+    if (watched != m_page)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Hide:
+        m_readSinceShown = false;
+        break;
+    case QEvent::Show:
+        m_readSinceShown = false;
+        // Visible only once the show is done.
+        QMetaObject::invokeMethod(this, &DownloaderSection::readIfInView, Qt::QueuedConnection);
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        readIfInView();
+        break;
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void DownloaderSection::readIfInView()
+{
+    // Once each time the page is shown, when the section comes into view:
+    // a page shown only for its upper settings starts no programs.
+    if (m_readSinceShown || !inView())
+        return;
+    m_readSinceShown = true;
+    Refresh();
 }
 
 void DownloaderSection::partDone()

@@ -2,8 +2,8 @@
 // The "Downloader" section at the foot of the settings page: which yt-dlp is
 // in use (version, file, where it came from), whether ffmpeg and a supported
 // JavaScript runtime are there, "Get the newest yt-dlp" with its progress and
-// Cancel, and "Use the previous version". Versions are read whenever the page
-// is shown, in the background.
+// Cancel, and "Use the previous version". Versions are read in the background
+// once each time the page is shown, when the section comes into view.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -32,11 +32,11 @@ public:
     static constexpr int kTop = 612;
     static constexpr int kHeight = 272;
 
-    // Builds the section on page (the settings page) and reads the versions
-    // each time the page is shown.
+    // Builds the section on page (the settings page), whose parent is the
+    // area it is seen through.
     DownloaderSection(QWidget *page, Locator locate, ReleaseUpdate *update, VersionReader *reader);
 
-    // Reads every version again (done on showing the page).
+    // Reads every version again.
     void Refresh();
 
     QWidget *area() const { return m_area; }
@@ -58,6 +58,8 @@ private:
     void showStatus(const QString &message);
     void updateButtons();
     void partDone();
+    bool inView() const;
+    void readIfInView();
 
     QWidget *m_page;
     Locator m_locate;
@@ -75,6 +77,7 @@ private:
     ctl::Label *m_cancel = nullptr;
     ctl::Label *m_status = nullptr;
     QWidget *m_holder = nullptr;
+    bool m_readSinceShown = false;
     int m_pending = 0;   // version reads still running
     quint64 m_round = 0; // tells answers of an older refresh apart
 };
