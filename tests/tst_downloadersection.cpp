@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -49,24 +50,28 @@ ctl::Label *labelOf(QObject *root, const char *name)
 struct Fixture
 {
     QTemporaryDir bin;
-    QWidget page;
-    ReleaseUpdate *update = new ReleaseUpdate(&page);
-    VersionReader *reader = new VersionReader(&page);
+    // The page and the area it is seen through, tall enough for the section.
+    QWidget viewport;
+    QWidget *page = new QWidget(&viewport);
+    ReleaseUpdate *update = new ReleaseUpdate(page);
+    VersionReader *reader = new VersionReader(page);
     DownloaderSection::InUse inUse;
+    DownloaderSection::Locator locate; // when set, asked instead of inUse
     DownloaderSection *section = nullptr;
 
     Fixture()
     {
-        page.resize(865, 900);
+        viewport.resize(865, 900);
+        page->setGeometry(0, 0, 865, 600);
         reader->setSearchPath(bin.path());
         reader->setTimeLimit(2000);
         update->setCopiesFolder(bin.filePath(QStringLiteral("copies")));
-        section = new DownloaderSection(&page, [this] { return inUse; }, update, reader);
+        section = new DownloaderSection(page, [this] { return locate ? locate() : inUse; }, update, reader);
     }
     bool showAndWait()
     {
         QSignalSpy refreshed(section, &DownloaderSection::Refreshed);
-        page.show();
+        viewport.show();
         return refreshed.wait(10000);
     }
 };
@@ -128,14 +133,14 @@ void TstDownloaderSection::showsWhatIsInUse()
     if (!node.isEmpty())
         writeScript(fx.bin.filePath(QStringLiteral("node")), node);
     QVERIFY(fx.showAndWait());
-    QCOMPARE(labelOf(&fx.page, "DownloaderInUse")->caption(), inUseLine);
-    QCOMPARE(labelOf(&fx.page, "DownloaderPath")->caption(), fx.inUse.path);
-    QCOMPARE(labelOf(&fx.page, "FfmpegLine")->caption(), ffmpegLine);
-    QCOMPARE(labelOf(&fx.page, "RuntimeLine")->caption(), runtimeLine);
+    QCOMPARE(labelOf(fx.section->area(), "DownloaderInUse")->caption(), inUseLine);
+    QCOMPARE(labelOf(fx.section->area(), "DownloaderPath")->caption(), fx.inUse.path);
+    QCOMPARE(labelOf(fx.section->area(), "FfmpegLine")->caption(), ffmpegLine);
+    QCOMPARE(labelOf(fx.section->area(), "RuntimeLine")->caption(), runtimeLine);
     // Nothing to go back to yet; no transfer shown.
-    QVERIFY(!labelOf(&fx.page, "UsePreviousButton")->isEnabled());
-    QVERIFY(labelOf(&fx.page, "GetNewestButton")->isEnabled());
-    QVERIFY(fx.page.findChild<ctl::ProgressBar *>(QStringLiteral("UpdateProgress"))->isHidden());
+    QVERIFY(!labelOf(fx.section->area(), "UsePreviousButton")->isEnabled());
+    QVERIFY(labelOf(fx.section->area(), "GetNewestButton")->isEnabled());
+    QVERIFY(fx.section->area()->findChild<ctl::ProgressBar *>(QStringLiteral("UpdateProgress"))->isHidden());
 }
 
 void TstDownloaderSection::failedUpdateIsToldAndNothingChanges()
@@ -148,17 +153,17 @@ void TstDownloaderSection::failedUpdateIsToldAndNothingChanges()
     fx.update->setSource({server.address(), server.address(), QString()});
     QVERIFY(fx.showAndWait());
     QSignalSpy done(fx.update, &ReleaseUpdate::Finished);
-    QTest::mouseClick(labelOf(&fx.page, "GetNewestButton"), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(labelOf(fx.section->area(), "GetNewestButton"), Qt::LeftButton, {}, QPoint(3, 3));
     QVERIFY(fx.update->isRunning());
-    QVERIFY(fx.page.findChild<ctl::ProgressBar *>(QStringLiteral("UpdateProgress"))->isVisible());
-    QVERIFY(labelOf(&fx.page, "CancelUpdateButton")->isVisible());
-    QVERIFY(!labelOf(&fx.page, "GetNewestButton")->isEnabled());
+    QVERIFY(fx.section->area()->findChild<ctl::ProgressBar *>(QStringLiteral("UpdateProgress"))->isVisible());
+    QVERIFY(labelOf(fx.section->area(), "CancelUpdateButton")->isVisible());
+    QVERIFY(!labelOf(fx.section->area(), "GetNewestButton")->isEnabled());
     QVERIFY(done.wait(10000));
-    QCOMPARE(labelOf(&fx.page, "UpdateStatus")->caption(),
+    QCOMPARE(labelOf(fx.section->area(), "UpdateStatus")->caption(),
              QStringLiteral("The release server answered with error 404 for SHA2-256SUMS, so the yt-dlp in use stays."));
-    QCOMPARE(labelOf(&fx.page, "DownloaderInUse")->caption(), QStringLiteral("yt-dlp 2023.03.04 - system"));
-    QVERIFY(fx.page.findChild<ctl::ProgressBar *>(QStringLiteral("UpdateProgress"))->isHidden());
-    QVERIFY(labelOf(&fx.page, "GetNewestButton")->isEnabled());
+    QCOMPARE(labelOf(fx.section->area(), "DownloaderInUse")->caption(), QStringLiteral("yt-dlp 2023.03.04 - system"));
+    QVERIFY(fx.section->area()->findChild<ctl::ProgressBar *>(QStringLiteral("UpdateProgress"))->isHidden());
+    QVERIFY(labelOf(fx.section->area(), "GetNewestButton")->isEnabled());
 }
 
 void TstDownloaderSection::cancelDuringTransfer()
@@ -170,11 +175,11 @@ void TstDownloaderSection::cancelDuringTransfer()
     fx.update->setSource({server.address(), server.address(), QString()});
     QVERIFY(fx.showAndWait());
     QSignalSpy done(fx.update, &ReleaseUpdate::Finished);
-    QTest::mouseClick(labelOf(&fx.page, "GetNewestButton"), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(labelOf(fx.section->area(), "GetNewestButton"), Qt::LeftButton, {}, QPoint(3, 3));
     QTRY_COMPARE(server.requested.size(), 1);
-    QTest::mouseClick(labelOf(&fx.page, "CancelUpdateButton"), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(labelOf(fx.section->area(), "CancelUpdateButton"), Qt::LeftButton, {}, QPoint(3, 3));
     QTRY_COMPARE(done.size(), 1);
-    QCOMPARE(labelOf(&fx.page, "UpdateStatus")->caption(),
+    QCOMPARE(labelOf(fx.section->area(), "UpdateStatus")->caption(),
              QStringLiteral("The update was cancelled, so the yt-dlp in use stays."));
     QVERIFY(!fx.update->isRunning());
 }
@@ -190,14 +195,11 @@ void TstDownloaderSection::usePreviousFromTheSection()
                     QByteArray("echo 2099.01.") + (name[0] == 'a' ? "01" : "02"));
     }
     QVERIFY(platform::DownloaderCopies::write(copies, {QStringLiteral("bbbb"), QStringLiteral("aaaa"), true}));
-    fx.inUse = {};
     // The section asks the same lookup a download does: here, the copy in use.
-    DownloaderSection::Locator own = [&] {
+    fx.locate = [&] {
         return DownloaderSection::InUse{platform::DownloaderCopies::currentProgram(copies),
                                         QStringLiteral("your own copy")};
     };
-    delete fx.section;
-    fx.section = new DownloaderSection(&fx.page, own, fx.update, fx.reader);
     QVERIFY(fx.showAndWait());
     QCOMPARE(labelOf(fx.section->area(), "DownloaderInUse")->caption(), QStringLiteral("yt-dlp 2099.01.02 - your own copy"));
     ctl::Label *previous = labelOf(fx.section->area(), "UsePreviousButton");
@@ -213,21 +215,42 @@ void TstDownloaderSection::usePreviousFromTheSection()
 void TstDownloaderSection::placedOnTheSettingsPage()
 {
     std::unique_ptr<Form1> f(StartUp::Main());
-    QWidget *area = f->Picture5->findChild<QWidget *>(QStringLiteral("DownloaderSection"));
-    QVERIFY(area);
-    QCOMPARE(area->parentWidget(), f->Picture5);
-    // Below everything that was on the page before.
-    QCOMPARE(area->y(), DownloaderSection::kTop);
+    auto *section = f->Picture5->findChild<DownloaderSection *>();
+    QVERIFY(section);
+    QWidget *area = section->area();
+    QCOMPARE(area->objectName(), QStringLiteral("DownloaderSection"));
+    // Beside the page, hidden with it.
+    QCOMPARE(area->parentWidget(), f->Picture5->parentWidget());
+    QVERIFY(area->isHidden());
+    QTest::mouseClick(f->Label9[1], Qt::LeftButton, {}, QPoint(3, 3));
+    QVERIFY(area->isVisible());
+    // Below everything on the page, and following it.
     const QWidget *config = f->Label13[12];
-    QVERIFY(config->geometry().bottom() < area->y());
-    // The page reaches down to the section's foot.
-    QVERIFY(ctl::height(f->Picture5) >= area->geometry().bottom() + 1);
-    QVERIFY(ctl::height(f->Picture5) >= ctl::height(f->Picture1[1]) * 1.5);
+    QVERIFY(config->geometry().bottom() < DownloaderSection::kTop);
+    QCOMPARE(area->y(), f->Picture5->y() + DownloaderSection::kTop);
+    ctl::setTop(f->Picture5, -300);
+    QCOMPARE(area->pos(), QPoint(f->Picture5->x(), f->Picture5->y() + DownloaderSection::kTop));
+    // In front of the page where the two meet.
+    const QWidget *content = f->Picture5->parentWidget();
+    QCOMPARE(content->childAt(area->geometry().center()) == area || area->isAncestorOf(content->childAt(area->geometry().center())),
+             true);
+    // Dragging on the section drags the page.
+    const int top = f->Picture5->y();
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(300, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 45), area->mapToGlobal(QPointF(300, 45)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &move);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(300, 45));
+    QCOMPARE(f->Picture5->y(), top + 40);
+    QCOMPARE(area->y(), f->Picture5->y() + DownloaderSection::kTop);
     // The place kept for the quality and cookie choices.
     QWidget *holder = area->findChild<QWidget *>(QStringLiteral("DownloaderChoicesHolder"));
     QVERIFY(holder);
     QCOMPARE(holder->size(), QSize(360, 60));
     QVERIFY(holder->children().isEmpty());
+    // Back to the downloads: gone with the page.
+    QTest::mouseClick(f->Label9[0], Qt::LeftButton, {}, QPoint(3, 3));
+    QVERIFY(area->isHidden());
 }
 
 void TstDownloaderSection::readsOnlyOnceInView()
@@ -240,6 +263,7 @@ void TstDownloaderSection::readsOnlyOnceInView()
     // The settings page at its resting place: the section is below the view.
     QTest::mouseClick(f->Label9[1], Qt::LeftButton, {}, QPoint(3, 3));
     QVERIFY(f->Picture5->isVisible());
+    QVERIFY(section->area()->isVisible());
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QVERIFY(refreshed.isEmpty());

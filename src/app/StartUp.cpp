@@ -27,7 +27,6 @@
 #include "ui/Form1.h"
 #include "ui/HeaderClock.h"
 #include "ui/HoverFeedback.h"
-#include "ui/ResizeRules.h"
 #include "ui/SavedNotice.h"
 #include "ui/ScrollThumb.h"
 #include "ui/SupportLinks.h"
@@ -141,8 +140,7 @@ void FormLoad(Form1 &f)
     f.Shape1->setVisible(false);
     f.Timer1->setEnabled(false);
     f.Picture5->hide();
-    ctl::setGeometry(f.Picture5, 0, -1, ctl::width(f.Picture1[1]),
-                     ResizeRules::pageHeight(f.Picture5, ctl::height(f.Picture1[1])));
+    ctl::setGeometry(f.Picture5, 0, -1, ctl::width(f.Picture1[1]), ctl::height(f.Picture1[1]) * 1.5);
     f.Label7->hide();
 
     const QString folder = defaultFolder(f);

@@ -7,7 +7,10 @@
 #include "ui/controls/PointerEvents.h"
 #include "ui/controls/Widgets.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QPalette>
 #include <QList>
 #include <memory>
 
@@ -25,15 +28,22 @@ ctl::Label *buttonLabel(QWidget *parent, const QString &name, const QRectF &r, c
 DownloaderSection::DownloaderSection(QWidget *page, Locator locate, ReleaseUpdate *update, VersionReader *reader)
     : QObject(page), m_page(page), m_locate(std::move(locate)), m_update(update), m_reader(reader)
 {
-    // A plain, see-through area: the page's own colour shows, and presses
-    // outside the buttons still drag the page.
-    m_area = new QWidget(page);
+    // The area continues the page below its foot: it lies beside the page in
+    // the area the page is seen through, in the page's colour, and follows
+    // it. The page itself keeps its size and everything on it.
+    m_area = new QWidget(page->parentWidget() ? page->parentWidget() : page);
     m_area->setObjectName(QStringLiteral("DownloaderSection"));
-    m_area->setGeometry(0, kTop, 600, kHeight);
-    m_area->lower();
+    m_area->setAutoFillBackground(true);
+    QPalette back = m_area->palette();
+    back.setColor(QPalette::Window, kArea);
+    m_area->setPalette(back);
+    m_area->installEventFilter(this);
+    follow();
 
     const LabelStyle dim{.fore = kDim, .family = kArial, .points = 8.25, .italic = true};
     const LabelStyle wrapped{.wordWrap = true};
+    // A separator above it, as between the page's other groups.
+    label(m_area, QStringLiteral("DownloaderSeparator"), {16, 2, 544, 1}, QString(), {.opaque = true, .back = kGrey});
     label(m_area, QStringLiteral("DownloaderCaption"), {16, 12, 225, 17}, QStringLiteral("Downloader"));
     m_inUse = label(m_area, QStringLiteral("DownloaderInUse"), {16, 32, 545, 17}, QString());
     m_path = label(m_area, QStringLiteral("DownloaderPath"), {16, 48, 545, 17}, QString(), dim);
@@ -73,7 +83,7 @@ DownloaderSection::DownloaderSection(QWidget *page, Locator locate, ReleaseUpdat
 
 bool DownloaderSection::inView() const
 {
-    if (!m_page->isVisible())
+    if (!m_page->isVisible() || !m_area->isVisible())
         return false;
     const QWidget *viewport = m_page->parentWidget();
     if (!viewport)
@@ -82,21 +92,60 @@ bool DownloaderSection::inView() const
     return area.intersects(viewport->rect());
 }
 
+void DownloaderSection::follow()
+{
+    if (m_area->parentWidget() == m_page) {
+        m_area->setGeometry(0, kTop, kWidth, kHeight);
+        return;
+    }
+    m_area->setGeometry(m_page->x(), m_page->y() + kTop, kWidth, kHeight);
+    m_area->setVisible(!m_page->isHidden());
+    if (!m_page->isHidden())
+        m_area->raise(); // in front of the page, as the page is in front of the rest
+}
+
+bool DownloaderSection::forwardToPage(QEvent *event)
+{
+    // Pressing and dragging on the section moves the page, as on the page.
+    auto *e = static_cast<QMouseEvent *>(event);
+    const QPointF pos = m_page->mapFromGlobal(e->globalPosition());
+    QMouseEvent copy(e->type(), pos, pos, e->globalPosition(), e->button(), e->buttons(), e->modifiers());
+    QCoreApplication::sendEvent(m_page, &copy);
+    return true;
+}
+
 bool DownloaderSection::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_area) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            if (m_area->parentWidget() != m_page)
+                return forwardToPage(event);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (watched != m_page)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Hide:
         m_readSinceShown = false;
+        follow();
         break;
     case QEvent::Show:
         m_readSinceShown = false;
+        follow();
         // Visible only once the show is done.
         QMetaObject::invokeMethod(this, &DownloaderSection::readIfInView, Qt::QueuedConnection);
         break;
     case QEvent::Move:
     case QEvent::Resize:
+        follow();
         readIfInView();
         break;
     default:

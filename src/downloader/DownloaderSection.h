@@ -28,17 +28,20 @@ public:
     };
     using Locator = std::function<InUse()>;
 
-    // The section's top edge on the page, and how tall it is.
+    // The section's top edge in the page's coordinates, and its size.
     static constexpr int kTop = 612;
+    static constexpr int kWidth = 600;
     static constexpr int kHeight = 272;
 
-    // Builds the section on page (the settings page), whose parent is the
-    // area it is seen through.
+    // Builds the section for page (the settings page): beside the page in
+    // the page's parent, the area it is seen through, below everything on
+    // the page, following the page as it moves, shows and hides.
     DownloaderSection(QWidget *page, Locator locate, ReleaseUpdate *update, VersionReader *reader);
 
     // Reads every version again.
     void Refresh();
 
+    // The section's own area, a sibling of the page.
     QWidget *area() const { return m_area; }
     // Where the quality and cookie choices go.
     QWidget *choicesHolder() const { return m_holder; }
@@ -59,6 +62,8 @@ private:
     void updateButtons();
     void partDone();
     bool inView() const;
+    void follow();
+    bool forwardToPage(QEvent *event);
     void readIfInView();
 
     QWidget *m_page;

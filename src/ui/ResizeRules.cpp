@@ -6,7 +6,6 @@
 #include "ui/Palette.h"
 
 #include <QEvent>
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -98,7 +97,7 @@ void ResizeRules::windowRules()
     if (f.Label14 && header) // clock at the header's right end
         ctl::setLeft(f.Label14, ctl::width(header) - ctl::width(f.Label14) - 20);
     if (f.Picture5 && content) // settings page covers the content area
-        ctl::setGeometry(f.Picture5, 0, -1, ctl::width(content), pageHeight(f.Picture5, ctl::height(content)));
+        ctl::setGeometry(f.Picture5, 0, -1, ctl::width(content), ctl::height(content) * 1.5);
     if (ctl::Picture *grip = f.Picture6) { // width grip centred on the right edge
         if (header)
             ctl::setLeft(grip, ctl::left(header) + ctl::width(header));
@@ -310,18 +309,6 @@ void ResizeRules::titleBarRules()
         ctl::setLeft(normal, ctl::left(maximize) - ctl::width(normal) - 3);
     if (normal && minimize)
         ctl::setLeft(minimize, ctl::left(normal) - ctl::width(minimize) - 3);
-}
-
-double ResizeRules::pageHeight(const QWidget *page, double contentHeight)
-{
-    double height = contentHeight * 1.5;
-    if (!page)
-        return height;
-    // Only what is there to be seen: hidden helpers do not stretch the page.
-    for (const QObject *child : page->children())
-        if (const auto *w = qobject_cast<const QWidget *>(child); w && !w->isHidden())
-            height = std::max<double>(height, w->geometry().bottom() + 1);
-    return height;
 }
 
 void ResizeRules::pageRules()

@@ -27,9 +27,6 @@ public:
     void areaRules(int index);
     void titleBarRules();
     void pageRules();
-    // The settings page's height over a content area of contentHeight: one
-    // and a half times it, and never shorter than what the page holds.
-    static double pageHeight(const QWidget *page, double contentHeight);
     // Every title label Label1(k): left 10, width = inner width of its own
     // panel Picture2(k) - 20.
     void titleGeometry();
