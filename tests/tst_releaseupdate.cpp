@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace copies = platform::DownloaderCopies;
@@ -26,10 +27,12 @@ class TstReleaseUpdate : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void updateGoesThroughAndIsUsedNext();
     void realReleaseGoesThrough();
     void nextDownloadRunsTheNewCopy();
+    void runningDownloadKeepsItsCopy();
     void failureKeepsTheOneInUse_data();
     void failureKeepsTheOneInUse();
     void noConnection();
@@ -110,6 +113,13 @@ void TstReleaseUpdate::initTestCase()
     f.write(armoured);
     f.close();
     QVERIFY(m_server.start());
+}
+
+void TstReleaseUpdate::cleanupTestCase()
+{
+    // gpg leaves an agent running for its home folder.
+    QProcess::execute(QStringLiteral("gpgconf"), {QStringLiteral("--homedir"), m_gnupg.path(), QStringLiteral("--kill"),
+                                                 QStringLiteral("gpg-agent")});
 }
 
 void TstReleaseUpdate::init()
@@ -212,6 +222,62 @@ void TstReleaseUpdate::nextDownloadRunsTheNewCopy()
     QTRY_VERIFY_WITH_TIMEOUT(!f->DownloadInProgress, 10000);
     f.reset();
     fakedl::uninstall(testEnv().appFolder());
+    QDir(copies::folder()).removeRecursively();
+}
+
+void TstReleaseUpdate::runningDownloadKeepsItsCopy()
+{
+    std::unique_ptr<Form1> f(StartUp::Main());
+    const QString marker = m_caseDir->filePath(QStringLiteral("started-as"));
+    const QString fifo = m_caseDir->filePath(QStringLiteral("go"));
+    const QString ready = m_caseDir->filePath(QStringLiteral("waiting"));
+    QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {fifo}), 0);
+    // Copy A waits, while it downloads, until the test lets it go.
+    const QByteArray a = script("if [ \"$1\" = --version ]; then echo 2099.09.01; exit 0; fi\necho waiting > " + ready.toUtf8() + "\nread x < " + fifo.toUtf8()
+                                + "\necho \"A $0\" >> " + marker.toUtf8());
+    const QByteArray b = script("if [ \"$1\" = --version ]; then echo 2099.09.02; exit 0; fi\necho \"B $0\" >> "
+                                + marker.toUtf8());
+    std::unique_ptr<ReleaseUpdate> u(makeUpdate());
+    u->setCopiesFolder(QString());
+    serve(a);
+    QVERIFY(run(*u).first);
+    const QString copyA = copies::currentProgram();
+
+    // A download runs inside the Enter key's handling: the update to B is
+    // made while it runs, then A is let go.
+    bool switched = false, running = false, keptA = false;
+    QString copyB;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        // Once A is running and waiting.
+        if (!QFileInfo::exists(ready))
+            return;
+        poll.stop();
+        running = f->DownloadInProgress;
+        serve(b);
+        switched = run(*u).first;
+        copyB = copies::currentProgram();
+        keptA = QFileInfo(copyA).isFile(); // kept as the previous copy
+        running = running && f->DownloadInProgress;
+        // Written by another process: opening the pipe waits for its reader.
+        QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo go > \"$0\""), fifo});
+    });
+    poll.start(20);
+    f->Text1->setText(QStringLiteral("https://v.example/first"));
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!f->DownloadInProgress, 10000);
+    QVERIFY(switched);
+    QVERIFY(running);
+    QVERIFY(keptA);
+    QVERIFY(!copyB.isEmpty() && copyB != copyA);
+    f->Text1->setText(QStringLiteral("https://v.example/second"));
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile(marker).size() > 0 && !f->DownloadInProgress, 10000);
+    QFile started(marker);
+    QVERIFY(started.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(started.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{QStringLiteral("A ") + copyA, QStringLiteral("B ") + copyB}));
+    f.reset();
     QDir(copies::folder()).removeRecursively();
 }
 

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QList>
 #include <memory>
 
@@ -172,6 +173,8 @@ void DownloaderSection::partDone()
 
 void DownloaderSection::Refresh()
 {
+    // The answers come from the event loop; a section gone by then takes none.
+    const QPointer<DownloaderSection> self(this);
     const quint64 round = ++m_round;
     const InUse found = m_locate ? m_locate() : InUse{};
     updateButtons();
@@ -185,8 +188,8 @@ void DownloaderSection::Refresh()
     } else {
         m_inUse->setCaption(QStringLiteral("yt-dlp (reading its version) - %1").arg(found.origin));
         m_path->setCaption(found.path);
-        m_reader->read(QStringLiteral("yt-dlp"), found.path, [this, round, found](const ToolVersions::Probe &p) {
-            if (round != m_round)
+        m_reader->read(QStringLiteral("yt-dlp"), found.path, [this, self, round, found](const ToolVersions::Probe &p) {
+            if (!self || round != m_round)
                 return;
             const QString version = p.version.isEmpty()
                                         ? (p.timedOut ? QStringLiteral("(did not answer in time)")
@@ -196,8 +199,8 @@ void DownloaderSection::Refresh()
             partDone();
         });
     }
-    m_reader->read(QStringLiteral("ffmpeg"), QString(), [this, round](const ToolVersions::Probe &p) {
-        if (round != m_round)
+    m_reader->read(QStringLiteral("ffmpeg"), QString(), [this, self, round](const ToolVersions::Probe &p) {
+        if (!self || round != m_round)
             return;
         m_ffmpeg->setCaption(ToolVersions::ffmpegLine(p));
         partDone();
@@ -208,8 +211,8 @@ void DownloaderSection::Refresh()
     auto left = std::make_shared<int>(static_cast<int>(names.size()));
     m_runtime->setCaption(QStringLiteral("JavaScript runtime: looking..."));
     for (int i = 0; i < names.size(); ++i)
-        m_reader->read(names[i], QString(), [this, round, probes, left, i](const ToolVersions::Probe &p) {
-            if (round != m_round)
+        m_reader->read(names[i], QString(), [this, self, round, probes, left, i](const ToolVersions::Probe &p) {
+            if (!self || round != m_round)
                 return;
             (*probes)[i] = p;
             if (--*left == 0)
