@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
-  yt-dlp ffmpeg
+  yt-dlp ffmpeg gpgv gnupg
   fonts-liberation fonts-dejavu-core
   xvfb xauth libxtst6 openbox
   dbus-daemon at-spi2-core python3-pyatspi

@@ -58,8 +58,7 @@ const QString kAddress = QStringLiteral("https://video.example/watch?v=7");
 
 DownloadChoices *choicesOf(Form1 &f)
 {
-    // The test looks the choosers up as a user finds them on the page.
-    auto *c = f.Picture5->findChild<DownloadChoices *>(QStringLiteral("DownloadChoices"));
+    auto *c = f.findChild<DownloadChoices *>(QStringLiteral("DownloadChoices"));
     Q_ASSERT(c);
     return c;
 }
@@ -281,7 +280,10 @@ void TstDownloadChoices::choosersOnTheSettingsPage()
     FormPtr f(StartUp::Main());
     DownloadChoices *choices = choicesOf(*f);
     QCOMPARE(choices->size(), QSize(360, 60));
-    QCOMPARE(choices->parentWidget(), f->Picture5);
+    // In the downloader section, in the place kept for them.
+    QWidget *holder = f->findChild<QWidget *>(QStringLiteral("DownloaderChoicesHolder"));
+    QVERIFY(holder);
+    QCOMPARE(choices->parentWidget(), holder);
     QComboBox *quality = qualityChooser(*f);
     QComboBox *cookies = cookiesChooser(*f);
     QVERIFY(quality && cookies);
@@ -312,12 +314,14 @@ void TstDownloadChoices::choosersOnTheSettingsPage()
         QCOMPARE(c->palette().color(QPalette::Text), QColor(224, 224, 224));
     }
 
-    // On the page, clear of every control that was there before.
-    const QRect own = choices->geometry();
-    QVERIFY(f->Picture5->rect().contains(own));
-    for (QObject *o : f->Picture5->children()) {
+    // Inside the section, clear of every other control of it.
+    QVERIFY(holder->rect().contains(choices->geometry()));
+    QWidget *area = holder->parentWidget();
+    const QRect own(choices->mapTo(area, QPoint(0, 0)), choices->size());
+    QVERIFY(area->rect().contains(own));
+    for (QObject *o : area->children()) {
         auto *w = qobject_cast<QWidget *>(o);
-        if (!w || w == choices || w->objectName().startsWith(QLatin1String("Label22")))
+        if (!w || w == holder || w->isHidden())
             continue;
         QVERIFY2(!w->geometry().intersects(own), qPrintable(w->objectName()));
     }

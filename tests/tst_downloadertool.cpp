@@ -18,6 +18,8 @@ private slots:
     void usesApplicationFolderAndPath();
     void installedOrder_data();
     void installedOrder();
+    void ownCopyFirstWithItsOrigin_data();
+    void ownCopyFirstWithItsOrigin();
 };
 
 namespace {
@@ -147,6 +149,55 @@ void TstDownloaderTool::installedOrder()
     QCOMPARE(found, expected.isEmpty() ? QString() : dir.filePath(expected));
     if (found.isEmpty())
         QCOMPARE(DownloaderTool::whyMissing(dir.filePath("app"), path, installed, dir.filePath("home")), why);
+}
+
+void TstDownloaderTool::ownCopyFirstWithItsOrigin_data()
+{
+    // As in installedOrder, with "copy/yt-dlp" for the verified copy in use.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("origin");
+    const int own = int(DownloaderTool::Origin::OwnCopy), sys = int(DownloaderTool::Origin::System),
+              prog = int(DownloaderTool::Origin::ProgramFolder), none = int(DownloaderTool::Origin::None);
+    QTest::newRow("installed: copy beats everything")
+        << QStringList{"copy/yt-dlp", "home/.local/bin/yt-dlp", "bin1/yt-dlp", "app/yt-dlp"} << true << "copy/yt-dlp"
+        << own;
+    QTest::newRow("portable: copy beats the program folder")
+        << QStringList{"copy/yt-dlp", "app/youtube-dl", "bin1/yt-dlp"} << false << "copy/yt-dlp" << own;
+    QTest::newRow("copy that may not be run is passed over")
+        << QStringList{"copy/yt-dlp-", "bin1/yt-dlp"} << true << "bin1/yt-dlp" << sys;
+    QTest::newRow("installed: ~/.local/bin is the user's own")
+        << QStringList{"home/.local/bin/yt-dlp", "bin1/yt-dlp"} << true << "home/.local/bin/yt-dlp" << own;
+    QTest::newRow("installed: PATH is the system's") << QStringList{"bin2/yt-dlp", "app/yt-dlp"} << true
+                                                     << "bin2/yt-dlp" << sys;
+    QTest::newRow("installed: program folder last") << QStringList{"app/youtube-dl"} << true << "app/youtube-dl"
+                                                    << prog;
+    QTest::newRow("portable: program folder first") << QStringList{"app/yt-dlp", "bin1/yt-dlp"} << false
+                                                    << "app/yt-dlp" << prog;
+    QTest::newRow("portable: ~/.local/bin is not looked at")
+        << QStringList{"home/.local/bin/yt-dlp", "bin2/youtube-dl"} << false << "bin2/youtube-dl" << sys;
+    QTest::newRow("nothing") << QStringList{} << true << "" << none;
+}
+
+void TstDownloaderTool::ownCopyFirstWithItsOrigin()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, installed);
+    QFETCH(QString, expected);
+    QFETCH(int, origin);
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    placeAll(dir, files);
+    const QString path = dir.filePath("bin1") + QLatin1Char(':') + dir.filePath("bin2");
+    const DownloaderTool::Found found =
+        DownloaderTool::locate(dir.filePath("copy/yt-dlp"), dir.filePath("app"), path,
+                               installed ? DownloaderTool::Layout::Installed : DownloaderTool::Layout::Portable,
+                               dir.filePath("home"));
+    QCOMPARE(found.path, expected.isEmpty() ? QString() : dir.filePath(expected));
+    QCOMPARE(int(found.origin), origin);
+    QCOMPARE(DownloaderTool::originText(found.origin),
+             QStringList({QString(), "your own copy", "system", "program folder"}).at(origin));
 }
 
 ZOK_TEST_MAIN(TstDownloaderTool)

@@ -123,6 +123,7 @@ private slots:
         const QStringList shipped = QDir(QStringLiteral(ZOK_SOURCE_DIR "/data")).entryList({QStringLiteral("*.dat")});
         for (const QString &name : shipped)
             QTest::addRow("%s", qPrintable(name)) << QStringLiteral("share/zok-video-download/") + name;
+        QTest::newRow("release signing key") << "share/zok-video-download/yt-dlp-public-key.asc";
     }
     void installedFiles()
     {

@@ -152,6 +152,9 @@ void TstKeyboard::actionsAreReadWithRoleAndName_data()
     QTest::newRow("Save Queue") << "Label13(15)" << button << "Save Queue" << true;
     QTest::newRow("history") << "Label13(16)" << button << "Display Download History" << true;
     QTest::newRow("sites") << "Label13(17)" << button << "Display Compatible Sites List" << true;
+    QTest::newRow("Get the newest yt-dlp") << "GetNewestButton" << button << "Get the newest yt-dlp" << true;
+    QTest::newRow("Use the previous version") << "UsePreviousButton" << button << "Use the previous version"
+                                              << true;
     QTest::newRow("open the log") << "Label34" << link << "(Open the Log)" << true;
     QTest::newRow("notice Close") << "Label19" << button << "Close" << true;
     QTest::newRow("PayPalMe") << "Label10(1)" << link << "PayPalMe" << true;
@@ -267,6 +270,15 @@ void TstKeyboard::tabSkipsHiddenAndDisabledControls()
     QVERIFY(chain.contains(f->Check1[QueueingBox]));
     QVERIFY(!chain.contains(f->Label27)); // hidden in the settings view
     QVERIFY(!chain.contains(f->Label19)); // the notice is not shown
+    // The downloader section follows the page's own controls; its Cancel
+    // only while an update runs.
+    QVERIFY(chain.indexOf(named(QStringLiteral("GetNewestButton"))) > chain.indexOf(f->Label13[SaveSettingsButton]));
+    QVERIFY(chain.indexOf(named(QStringLiteral("CookiesChoice")))
+            > chain.indexOf(named(QStringLiteral("QualityChoice"))));
+    QVERIFY(!chain.contains(named(QStringLiteral("CancelUpdateButton"))));
+    // Qt reads a chooser's value as its name on Linux; the caption is its own.
+    QCOMPARE(named(QStringLiteral("QualityChoice"))->accessibleName(), QStringLiteral("Download quality"));
+    QCOMPARE(named(QStringLiteral("CookiesChoice"))->accessibleName(), QStringLiteral("Cookies from browser"));
     // One stop per group of options: the chosen one.
     QVERIFY(chain.contains(f->Option1[SessionLogOption]));
     QVERIFY(!chain.contains(f->Option1[NoLoggingOption]));

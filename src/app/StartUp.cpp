@@ -6,7 +6,11 @@
 #include "app/SettingsStore.h"
 #include "downloader/BrowserProfiles.h"
 #include "downloader/DownloadChoices.h"
+#include "downloader/DownloaderSection.h"
+#include "downloader/ReleaseUpdate.h"
+#include "downloader/ToolVersions.h"
 #include "engine/DownloadController.h"
+#include "engine/DownloaderTool.h"
 #include "engine/DownloadQueue.h"
 #include "engine/PanelDisplay.h"
 #include "engine/PanelFade.h"
@@ -58,6 +62,22 @@ struct StartUpBehaviours
     HistoryViewer *viewer = nullptr;
 };
 
+// The downloader section at the foot of the settings page. It finds the
+// downloader in use the way a download does, and reads the release address
+// from the settings file when an update starts.
+DownloaderSection *attachDownloaderSection(Form1 &f)
+{
+    auto *update = new ReleaseUpdate(&f);
+    auto *reader = new VersionReader(&f);
+    auto locate = [update] {
+        // The address may have been changed in the file since the start.
+        update->setSource(ReleaseSource::read());
+        const DownloaderTool::Found found = DownloaderTool::locate();
+        return DownloaderSection::InUse{found.path, DownloaderTool::originText(found.origin)};
+    };
+    return new DownloaderSection(f.Picture5, locate, update, reader);
+}
+
 // The behaviours that act on the main window, each connected to the events it
 // handles, and every link between two of them. They are children of the
 // window and live as long as it does.
@@ -65,11 +85,11 @@ StartUpBehaviours attachBehaviours(Form1 &f)
 {
     StartUpBehaviours made;
     new DownloaderConfigFile(f);
-    // The quality and cookie choosers, below the configuration file line.
+    // The quality and cookie choosers; they go into the downloader section
+    // once it is made.
     made.choices = new DownloadChoices(
         f.Picture5, BrowserProfiles::find(QDir::homePath(),
                                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
-    made.choices->move(16, 612);
     made.store = new SettingsStore(f, made.choices);
     new SettingsControls(f);
     made.countries = new CountryChooser(f);
@@ -111,6 +131,10 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     new TaskbarPresence(f);
     auto *thumb = new ScrollThumb(f);
     new SupportLinks(f);
+    DownloaderSection *section = attachDownloaderSection(f);
+    made.choices->setParent(section->choicesHolder());
+    made.choices->move(0, 0);
+    made.choices->show();
     // Last: the keyboard reaches what the behaviours above made clickable.
     auto *keys = new KeyboardAccess(f);
     QObject::connect(&f, &Form1::PanelCreated, keys, &KeyboardAccess::attachPanel);

@@ -2,6 +2,7 @@
 
 #include "platform/AppFolder.h"
 #include "platform/DataFolder.h"
+#include "platform/DownloaderCopies.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,10 +48,54 @@ QStringList processNames() { return {OldName, NewName}; }
 
 QString resolve(const QString &appFolder, const QString &pathList, Layout layout, const QString &home)
 {
+    return locate(QString(), appFolder, pathList, layout, home).path;
+}
+
+Found locate(const QString &ownCopy, const QString &appFolder, const QString &pathList, Layout layout,
+             const QString &home)
+{
+    if (!ownCopy.isEmpty()) {
+        const QFileInfo fi(ownCopy);
+        if (fi.isFile() && fi.isExecutable())
+            return {fi.absoluteFilePath(), Origin::OwnCopy};
+    }
+    const QString appPrefix = appFolder.isEmpty() ? QString() : QDir(appFolder).filePath(QStringLiteral("x")).chopped(1);
+    const QString ownPrefix =
+        home.isEmpty() ? QString() : QDir(home + QStringLiteral("/.local/bin")).filePath(QStringLiteral("x")).chopped(1);
     for (const QString &file : candidates(appFolder, pathList, layout, home)) {
         const QFileInfo fi(file);
-        if (fi.isFile() && fi.isExecutable())
-            return fi.absoluteFilePath();
+        if (!fi.isFile() || !fi.isExecutable())
+            continue;
+        // The candidate's own place decides, not the folder it resolves to.
+        Origin origin = Origin::System;
+        if (layout == Layout::Installed && !ownPrefix.isEmpty() && file.startsWith(ownPrefix)
+            && !file.mid(ownPrefix.size()).contains(QLatin1Char('/')))
+            origin = Origin::OwnCopy;
+        else if (!appPrefix.isEmpty() && file.startsWith(appPrefix)
+                 && !file.mid(appPrefix.size()).contains(QLatin1Char('/')))
+            origin = Origin::ProgramFolder;
+        return {fi.absoluteFilePath(), origin};
+    }
+    return {};
+}
+
+Found locate()
+{
+    return locate(platform::DownloaderCopies::currentProgram(), platform::applicationFolder(),
+                  qEnvironmentVariable("PATH"), currentLayout(), QDir::homePath());
+}
+
+QString originText(Origin origin)
+{
+    switch (origin) {
+    case Origin::OwnCopy:
+        return QStringLiteral("your own copy");
+    case Origin::System:
+        return QStringLiteral("system");
+    case Origin::ProgramFolder:
+        return QStringLiteral("program folder");
+    case Origin::None:
+        break;
     }
     return QString();
 }
@@ -70,7 +115,7 @@ int whyMissing()
 
 QString resolve()
 {
-    return resolve(platform::applicationFolder(), qEnvironmentVariable("PATH"), currentLayout(), QDir::homePath());
+    return locate().path;
 }
 
 } // namespace DownloaderTool

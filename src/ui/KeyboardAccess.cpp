@@ -76,6 +76,13 @@ const FocusRow kFocusOrder[] = {
     {"Label34", Area::Settings, Kind::Link},
     {"Label13(17)", Area::Settings, Kind::Button},
     {"Label13(2)", Area::Settings, Kind::Button},
+    // the downloader section at the foot of the page
+    {"GetNewestButton", Area::Settings, Kind::Button},
+    {"NightlyBox", Area::Settings, Kind::Control},
+    {"UsePreviousButton", Area::Settings, Kind::Button},
+    {"CancelUpdateButton", Area::Settings, Kind::Button},
+    {"QualityChoice", Area::Settings, Kind::Control, "Download quality"},
+    {"CookiesChoice", Area::Settings, Kind::Control, "Cookies from browser"},
     // the saved notice, while it is shown
     {"Label19", Area::Settings, Kind::Button},
     // side panel and support links

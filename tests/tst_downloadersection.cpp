@@ -1,0 +1,288 @@
+// The "Downloader" section of the settings page: what it shows of the
+// downloader in use and its helpers, and its buttons.
+#include "app/StartUp.h"
+#include "downloader/DownloaderSection.h"
+#include "downloader/ReleaseUpdate.h"
+#include "downloader/ToolVersions.h"
+#include "platform/DownloaderCopies.h"
+#include "support/ReleaseServer.h"
+#include "support/TestEnv.h"
+#include "ui/Form1.h"
+#include "ui/controls/Geometry.h"
+#include "ui/controls/Label.h"
+#include "ui/controls/Widgets.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstDownloaderSection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void showsWhatIsInUse_data();
+    void showsWhatIsInUse();
+    void failedUpdateIsToldAndNothingChanges();
+    void cancelDuringTransfer();
+    void usePreviousFromTheSection();
+    void placedOnTheSettingsPage();
+    void readsOnlyOnceInView();
+};
+
+namespace {
+void writeScript(const QString &path, const QByteArray &body)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n" + body + "\n");
+    f.close();
+    QVERIFY(f.setPermissions(f.permissions() | QFile::ExeOwner));
+}
+
+ctl::Label *labelOf(QObject *root, const char *name)
+{
+    return root->findChild<ctl::Label *>(QLatin1String(name));
+}
+
+struct Fixture
+{
+    QTemporaryDir bin;
+    // The page and the area it is seen through, tall enough for the section.
+    QWidget viewport;
+    QWidget *page = new QWidget(&viewport);
+    ReleaseUpdate *update = new ReleaseUpdate(page);
+    VersionReader *reader = new VersionReader(page);
+    DownloaderSection::InUse inUse;
+    DownloaderSection::Locator locate; // when set, asked instead of inUse
+    DownloaderSection *section = nullptr;
+
+    Fixture()
+    {
+        viewport.resize(865, 900);
+        page->setGeometry(0, 0, 865, 600);
+        reader->setSearchPath(bin.path());
+        reader->setTimeLimit(2000);
+        update->setCopiesFolder(bin.filePath(QStringLiteral("copies")));
+        section = new DownloaderSection(page, [this] { return locate ? locate() : inUse; }, update, reader);
+    }
+    bool showAndWait()
+    {
+        QSignalSpy refreshed(section, &DownloaderSection::Refreshed);
+        viewport.show();
+        return refreshed.wait(10000);
+    }
+};
+} // namespace
+
+void TstDownloaderSection::showsWhatIsInUse_data()
+{
+    QTest::addColumn<QByteArray>("ytdlp"); // empty: none found
+    QTest::addColumn<QString>("origin");
+    QTest::addColumn<QByteArray>("ffmpeg"); // empty: none
+    QTest::addColumn<QByteArray>("node");
+    QTest::addColumn<QString>("inUseLine");
+    QTest::addColumn<QString>("ffmpegLine");
+    QTest::addColumn<QString>("runtimeLine");
+    QTest::newRow("debian's old one, everything there")
+        << QByteArray("echo 2023.03.04") << "system" << QByteArray("echo 'ffmpeg version 5.1.8 Copyright'")
+        << QByteArray("echo v22.3.0") << "yt-dlp 2023.03.04 - system"
+        << "ffmpeg 5.1.8: found (merges video and audio)."
+        << "JavaScript runtime: node 22.3.0 (full support of YouTube).";
+    QTest::newRow("own copy, old node, no ffmpeg")
+        << QByteArray("echo 2026.08.19") << "your own copy" << QByteArray() << QByteArray("echo v18.19.0")
+        << "yt-dlp 2026.08.19 - your own copy"
+        << "ffmpeg: not found. Install it (sudo apt-get install ffmpeg) to merge separate video and audio into one "
+           "file."
+        << "JavaScript runtime: node 18.19.0 is too old. Install deno 2.3, node 22, bun 1.2.11 or QuickJS "
+           "2023-12-09 or newer for full support of YouTube.";
+    QTest::newRow("one that does not run") << QByteArray("exit 2") << "program folder" << QByteArray()
+                                           << QByteArray()
+                                           << "yt-dlp (version unknown: it did not run) - program folder"
+                                           << "ffmpeg: not found. Install it (sudo apt-get install ffmpeg) to merge "
+                                              "separate video and audio into one file."
+                                           << "JavaScript runtime: none found. Install deno 2.3, node 22, bun "
+                                              "1.2.11 or QuickJS 2023-12-09 or newer for full support of YouTube.";
+    QTest::newRow("none found") << QByteArray() << "" << QByteArray() << QByteArray()
+                                << "yt-dlp: none found. Click \"Get the newest yt-dlp\" or install it (sudo apt-get "
+                                   "install yt-dlp)."
+                                << "ffmpeg: not found. Install it (sudo apt-get install ffmpeg) to merge separate "
+                                   "video and audio into one file."
+                                << "JavaScript runtime: none found. Install deno 2.3, node 22, bun 1.2.11 or "
+                                   "QuickJS 2023-12-09 or newer for full support of YouTube.";
+}
+
+void TstDownloaderSection::showsWhatIsInUse()
+{
+    QFETCH(QByteArray, ytdlp);
+    QFETCH(QString, origin);
+    QFETCH(QByteArray, ffmpeg);
+    QFETCH(QByteArray, node);
+    QFETCH(QString, inUseLine);
+    QFETCH(QString, ffmpegLine);
+    QFETCH(QString, runtimeLine);
+    Fixture fx;
+    if (!ytdlp.isEmpty()) {
+        writeScript(fx.bin.filePath(QStringLiteral("yt-dlp")), ytdlp);
+        fx.inUse = {fx.bin.filePath(QStringLiteral("yt-dlp")), origin};
+    }
+    if (!ffmpeg.isEmpty())
+        writeScript(fx.bin.filePath(QStringLiteral("ffmpeg")), ffmpeg);
+    if (!node.isEmpty())
+        writeScript(fx.bin.filePath(QStringLiteral("node")), node);
+    QVERIFY(fx.showAndWait());
+    QCOMPARE(labelOf(fx.section->area(), "DownloaderInUse")->caption(), inUseLine);
+    QCOMPARE(labelOf(fx.section->area(), "DownloaderPath")->caption(), fx.inUse.path);
+    QCOMPARE(labelOf(fx.section->area(), "FfmpegLine")->caption(), ffmpegLine);
+    QCOMPARE(labelOf(fx.section->area(), "RuntimeLine")->caption(), runtimeLine);
+    // Nothing to go back to yet; no transfer shown.
+    QVERIFY(!labelOf(fx.section->area(), "UsePreviousButton")->isEnabled());
+    QVERIFY(labelOf(fx.section->area(), "GetNewestButton")->isEnabled());
+    QVERIFY(fx.section->area()->findChild<ctl::ProgressBar *>(QStringLiteral("UpdateProgress"))->isHidden());
+}
+
+void TstDownloaderSection::failedUpdateIsToldAndNothingChanges()
+{
+    ReleaseServer server;
+    QVERIFY(server.start()); // serves nothing: the list is missing
+    Fixture fx;
+    writeScript(fx.bin.filePath(QStringLiteral("yt-dlp")), "echo 2023.03.04");
+    fx.inUse = {fx.bin.filePath(QStringLiteral("yt-dlp")), QStringLiteral("system")};
+    fx.update->setSource({server.address(), server.address(), QString()});
+    QVERIFY(fx.showAndWait());
+    QSignalSpy done(fx.update, &ReleaseUpdate::Finished);
+    QTest::mouseClick(labelOf(fx.section->area(), "GetNewestButton"), Qt::LeftButton, {}, QPoint(3, 3));
+    QVERIFY(fx.update->isRunning());
+    QVERIFY(fx.section->area()->findChild<ctl::ProgressBar *>(QStringLiteral("UpdateProgress"))->isVisible());
+    QVERIFY(labelOf(fx.section->area(), "CancelUpdateButton")->isVisible());
+    QVERIFY(!labelOf(fx.section->area(), "GetNewestButton")->isEnabled());
+    QVERIFY(done.wait(10000));
+    QCOMPARE(labelOf(fx.section->area(), "UpdateStatus")->caption(),
+             QStringLiteral("The release server answered with error 404 for SHA2-256SUMS, so the yt-dlp in use stays."));
+    QCOMPARE(labelOf(fx.section->area(), "DownloaderInUse")->caption(), QStringLiteral("yt-dlp 2023.03.04 - system"));
+    QVERIFY(fx.section->area()->findChild<ctl::ProgressBar *>(QStringLiteral("UpdateProgress"))->isHidden());
+    QVERIFY(labelOf(fx.section->area(), "GetNewestButton")->isEnabled());
+}
+
+void TstDownloaderSection::cancelDuringTransfer()
+{
+    ReleaseServer server;
+    QVERIFY(server.start());
+    server.setFile(ReleaseUpdate::kSumsFile, "x", ReleaseServer::Fault::Silent);
+    Fixture fx;
+    fx.update->setSource({server.address(), server.address(), QString()});
+    QVERIFY(fx.showAndWait());
+    QSignalSpy done(fx.update, &ReleaseUpdate::Finished);
+    QTest::mouseClick(labelOf(fx.section->area(), "GetNewestButton"), Qt::LeftButton, {}, QPoint(3, 3));
+    QTRY_COMPARE(server.requested.size(), 1);
+    QTest::mouseClick(labelOf(fx.section->area(), "CancelUpdateButton"), Qt::LeftButton, {}, QPoint(3, 3));
+    QTRY_COMPARE(done.size(), 1);
+    QCOMPARE(labelOf(fx.section->area(), "UpdateStatus")->caption(),
+             QStringLiteral("The update was cancelled, so the yt-dlp in use stays."));
+    QVERIFY(!fx.update->isRunning());
+}
+
+void TstDownloaderSection::usePreviousFromTheSection()
+{
+    Fixture fx;
+    // Two copies as an earlier update leaves them.
+    const QString copies = fx.update->copiesFolder();
+    for (const char *name : {"aaaa", "bbbb"}) {
+        QVERIFY(QDir().mkpath(copies + QLatin1Char('/') + QLatin1String(name)));
+        writeScript(platform::DownloaderCopies::programOf(copies, QLatin1String(name)),
+                    QByteArray("echo 2099.01.") + (name[0] == 'a' ? "01" : "02"));
+    }
+    QVERIFY(platform::DownloaderCopies::write(copies, {QStringLiteral("bbbb"), QStringLiteral("aaaa"), true}));
+    // The section asks the same lookup a download does: here, the copy in use.
+    fx.locate = [&] {
+        return DownloaderSection::InUse{platform::DownloaderCopies::currentProgram(copies),
+                                        QStringLiteral("your own copy")};
+    };
+    QVERIFY(fx.showAndWait());
+    QCOMPARE(labelOf(fx.section->area(), "DownloaderInUse")->caption(), QStringLiteral("yt-dlp 2099.01.02 - your own copy"));
+    ctl::Label *previous = labelOf(fx.section->area(), "UsePreviousButton");
+    QVERIFY(previous->isEnabled());
+    QSignalSpy refreshed(fx.section, &DownloaderSection::Refreshed);
+    QTest::mouseClick(previous, Qt::LeftButton, {}, QPoint(3, 3));
+    QVERIFY(refreshed.wait(10000));
+    QCOMPARE(labelOf(fx.section->area(), "UpdateStatus")->caption(),
+             QStringLiteral("The previous yt-dlp is in use again; the next download uses it."));
+    QCOMPARE(labelOf(fx.section->area(), "DownloaderInUse")->caption(), QStringLiteral("yt-dlp 2099.01.01 - your own copy"));
+}
+
+void TstDownloaderSection::placedOnTheSettingsPage()
+{
+    std::unique_ptr<Form1> f(StartUp::Main());
+    auto *section = f->Picture5->findChild<DownloaderSection *>();
+    QVERIFY(section);
+    QWidget *area = section->area();
+    QCOMPARE(area->objectName(), QStringLiteral("DownloaderSection"));
+    // Beside the page, hidden with it.
+    QCOMPARE(area->parentWidget(), f->Picture5->parentWidget());
+    QVERIFY(area->isHidden());
+    QTest::mouseClick(f->Label9[1], Qt::LeftButton, {}, QPoint(3, 3));
+    QVERIFY(area->isVisible());
+    // Below everything on the page, and following it.
+    const QWidget *config = f->Label13[12];
+    QVERIFY(config->geometry().bottom() < DownloaderSection::kTop);
+    QCOMPARE(area->y(), f->Picture5->y() + DownloaderSection::kTop);
+    ctl::setTop(f->Picture5, -300);
+    QCOMPARE(area->pos(), QPoint(f->Picture5->x(), f->Picture5->y() + DownloaderSection::kTop));
+    // In front of the page where the two meet.
+    const QWidget *content = f->Picture5->parentWidget();
+    QCOMPARE(content->childAt(area->geometry().center()) == area || area->isAncestorOf(content->childAt(area->geometry().center())),
+             true);
+    // Dragging on the section drags the page.
+    const int top = f->Picture5->y();
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(300, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 45), area->mapToGlobal(QPointF(300, 45)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &move);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(300, 45));
+    QCOMPARE(f->Picture5->y(), top + 40);
+    QCOMPARE(area->y(), f->Picture5->y() + DownloaderSection::kTop);
+    // The place of the quality and cookie choices, holding them.
+    QWidget *holder = area->findChild<QWidget *>(QStringLiteral("DownloaderChoicesHolder"));
+    QVERIFY(holder);
+    QCOMPARE(holder->size(), QSize(360, 60));
+    QVERIFY(holder->findChild<QWidget *>(QStringLiteral("QualityChoice")));
+    QVERIFY(holder->findChild<QWidget *>(QStringLiteral("CookiesChoice")));
+    // Back to the downloads: gone with the page.
+    QTest::mouseClick(f->Label9[0], Qt::LeftButton, {}, QPoint(3, 3));
+    QVERIFY(area->isHidden());
+}
+
+void TstDownloaderSection::readsOnlyOnceInView()
+{
+    std::unique_ptr<Form1> f(StartUp::Main());
+    auto *section = f->Picture5->findChild<DownloaderSection *>();
+    QVERIFY(section);
+    QSignalSpy refreshed(section, &DownloaderSection::Refreshed);
+    ctl::Label *inUse = labelOf(section->area(), "DownloaderInUse");
+    // The settings page at its resting place: the section is below the view.
+    QTest::mouseClick(f->Label9[1], Qt::LeftButton, {}, QPoint(3, 3));
+    QVERIFY(f->Picture5->isVisible());
+    QVERIFY(section->area()->isVisible());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(refreshed.isEmpty());
+    QCOMPARE(inUse->caption(), QString());
+    // Dragged up until the section shows: read once.
+    ctl::setTop(f->Picture5, -DownloaderSection::kTop);
+    QVERIFY(refreshed.wait(15000));
+    QVERIFY(!inUse->caption().isEmpty());
+    ctl::setTop(f->Picture5, -DownloaderSection::kTop - 10);
+    QCoreApplication::processEvents();
+    QCOMPARE(refreshed.size(), 1);
+    // Shown again: read again.
+    QTest::mouseClick(f->Label9[0], Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(f->Label9[1], Qt::LeftButton, {}, QPoint(3, 3));
+    ctl::setTop(f->Picture5, -DownloaderSection::kTop);
+    QVERIFY(refreshed.wait(15000));
+    QCOMPARE(refreshed.size(), 2);
+}
+
+ZOK_TEST_MAIN(TstDownloaderSection)
+#include "tst_downloadersection.moc"
