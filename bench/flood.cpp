@@ -170,7 +170,6 @@ double interpreterOnly(const QByteArray &output)
     return s;
 }
 
-
 QString placeFake(const QTemporaryDir &dir, const QByteArray &script)
 {
     const QString program = QDir(dir.path()).filePath("yt-dlp");
@@ -193,9 +192,10 @@ void result(const char *name, double value, const char *unit, const char *goal =
 int endless(double mib)
 {
     QTemporaryDir dir;
-    const QString program = placeFake(dir, "out [download] Destination: /v/\nstream " + QByteArray::number(mib) +
-                                               " Xy\\xc3\nout .mp4\\n\nout \\r[download] 100% of 1.00MiB in 00:01\\n\n"
-                                               "exit 0\n");
+    const QString program = placeFake(
+        dir, "out [download] Destination: /v/\nstream " + QByteArray::number(mib)
+                 + " Xy\\xc3\nout .mp4\\n\nout \\r[download] 100% of 1.00MiB in 00:01\\n\n"
+                   "exit 0\n");
     if (program.isEmpty())
         return 1;
     std::printf("endless line of %.0f MiB through DOSOutputs + OutputInterpreter + widgets\n", mib);
@@ -245,8 +245,8 @@ int main(int argc, char *argv[])
                     "application CPU %.3f s (%.1f MB per CPU second); 10 ms timer: %d ticks, "
                     "worst lateness %.1f ms\n",
                     i + 1, r.bytes / 1e6, r.seconds, mbps, r.bytes / 1048576.0 / r.seconds,
-                    static_cast<long long>(r.chunks), static_cast<long long>(r.widgetUpdates), r.cpuSeconds, r.bytes / 1e6 / r.cpuSeconds, r.ticks,
-                    r.worstLatenessMs);
+                    static_cast<long long>(r.chunks), static_cast<long long>(r.widgetUpdates), r.cpuSeconds,
+                    r.bytes / 1e6 / r.cpuSeconds, r.ticks, r.worstLatenessMs);
     }
 
     // Where the time goes: the same output through the interpreter alone.

@@ -30,8 +30,9 @@ qint64 alone(const QString &url, const QString &folder)
     p.setWorkingDirectory(folder);
     QElapsedTimer t;
     t.start();
-    p.start(QStringLiteral("yt-dlp"), {QStringLiteral("--retries"), QStringLiteral("0"), QStringLiteral("-o"),
-                                       folder + QStringLiteral("/alone-%(title)s.%(ext)s"), QStringLiteral("--"), url});
+    p.start(QStringLiteral("yt-dlp"),
+            {QStringLiteral("--retries"), QStringLiteral("0"), QStringLiteral("-o"),
+             folder + QStringLiteral("/alone-%(title)s.%(ext)s"), QStringLiteral("--"), url});
     QEventLoop loop;
     QObject::connect(&p, &QProcess::readyRead, &p, [&] { p.readAll(); });
     QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
@@ -88,8 +89,9 @@ int main(int argc, char *argv[])
     }
     std::printf("%lld MB, %d rounds: alone %.0f ms, application %.0f ms, ratio %.3f\n", (long long)mb, rounds,
                 double(sumAlone) / rounds, double(sumApp) / rounds, double(sumApp) / double(sumAlone));
-    std::printf("RESULT\t%lld MB download through the application (mean of %d; reference: yt-dlp alone)\t%.0f\tms\t%.0f\t"
-                "<= 1.02x reference\n",
-                (long long)mb, rounds, double(sumApp) / rounds, double(sumAlone) / rounds);
+    std::printf(
+        "RESULT\t%lld MB download through the application (mean of %d; reference: yt-dlp alone)\t%.0f\tms\t%.0f\t"
+        "<= 1.02x reference\n",
+        (long long)mb, rounds, double(sumApp) / rounds, double(sumAlone) / rounds);
     return 0;
 }

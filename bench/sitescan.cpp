@@ -145,19 +145,20 @@ int main(int argc, char *argv[])
         form->Unload();
         QTest::qWait(50);
     }
-    std::printf("platform %s, %d entries, %d rounds\n", qPrintable(QGuiApplication::platformName()),
-                entries, rounds);
-    std::printf("read, fill and show: median %.1f ms, max %.1f ms; CPU median %.1f ms\n",
-                median(loads), *std::max_element(loads.begin(), loads.end()), median(loadCpu));
+    std::printf("platform %s, %d entries, %d rounds\n", qPrintable(QGuiApplication::platformName()), entries,
+                rounds);
+    std::printf("read, fill and show: median %.1f ms, max %.1f ms; CPU median %.1f ms\n", median(loads),
+                *std::max_element(loads.begin(), loads.end()), median(loadCpu));
     std::printf("open window until painted: median %.1f ms, max %.1f ms (goal < 100 ms)\n", median(opens),
                 *std::max_element(opens.begin(), opens.end()));
-    std::printf("full scan: median %.0f ms, max %.0f ms (goal <= 5000 ms); CPU median %.0f ms\n",
-                median(scans), *std::max_element(scans.begin(), scans.end()), median(scanCpu));
+    std::printf("full scan: median %.0f ms, max %.0f ms (goal <= 5000 ms); CPU median %.0f ms\n", median(scans),
+                *std::max_element(scans.begin(), scans.end()), median(scanCpu));
     std::printf("typing \"%s\", a key every %d ms: settled %.0f ms after the last key (median), max %.0f ms "
                 "(goal <= 1000 ms)\n",
-                qPrintable(kTyped), kKeyPaceMs, median(settles), *std::max_element(settles.begin(), settles.end()));
-    std::printf("RESULT\tsites window: open until painted, %d entries (median of %d)\t%.1f\tms\t\t< 100\n", entries,
-                rounds, median(opens));
+                qPrintable(kTyped), kKeyPaceMs, median(settles),
+                *std::max_element(settles.begin(), settles.end()));
+    std::printf("RESULT\tsites window: open until painted, %d entries (median of %d)\t%.1f\tms\t\t< 100\n",
+                entries, rounds, median(opens));
     std::printf("RESULT\tsites window: whole-name search over every entry (median of %d)\t%.0f\tms\t\t<= 5000\n",
                 rounds, median(scans));
     std::printf("RESULT\tsites window: selection settled after typing \"%s\", a key every %d ms, %d entries "

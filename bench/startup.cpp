@@ -59,7 +59,7 @@ void sleepMs(double ms)
     }
 }
 
-template<typename T>
+template <typename T>
 T median(std::vector<T> v)
 {
     std::sort(v.begin(), v.end());
@@ -100,8 +100,8 @@ public:
             return false;
         }
         const char name[] = "_NET_WM_PID";
-        xcb_intern_atom_reply_t *atom =
-            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, sizeof name - 1, name), nullptr);
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, sizeof name - 1, name),
+                                                              nullptr);
         if (!atom)
             return false;
         m_pidAtom = atom->atom;
@@ -147,8 +147,8 @@ public:
 
     bool viewable(xcb_window_t w)
     {
-        xcb_get_window_attributes_reply_t *r =
-            xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, w), nullptr);
+        xcb_get_window_attributes_reply_t *r = xcb_get_window_attributes_reply(
+            m_c, xcb_get_window_attributes(m_c, w), nullptr);
         const bool yes = r && r->map_state == XCB_MAP_STATE_VIEWABLE;
         std::free(r);
         return yes;
@@ -197,8 +197,9 @@ bool makeWorld(World &w, const QString &base, const QString &name, const QString
     const QString root = base + QLatin1Char('/') + name;
     const QString app = root + QStringLiteral("/app");
     w.home = root + QStringLiteral("/home");
-    for (const QString &dir : {app, w.home, w.home + QStringLiteral("/.config"), w.home + QStringLiteral("/.local/share"),
-                               w.home + QStringLiteral("/.cache"), root + QStringLiteral("/runtime")})
+    for (const QString &dir :
+         {app, w.home, w.home + QStringLiteral("/.config"), w.home + QStringLiteral("/.local/share"),
+          w.home + QStringLiteral("/.cache"), root + QStringLiteral("/runtime")})
         if (!QDir().mkpath(dir))
             return false;
     ::chmod(QFile::encodeName(root + QStringLiteral("/runtime")).constData(), 0700);
@@ -373,8 +374,8 @@ int main(int argc, char *argv[])
     }
     QTemporaryDir base;
     World app, reference;
-    if (!base.isValid() || !makeWorld(app, base.path(), QStringLiteral("application"), program, true) ||
-        !makeWorld(reference, base.path(), QStringLiteral("reference"), QStringLiteral(ZOK_REFERENCE), false))
+    if (!base.isValid() || !makeWorld(app, base.path(), QStringLiteral("application"), program, true)
+        || !makeWorld(reference, base.path(), QStringLiteral("reference"), QStringLiteral(ZOK_REFERENCE), false))
         return 1;
 
     std::vector<double> latency;
@@ -406,7 +407,8 @@ int main(int argc, char *argv[])
                 refMsMedian, ms / refMsMedian);
     std::printf("median resident memory: application %.1f MiB, reference %.1f MiB, ratio %.2f (goal <= 1.3)\n",
                 mib, refMib, mib / refMib);
-    std::printf("RESULT\tstart-up time (median of %d)\t%.1f\tms\t%.1f\t<= 1.2x reference\n", runs, ms, refMsMedian);
+    std::printf("RESULT\tstart-up time (median of %d)\t%.1f\tms\t%.1f\t<= 1.2x reference\n", runs, ms,
+                refMsMedian);
     std::printf("RESULT\tresident memory 3 s after start-up (median of %d)\t%.1f\tMiB\t%.1f\t<= 1.3x reference\n",
                 runs, mib, refMib);
     std::printf("RESULT\tstart-up watcher resolution (map request to notice)\t%.3f\tms\n", median(latency));

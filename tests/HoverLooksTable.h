@@ -50,8 +50,7 @@ struct Look
 
 inline bool bold(const QWidget *w) { return w->font().bold(); }
 
-inline const QStringList kAreas = {"header", "content area", "side panel", "downloads list",
-                            "support panel"};
+inline const QStringList kAreas = {"header", "content area", "side panel", "downloads list", "support panel"};
 
 inline const std::vector<Surface> &surfaces()
 {
@@ -79,16 +78,13 @@ inline Look settingsButton(int i)
 {
     QStringList resetBy = {"settings page", "settings label"};
     if (i == 14 || i == 15 || i == 17)
-        resetBy << "card 1" << "card 3";
+        resetBy << "card 1"
+                << "card 3";
     return {QStringLiteral("settings button %1").arg(i),
             Place{[i](Form1 &f) { return f.Label13[i]; }, Place::Page},
             nullptr,
-            [i](Form1 &f) {
-                return f.Label13[i]->foreColor() == kAreaBack && f.Label13[i]->backColor() == kText;
-            },
-            [i](Form1 &f) {
-                return f.Label13[i]->foreColor() == kText && f.Label13[i]->backColor() == kAreaBack;
-            },
+            [i](Form1 &f) { return f.Label13[i]->foreColor() == kAreaBack && f.Label13[i]->backColor() == kText; },
+            [i](Form1 &f) { return f.Label13[i]->foreColor() == kText && f.Label13[i]->backColor() == kAreaBack; },
             resetBy};
 }
 
@@ -114,11 +110,9 @@ inline const std::vector<Look> &looks()
                         && !bold(f.Label12[1]);
              },
              areas},
-            {"close button text", std::nullopt,
-             [](Form1 &f) { f.Label12[0]->setForeColor(kHot); },
+            {"close button text", std::nullopt, [](Form1 &f) { f.Label12[0]->setForeColor(kHot); },
              [](Form1 &f) { return f.Label12[0]->foreColor() == kHot; },
-             [](Form1 &f) { return f.Label12[0]->foreColor() == kText; },
-             areas + QStringList{"clock"}},
+             [](Form1 &f) { return f.Label12[0]->foreColor() == kText; }, areas + QStringList{"clock"}},
             {"Close All Downloads", std::nullopt,
              [](Form1 &f) {
                  f.Label9[2]->setForeColor(kHot);
@@ -127,22 +121,20 @@ inline const std::vector<Look> &looks()
                  f.Label9[2]->setFont(font);
              },
              [](Form1 &f) { return f.Label9[2]->foreColor() == kHot && bold(f.Label9[2]); },
-             [](Form1 &f) { return f.Label9[2]->foreColor() == kText && !bold(f.Label9[2]); },
-             areas},
+             [](Form1 &f) { return f.Label9[2]->foreColor() == kText && !bold(f.Label9[2]); }, areas},
             {"large letter", Place{[](Form1 &f) { return f.Label8[2]; }}, nullptr,
              [](Form1 &f) { return f.Label8[5]->isUnderlined() && f.Label8[5]->foreColor() == kHot; },
-             [](Form1 &f) {
-                 return !f.Label8[5]->isUnderlined() && f.Label8[5]->foreColor() == kText;
-             },
+             [](Form1 &f) { return !f.Label8[5]->isUnderlined() && f.Label8[5]->foreColor() == kText; },
              areas + QStringList{"logo title", "logo word"}},
             {"scroll thumb", std::nullopt, [](Form1 &f) { f.Label7->setBackColor(kDim); },
              [](Form1 &f) { return f.Label7->backColor() == kDim; },
-             [](Form1 &f) { return f.Label7->backColor() == kPanelBack; },
-             areas + QStringList{"download panel"}},
-            {"panel frame", Place{[](Form1 &f) { return f.Picture2[1]; }, Place::Downloads},
-             nullptr, [](Form1 &f) { return f.Shape1->isVisible(); },
-             [](Form1 &f) { return !f.Shape1->isVisible(); }, areas},
-            {"cancel label", std::nullopt, [](Form1 &f) { f.Label6[1]->setBackColor(kGrey); },
+             [](Form1 &f) { return f.Label7->backColor() == kPanelBack; }, areas + QStringList{"download panel"}},
+            {"panel frame", Place{[](Form1 &f) { return f.Picture2[1]; }, Place::Downloads}, nullptr,
+             [](Form1 &f) { return f.Shape1->isVisible(); }, [](Form1 &f) { return !f.Shape1->isVisible(); },
+             areas},
+            {"cancel label",
+             std::nullopt,
+             [](Form1 &f) { f.Label6[1]->setBackColor(kGrey); },
              [](Form1 &f) { return f.Label6[1]->backColor() == kGrey; },
              [](Form1 &f) { return f.Label6[1]->backColor() == kPanelBack; },
              {"download panel"}},
@@ -158,58 +150,59 @@ inline const std::vector<Look> &looks()
                  f.Label11[4]->setUnderline(true);
                  f.Label11[4]->setForeColor(kLinkBlue);
              },
-             [](Form1 &f) {
-                 return f.Label11[4]->isUnderlined() && f.Label11[4]->foreColor() == kLinkBlue;
-             },
-             [](Form1 &f) {
-                 return !f.Label11[4]->isUnderlined() && f.Label11[4]->foreColor() == kText;
-             },
-             areas},
+             [](Form1 &f) { return f.Label11[4]->isUnderlined() && f.Label11[4]->foreColor() == kLinkBlue; },
+             [](Form1 &f) { return !f.Label11[4]->isUnderlined() && f.Label11[4]->foreColor() == kText; }, areas},
             {"source lists", std::nullopt,
              [](Form1 &f) {
                  ctl::setColors(f.ListView1[0], kTint, kText);
                  ctl::setColors(f.ListView1[1], kTint, kText);
              },
              [](Form1 &f) {
-                 return ctl::backColorOf(f.ListView1[0]) == kTint
-                        && ctl::backColorOf(f.ListView1[1]) == kTint;
+                 return ctl::backColorOf(f.ListView1[0]) == kTint && ctl::backColorOf(f.ListView1[1]) == kTint;
              },
              [](Form1 &f) {
                  return ctl::backColorOf(f.ListView1[0]) == kPanelBack
                         && ctl::backColorOf(f.ListView1[1]) == kPanelBack;
              },
              areas + QStringList{"settings page"}},
-            {"card", Place{[](Form1 &f) { return f.Label22[1]; }, Place::Page}, nullptr,
+            {"card",
+             Place{[](Form1 &f) { return f.Label22[1]; }, Place::Page},
+             nullptr,
              [](Form1 &f) { return f.Label22[1]->backColor() == kPanelBack; },
              [](Form1 &f) { return f.Label22[1]->backColor() == kAreaBack; },
              {"settings page", "card 3"}},
-            {"queue list", std::nullopt, [](Form1 &f) { ctl::setColors(f.List4, kTint, kText); },
+            {"queue list",
+             std::nullopt,
+             [](Form1 &f) { ctl::setColors(f.List4, kTint, kText); },
              [](Form1 &f) { return ctl::backColorOf(f.List4) == kTint; },
              [](Form1 &f) { return ctl::backColorOf(f.List4) == kPanelBack; },
              {"settings page", "card 1", "card 3"}},
-            {"country chooser", Place{[](Form1 &f) { return f.Label22[2]; }, Place::Page},
-             nullptr, [](Form1 &f) { return ctl::backColorOf(f.Combo1) == kTint; },
+            {"country chooser",
+             Place{[](Form1 &f) { return f.Label22[2]; }, Place::Page},
+             nullptr,
+             [](Form1 &f) { return ctl::backColorOf(f.Combo1) == kTint; },
              [](Form1 &f) { return ctl::backColorOf(f.Combo1) == kGrey; },
              {"settings page", "card 1", "card 3"}},
-            {"drop-button cover", Place{[](Form1 &f) { return f.Label22[2]; }, Place::Page},
-             nullptr, [](Form1 &f) { return f.Picture11->isHidden(); },
+            {"drop-button cover",
+             Place{[](Form1 &f) { return f.Label22[2]; }, Place::Page},
+             nullptr,
+             [](Form1 &f) { return f.Picture11->isHidden(); },
              [](Form1 &f) { return !f.Picture11->isHidden(); },
              {"settings page", "card 1", "card 3"}},
-            {"queue help", Place{[](Form1 &f) { return f.Label22[5]; }, Place::Page}, nullptr,
+            {"queue help",
+             Place{[](Form1 &f) { return f.Label22[5]; }, Place::Page},
+             nullptr,
              [](Form1 &f) { return !f.Label26->isHidden() && f.Label26->foreColor() == kText; },
              [](Form1 &f) { return f.Label26->isHidden(); },
              {"settings page", "card 1", "card 3"}},
-            {"notice Close label", std::nullopt,
+            {"notice Close label",
+             std::nullopt,
              [](Form1 &f) {
                  f.Label19->setForeColor(kAreaBack);
                  f.Label19->setBackColor(kText);
              },
-             [](Form1 &f) {
-                 return f.Label19->foreColor() == kAreaBack && f.Label19->backColor() == kText;
-             },
-             [](Form1 &f) {
-                 return f.Label19->foreColor() == kText && f.Label19->backColor() == kPanelBack;
-             },
+             [](Form1 &f) { return f.Label19->foreColor() == kAreaBack && f.Label19->backColor() == kText; },
+             [](Form1 &f) { return f.Label19->foreColor() == kText && f.Label19->backColor() == kPanelBack; },
              {"settings page"}},
         };
         for (int i : {2, 3, 4, 14, 15, 16, 17})

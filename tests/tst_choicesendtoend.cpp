@@ -40,12 +40,13 @@ using FormPtr = std::unique_ptr<Form1>;
 QStringList streamsOf(const QString &file)
 {
     QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream=codec_type,height", "-of",
-                                           "csv=p=0", file});
+    probe.start(QStringLiteral("ffprobe"),
+                {"-v", "error", "-show_entries", "stream=codec_type,height", "-of", "csv=p=0", file});
     if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
         return {QStringLiteral("ffprobe failed: ") + QString::fromLocal8Bit(probe.readAllStandardError())};
     QStringList kinds;
-    for (QString line : QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (QString line :
+         QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         line = line.trimmed();
         if (line.endsWith(QLatin1Char(',')))
             line.chop(1);
@@ -74,9 +75,10 @@ void TstChoicesEndToEnd::realDownloadOfEachQuality_data()
     QTest::addColumn<QStringList>("streams");
     for (const bool release : {false, true}) {
         const char *who = release ? "release" : "system";
-        QTest::addRow("%s: audio only", who) << release << "Audio only" << "manifest.m4a" << QStringList{"audio"};
-        QTest::addRow("%s: at most 720p", who)
-            << release << "At most 720p" << "manifest.mp4" << QStringList{"audio", "video 480"};
+        QTest::addRow("%s: audio only", who) << release << "Audio only"
+                                             << "manifest.m4a" << QStringList{"audio"};
+        QTest::addRow("%s: at most 720p", who) << release << "At most 720p"
+                                               << "manifest.mp4" << QStringList{"audio", "video 480"};
     }
 }
 
@@ -110,12 +112,39 @@ void TstChoicesEndToEnd::realDownloadOfEachQuality()
         QVERIFY(QDir().mkpath(stream));
         QProcess ffmpeg;
         ffmpeg.setWorkingDirectory(stream);
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=5:duration=1", "-f",
-                      "lavfi", "-i", "sine=frequency=440:duration=1", "-map", "0:v", "-map", "0:v", "-map",
-                      "1:a", "-c:v", "libx264", "-preset", "ultrafast", "-s:v:0", "854x480", "-s:v:1",
-                      "1920x1080", "-c:a", "aac", "-b:a", "64k", "-f", "dash", "-adaptation_sets",
-                      "id=0,streams=v id=1,streams=a", "manifest.mpd"});
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-v",
+                                                "error",
+                                                "-f",
+                                                "lavfi",
+                                                "-i",
+                                                "testsrc2=size=1920x1080:rate=5:duration=1",
+                                                "-f",
+                                                "lavfi",
+                                                "-i",
+                                                "sine=frequency=440:duration=1",
+                                                "-map",
+                                                "0:v",
+                                                "-map",
+                                                "0:v",
+                                                "-map",
+                                                "1:a",
+                                                "-c:v",
+                                                "libx264",
+                                                "-preset",
+                                                "ultrafast",
+                                                "-s:v:0",
+                                                "854x480",
+                                                "-s:v:1",
+                                                "1920x1080",
+                                                "-c:a",
+                                                "aac",
+                                                "-b:a",
+                                                "64k",
+                                                "-f",
+                                                "dash",
+                                                "-adaptation_sets",
+                                                "id=0,streams=v id=1,streams=a",
+                                                "manifest.mpd"});
         QVERIFY(ffmpeg.waitForFinished(60000));
         QVERIFY2(ffmpeg.exitCode() == 0, ffmpeg.readAllStandardError().constData());
     }

@@ -2,8 +2,8 @@
 // the grips, the on-screen check, the proxy window and "Close". Where the
 // window system decides (its move loop, a maximised size) the tests check what
 // the program asks for.
-#include "common/SampleAddress.h"
 #include "app/StartUp.h"
+#include "common/SampleAddress.h"
 #include "support/FakeDownloader.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
@@ -25,8 +25,7 @@ const QColor kPanelBack(42, 47, 50);
 const QColor kText(192, 192, 192);
 const QColor kHotText(255, 255, 255);
 
-void mouse(QWidget *w, QEvent::Type type, QPointF pos, Qt::MouseButton button,
-           Qt::MouseButtons buttons)
+void mouse(QWidget *w, QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
@@ -298,8 +297,7 @@ void TstChrome::widthGrip_data()
     QTest::newRow("leftwards") << 1000 << QList<double>{-100, -1} << QList<int>{899, 897};
     // Below 576 px the next movement snaps to 576 (grip at 571), then still
     // applies its own offset, and ends the drag: later movements do nothing.
-    QTest::newRow("minimum width")
-        << 600 << QList<double>{-40, -10, 50, 50} << QList<int>{559, 565, 565, 565};
+    QTest::newRow("minimum width") << 600 << QList<double>{-40, -10, 50, 50} << QList<int>{559, 565, 565, 565};
     QTest::newRow("snap with the pointer right of the grip")
         << 570 << QList<double>{8, 50} << QList<int>{583, 583};
     QTest::newRow("exactly 576 px is not below the minimum")
@@ -334,12 +332,10 @@ void TstChrome::heightGrip_data()
     QTest::addColumn<QList<double>>("moves");
     QTest::addColumn<QList<int>>("heights");
     // Height = grip top + y + 6; the window rules put the grip at H - 5.
-    QTest::newRow("bottom edge follows the pointer")
-        << 666 << QList<double>{10, 2} << QList<int>{677, 680};
+    QTest::newRow("bottom edge follows the pointer") << 666 << QList<double>{10, 2} << QList<int>{677, 680};
     QTest::newRow("upwards") << 666 << QList<double>{-100} << QList<int>{567};
     // 7000 units are 466 2/3 px: the snap gives 467 px, the grip goes to 462.
-    QTest::newRow("minimum height")
-        << 480 << QList<double>{-20, -5, 40} << QList<int>{461, 463, 463};
+    QTest::newRow("minimum height") << 480 << QList<double>{-20, -5, 40} << QList<int>{461, 463, 463};
 }
 
 void TstChrome::heightGrip()
@@ -410,8 +406,7 @@ void TstChrome::onScreenCheck()
     f->setGeometry(area.x() + 30, area.y() + top, 700, height);
     emit f->Timer9->Tick();
     QCOMPARE(f->y() - area.y(), expectedTop);
-    QCOMPARE(f->height(),
-             expectedHeight ? expectedHeight : qRound(area.height() - 800.0 / 15));
+    QCOMPARE(f->height(), expectedHeight ? expectedHeight : qRound(area.height() - 800.0 / 15));
     QCOMPARE(f->x(), area.x() + 30);
     QCOMPARE(f->width(), 700);
     QVERIFY(!f->Timer9->isEnabled());
@@ -546,8 +541,7 @@ void TstChrome::closeDuringADownloadLeavesTheDownloader()
     const QString go = dir + QStringLiteral("/go");
     const QString after = dir + QStringLiteral("/after");
     fakedl::install(testEnv().appFolder(),
-                    {QStringLiteral("out [download] Destination: ") + dir
-                         + QStringLiteral("/clip.mp4\\n"),
+                    {QStringLiteral("out [download] Destination: ") + dir + QStringLiteral("/clip.mp4\\n"),
                      QStringLiteral("touch ") + started, QStringLiteral("await ") + go,
                      QStringLiteral("touch ") + after, QStringLiteral("exit 0")});
     // Close is pressed while the download runs, inside its nested loop.

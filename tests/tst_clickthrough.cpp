@@ -111,8 +111,7 @@ std::optional<QPoint> keyPixel(QWidget *w, const QList<QPoint> &avoid)
             const QPoint p(x, y);
             if ((image.pixel(p) & 0xffffff) != (kKey & 0xffffff) || w->childAt(p))
                 continue;
-            if (std::none_of(avoid.begin(), avoid.end(),
-                             [&](QPoint a) { return (a - p).manhattanLength() < 12; }))
+            if (std::none_of(avoid.begin(), avoid.end(), [&](QPoint a) { return (a - p).manhattanLength() < 12; }))
                 return p;
         }
     return std::nullopt;

@@ -70,19 +70,14 @@ void TstClipboardMonitor::sequences_data()
     QTest::newRow("scheme in capitals") << QStringList{"HTTPS://video.example/"} << QStringList{""};
     QTest::newRow("leading blank") << QStringList{" https://video.example/"} << QStringList{""};
     QTest::newRow("without scheme") << QStringList{"www.video.example/v"} << QStringList{""};
-    QTest::newRow("any text beginning so")
-        << QStringList{"httpfoo bar"} << QStringList{"httpfoo bar"};
+    QTest::newRow("any text beginning so") << QStringList{"httpfoo bar"} << QStringList{"httpfoo bar"};
     QTest::newRow("empty clipboard") << QStringList{""} << QStringList{""};
     // Lines copied together would reach the downloader as one address.
-    QTest::newRow("two addresses as lines")
-        << QStringList{a + "\n" + b} << QStringList{a};
-    QTest::newRow("CR LF, blanks before the break")
-        << QStringList{a + "  \r\n" + b + "\r\n"} << QStringList{a};
+    QTest::newRow("two addresses as lines") << QStringList{a + "\n" + b} << QStringList{a};
+    QTest::newRow("CR LF, blanks before the break") << QStringList{a + "  \r\n" + b + "\r\n"} << QStringList{a};
     QTest::newRow("old Mac line end") << QStringList{a + "\r" + b} << QStringList{a};
-    QTest::newRow("Unicode line separator")
-        << QStringList{a + QChar(QChar::LineSeparator) + b} << QStringList{a};
-    QTest::newRow("same lines copied again")
-        << QStringList{a + "\n" + b, a + "\n" + b} << QStringList{a, ""};
+    QTest::newRow("Unicode line separator") << QStringList{a + QChar(QChar::LineSeparator) + b} << QStringList{a};
+    QTest::newRow("same lines copied again") << QStringList{a + "\n" + b, a + "\n" + b} << QStringList{a, ""};
     QTest::newRow("only the case differs from the last")
         << QStringList{a, a.toUpper().replace(QLatin1String("HTTPS"), QLatin1String("https"))}
         << QStringList{a, a.toUpper().replace(QLatin1String("HTTPS"), QLatin1String("https"))};
@@ -226,9 +221,9 @@ void TstClipboardMonitor::copiedDuringDownloadIsQueued()
     QStringList queued;
     for (int i = 0; i < f->List4->count(); ++i)
         queued << f->List4->item(i)->text();
-    QCOMPARE(queued, (QStringList{QStringLiteral("https://video.example/one"),
-                                  QStringLiteral("https://video.example/two"),
-                                  QStringLiteral("https://video.example/four")}));
+    QCOMPARE(queued,
+             (QStringList{QStringLiteral("https://video.example/one"), QStringLiteral("https://video.example/two"),
+                          QStringLiteral("https://video.example/four")}));
     f->DownloadInProgress = false;
 }
 

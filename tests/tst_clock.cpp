@@ -54,10 +54,8 @@ void TstClock::text_data()
     QTest::newRow("last second of the morning")
         << at(2024, 1, 6, 11, 59, 59) << "11:59:59 AM  Saturday, Jan 6 2024";
     QTest::newRow("noon") << at(2024, 1, 6, 12, 0, 0) << "12:00:00 PM  Saturday, Jan 6 2024";
-    QTest::newRow("one in the morning") << at(2024, 2, 29, 1, 2, 3)
-                                        << "01:02:03 AM  Thursday, Feb 29 2024";
-    QTest::newRow("last second of the day")
-        << at(2023, 12, 31, 23, 59, 59) << "11:59:59 PM  Sunday, Dec 31 2023";
+    QTest::newRow("one in the morning") << at(2024, 2, 29, 1, 2, 3) << "01:02:03 AM  Thursday, Feb 29 2024";
+    QTest::newRow("last second of the day") << at(2023, 12, 31, 23, 59, 59) << "11:59:59 PM  Sunday, Dec 31 2023";
     QTest::newRow("longest weekday, two-digit day")
         << at(2024, 9, 25, 21, 10, 0) << "09:10:00 PM  Wednesday, Sep 25 2024";
 }
@@ -75,10 +73,10 @@ void TstClock::textFollowsTheLocale_data()
     QTest::addColumn<QString>("expected");
     // Names come from the locale; the layout of the text and the 12-hour
     // clock with two-digit hours stay.
-    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
-                            << QStringLiteral("03:04:05 PM  Dienstag, März 5 2024");
-    QTest::newRow("French") << QLocale(QLocale::French, QLocale::France)
-                            << QStringLiteral("03:04:05 PM  mardi, mars 5 2024");
+    QTest::newRow("German")
+        << QLocale(QLocale::German, QLocale::Germany) << QStringLiteral("03:04:05 PM  Dienstag, März 5 2024");
+    QTest::newRow("French")
+        << QLocale(QLocale::French, QLocale::France) << QStringLiteral("03:04:05 PM  mardi, mars 5 2024");
 }
 
 void TstClock::textFollowsTheLocale()

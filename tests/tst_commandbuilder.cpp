@@ -38,8 +38,7 @@ void TstCommandBuilder::build_data()
     QTest::addColumn<QStringList>("arguments");
 
     QTest::newRow("fresh settings: do not retry")
-        << retry(0) << Addr << "--retries 0 "
-        << QStringList{"--retries", "0", "--", Addr};
+        << retry(0) << Addr << "--retries 0 " << QStringList{"--retries", "0", "--", Addr};
 
     Settings worked = retry(1, "10");
     worked.geoBypassCountry = true;
@@ -57,8 +56,15 @@ void TstCommandBuilder::build_data()
     all.yesPlaylist = true;
     QTest::newRow("every option keeps the original order, infinite unquoted")
         << all << Addr << "--geo-bypass --geo-bypass-country de --no-playlist --yes-playlist --retries infinite "
-        << QStringList{"--geo-bypass", "--geo-bypass-country", "de", "--no-playlist",
-                       "--yes-playlist", "--retries", "infinite", "--", Addr};
+        << QStringList{"--geo-bypass",
+                       "--geo-bypass-country",
+                       "de",
+                       "--no-playlist",
+                       "--yes-playlist",
+                       "--retries",
+                       "infinite",
+                       "--",
+                       Addr};
 
     Settings noCode = retry(0);
     noCode.geoBypassCountry = true;
@@ -70,8 +76,7 @@ void TstCommandBuilder::build_data()
         << retry(1, "2.5") << Addr << "--retries 3 " << QStringList{"--retries", "3", "--", Addr};
     QTest::newRow("retry 0 equals do not retry")
         << retry(1, "0") << Addr << "--retries 0 " << QStringList{"--retries", "0", "--", Addr};
-    QTest::newRow("no retry option selected")
-        << retry(-1) << Addr << "" << QStringList{"--", Addr};
+    QTest::newRow("no retry option selected") << retry(-1) << Addr << "" << QStringList{"--", Addr};
 
     Settings withConf = retry(0);
     withConf.configFile = Conf;
@@ -88,12 +93,14 @@ void TstCommandBuilder::build_data()
         << missingConf << Addr << "--retries 0 " << QStringList{"--retries", "0", "--", Addr};
 
     QTest::newRow("address that looks like an option stays the address")
-        << retry(0) << "--exec rm" << "--retries 0 " << QStringList{"--retries", "0", "--", "--exec rm"};
+        << retry(0) << "--exec rm"
+        << "--retries 0 " << QStringList{"--retries", "0", "--", "--exec rm"};
     QTest::newRow("address with quotes and blanks is one argument")
-        << retry(0) << "http://x/\"a b\\\"" << "--retries 0 "
-        << QStringList{"--retries", "0", "--", "http://x/\"a b\\\""};
+        << retry(0) << "http://x/\"a b\\\""
+        << "--retries 0 " << QStringList{"--retries", "0", "--", "http://x/\"a b\\\""};
     QTest::newRow("empty address is an empty last argument")
-        << retry(0) << "" << "--retries 0 " << QStringList{"--retries", "0", "--", ""};
+        << retry(0) << ""
+        << "--retries 0 " << QStringList{"--retries", "0", "--", ""};
 
     // The download choices' options follow the page's, before "--", each
     // one argument however it is spelt.
@@ -103,9 +110,19 @@ void TstCommandBuilder::build_data()
     choices.noPlaylist = true;
     choices.choiceOptions = QStringList{"-f", "ba", "--cookies-from-browser", "chrome:/home/Jo \"Q\" O'Neil/g c"};
     QTest::newRow("download choices after the page's options")
-        << choices << Addr << "--no-playlist --retries 4 -f ba --cookies-from-browser chrome:/home/Jo \"Q\" O'Neil/g c "
-        << QStringList{"--config-location", Conf, "--no-playlist", "--retries", "4", "-f", "ba",
-                       "--cookies-from-browser", "chrome:/home/Jo \"Q\" O'Neil/g c", "--", Addr};
+        << choices << Addr
+        << "--no-playlist --retries 4 -f ba --cookies-from-browser chrome:/home/Jo \"Q\" O'Neil/g c "
+        << QStringList{"--config-location",
+                       Conf,
+                       "--no-playlist",
+                       "--retries",
+                       "4",
+                       "-f",
+                       "ba",
+                       "--cookies-from-browser",
+                       "chrome:/home/Jo \"Q\" O'Neil/g c",
+                       "--",
+                       Addr};
     Settings sortOnly = retry(-1);
     sortOnly.choiceOptions = QStringList{"-S", "res:720"};
     QTest::newRow("download choices without any page option")
@@ -128,15 +145,24 @@ void TstCommandBuilder::retryCount_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("count");
-    QTest::newRow("whole") << "5" << "5";
-    QTest::newRow("blanks and trailing text") << " 1 0 times" << "10";
-    QTest::newRow("half rounds up") << "2.5" << "3";
-    QTest::newRow("below half rounds down") << "2.49" << "2";
-    QTest::newRow("exponent") << "1E3" << "1000";
-    QTest::newRow("negative becomes 0") << "-4" << "0";
-    QTest::newRow("small negative becomes 0") << "-0.4" << "0";
-    QTest::newRow("no number") << "abc" << "0";
-    QTest::newRow("empty") << "" << "0";
+    QTest::newRow("whole") << "5"
+                           << "5";
+    QTest::newRow("blanks and trailing text") << " 1 0 times"
+                                              << "10";
+    QTest::newRow("half rounds up") << "2.5"
+                                    << "3";
+    QTest::newRow("below half rounds down") << "2.49"
+                                            << "2";
+    QTest::newRow("exponent") << "1E3"
+                              << "1000";
+    QTest::newRow("negative becomes 0") << "-4"
+                                        << "0";
+    QTest::newRow("small negative becomes 0") << "-0.4"
+                                              << "0";
+    QTest::newRow("no number") << "abc"
+                               << "0";
+    QTest::newRow("empty") << ""
+                           << "0";
 }
 
 void TstCommandBuilder::retryCount()

@@ -103,10 +103,8 @@ void TstCompatibleSites::entriesOfLines_data()
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("capitals with a leading blank, empty line, plain name")
         << QStringList{" YouTube", "", "vimeo"} << QStringList{"youtube", "vimeo"};
-    QTest::newRow("line of blanks is an empty entry")
-        << QStringList{"a", "   ", "b"} << QStringList{"a", "", "b"};
-    QTest::newRow("trailing blanks and inner blanks")
-        << QStringList{"Foo Bar  "} << QStringList{"foo bar"};
+    QTest::newRow("line of blanks is an empty entry") << QStringList{"a", "   ", "b"} << QStringList{"a", "", "b"};
+    QTest::newRow("trailing blanks and inner blanks") << QStringList{"Foo Bar  "} << QStringList{"foo bar"};
     QTest::newRow("order kept, not sorted, doubles kept")
         << QStringList{"b", "a", "b"} << QStringList{"b", "a", "b"};
     QTest::newRow("non-ASCII lowered") << QStringList{"ÉCOLE:Video"} << QStringList{"école:video"};
@@ -128,17 +126,28 @@ void TstCompatibleSites::countTexts_data()
     QTest::addColumn<QString>("searching"); // "Searching: n of n + 3"
     const QLocale en(QLocale::English, QLocale::UnitedStates);
     const QLocale de(QLocale::German, QLocale::Germany);
-    QTest::newRow("en 0") << en << 0 << "0,000" << "Searching: 0,000 of 0,003";
-    QTest::newRow("en 1") << en << 1 << "0,001" << "Searching: 0,001 of 0,004";
-    QTest::newRow("en 5") << en << 5 << "0,005" << "Searching: 0,005 of 0,008";
-    QTest::newRow("en 1234") << en << 1234 << "1,234" << "Searching: 1,234 of 1,237";
-    QTest::newRow("en 1234567") << en << 1234567 << "1,234,567" << "Searching: 1,234,567 of 1,234,570";
-    QTest::newRow("en -1") << en << -1 << "-0,001" << "Searching: -0,001 of 0,002";
-    QTest::newRow("de 0") << de << 0 << "0.000" << "Searching: 0.000 of 0.003";
-    QTest::newRow("de 1") << de << 1 << "0.001" << "Searching: 0.001 of 0.004";
-    QTest::newRow("de 5") << de << 5 << "0.005" << "Searching: 0.005 of 0.008";
-    QTest::newRow("de 1234") << de << 1234 << "1.234" << "Searching: 1.234 of 1.237";
-    QTest::newRow("de 998") << de << 998 << "0.998" << "Searching: 0.998 of 1.001";
+    QTest::newRow("en 0") << en << 0 << "0,000"
+                          << "Searching: 0,000 of 0,003";
+    QTest::newRow("en 1") << en << 1 << "0,001"
+                          << "Searching: 0,001 of 0,004";
+    QTest::newRow("en 5") << en << 5 << "0,005"
+                          << "Searching: 0,005 of 0,008";
+    QTest::newRow("en 1234") << en << 1234 << "1,234"
+                             << "Searching: 1,234 of 1,237";
+    QTest::newRow("en 1234567") << en << 1234567 << "1,234,567"
+                                << "Searching: 1,234,567 of 1,234,570";
+    QTest::newRow("en -1") << en << -1 << "-0,001"
+                           << "Searching: -0,001 of 0,002";
+    QTest::newRow("de 0") << de << 0 << "0.000"
+                          << "Searching: 0.000 of 0.003";
+    QTest::newRow("de 1") << de << 1 << "0.001"
+                          << "Searching: 0.001 of 0.004";
+    QTest::newRow("de 5") << de << 5 << "0.005"
+                          << "Searching: 0.005 of 0.008";
+    QTest::newRow("de 1234") << de << 1234 << "1.234"
+                             << "Searching: 1.234 of 1.237";
+    QTest::newRow("de 998") << de << 998 << "0.998"
+                            << "Searching: 0.998 of 1.001";
 }
 
 void TstCompatibleSites::countTexts()
@@ -160,15 +169,19 @@ void TstCompatibleSites::readingShowsCountAndLastIndex_data()
     QTest::addColumn<int>("lastIndex");
     QTest::newRow("three lines, one empty") << QByteArray(" YouTube\r\n\r\nvimeo\r\n") << "en_US"
                                             << "Compatible Sites: 0,002" << 1;
-    QTest::newRow("one") << QByteArray("vimeo") << "en_US" << "Compatible Sites: 0,001" << 0;
-    QTest::newRow("no file") << QByteArray() << "en_US" << "Compatible Sites: 0,000" << -1;
+    QTest::newRow("one") << QByteArray("vimeo") << "en_US"
+                         << "Compatible Sites: 0,001" << 0;
+    QTest::newRow("no file") << QByteArray() << "en_US"
+                             << "Compatible Sites: 0,000" << -1;
     QTest::newRow("a folder in its place") << QByteArray("folder") << "en_US"
                                            << "Compatible Sites: 0,000" << -1;
     QByteArray many;
     for (int i = 0; i < 1234; ++i)
         many += "site" + QByteArray::number(i) + "\r";
-    QTest::newRow("1,234 with CR ends") << many << "en_US" << "Compatible Sites: 1,234" << 1233;
-    QTest::newRow("1.234 in German") << many << "de_DE" << "Compatible Sites: 1.234" << 1233;
+    QTest::newRow("1,234 with CR ends") << many << "en_US"
+                                        << "Compatible Sites: 1,234" << 1233;
+    QTest::newRow("1.234 in German") << many << "de_DE"
+                                     << "Compatible Sites: 1.234" << 1233;
 }
 
 void TstCompatibleSites::readingShowsCountAndLastIndex()
@@ -252,16 +265,18 @@ void TstCompatibleSites::wholeNameSearch_data()
     QTest::addColumn<int>("selected");
     QTest::addColumn<QString>("counter");
     QTest::addColumn<QString>("result");
-    QTest::newRow("found") << "twitch" << 3 << "Searching: 0,003 of 0,006" << "found: twitch";
+    QTest::newRow("found") << "twitch" << 3 << "Searching: 0,003 of 0,006"
+                           << "found: twitch";
     QTest::newRow("first of two equal entries") << "ted" << 4 << "Searching: 0,004 of 0,006"
                                                 << "found: ted";
     QTest::newRow("blanks around the name") << "  vine " << 2 << "Searching: 0,002 of 0,006"
                                             << "found:   vine ";
     QTest::newRow("a prefix is not a whole name") << "vi" << 6 << "Searching: 0,006 of 0,006"
                                                   << "not found: vi";
-    QTest::newRow("empty box") << "" << 6 << "Searching: 0,006 of 0,006" << "not found: ";
-    QTest::newRow("the result text is searched as it stands")
-        << "found: vine" << 6 << "Searching: 0,006 of 0,006" << "not found: found: vine";
+    QTest::newRow("empty box") << "" << 6 << "Searching: 0,006 of 0,006"
+                               << "not found: ";
+    QTest::newRow("the result text is searched as it stands") << "found: vine" << 6 << "Searching: 0,006 of 0,006"
+                                                              << "not found: found: vine";
 }
 
 void TstCompatibleSites::wholeNameSearch()
@@ -366,10 +381,22 @@ void TstCompatibleSites::newKeyAbandonsTheScanInProgress_data()
     QTest::addColumn<QString>("second"); // typed at step 2 of that scan
     QTest::addColumn<QString>("newest");
     QTest::addColumn<int>("selected");
-    QTest::newRow("a further letter") << "" << "y" << "o" << "yo" << 11;
-    QTest::newRow("a letter taken back") << "yo" << "l" << "\b" << "yo" << 11;
-    QTest::newRow("the box emptied: the first entry") << "" << "z" << "\b" << "" << 0;
-    QTest::newRow("a key during a whole-name search") << "zulu" << "" << "\b" << "zul" << 13;
+    QTest::newRow("a further letter") << ""
+                                      << "y"
+                                      << "o"
+                                      << "yo" << 11;
+    QTest::newRow("a letter taken back") << "yo"
+                                         << "l"
+                                         << "\b"
+                                         << "yo" << 11;
+    QTest::newRow("the box emptied: the first entry") << ""
+                                                      << "z"
+                                                      << "\b"
+                                                      << "" << 0;
+    QTest::newRow("a key during a whole-name search") << "zulu"
+                                                      << ""
+                                                      << "\b"
+                                                      << "zul" << 13;
 }
 
 void TstCompatibleSites::newKeyAbandonsTheScanInProgress()
@@ -379,8 +406,8 @@ void TstCompatibleSites::newKeyAbandonsTheScanInProgress()
     QFETCH(QString, second);
     QFETCH(QString, newest);
     QFETCH(int, selected);
-    writeSites(QStringList{"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "iota",
-                           "kappa", "yak", "yodel", "yolk", "zulu"});
+    writeSites(QStringList{"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "iota", "kappa",
+                           "yak", "yodel", "yolk", "zulu"});
     Window w;
     Form4 *form = w.form.data();
     form->Text1->setText(box);
@@ -434,15 +461,13 @@ void TstCompatibleSites::tipFollowsTheSelection()
     writeSites(kSites);
     Window w;
     QStringList tips;
-    connect(w.form.data(), &Form4::SearchStep, w.form.data(),
-            [&] { tips << w.form->List1->toolTip(); });
+    connect(w.form.data(), &Form4::SearchStep, w.form.data(), [&] { tips << w.form->List1->toolTip(); });
     w.form->Text1->setText(QStringLiteral("twitch"));
     w.form->WholeNameSearch();
     QCOMPARE(tips, (QStringList{"youtube", "vimeo", "vine", "twitch"}));
     // A click by the user sets it as well.
     QListWidget *list = w.form->List1;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(1)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     QCOMPARE(list->toolTip(), QStringLiteral("vimeo"));
 }
 
@@ -521,14 +546,14 @@ void TstCompatibleSites::titleBarDragMovesWindow()
     QTRY_COMPARE(w.form->pos(), QPoint(100, 100));
     QWidget *bar = w.form->Picture1;
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(40, 10));
-    QMouseEvent move(QEvent::MouseMove, QPointF(90, 30), bar->mapToGlobal(QPointF(90, 30)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(90, 30), bar->mapToGlobal(QPointF(90, 30)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(bar, &move);
     QTRY_COMPARE(w.form->pos(), QPoint(150, 120));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(90, 30));
     // Moving without the button held does nothing.
-    QMouseEvent hover(QEvent::MouseMove, QPointF(10, 10), bar->mapToGlobal(QPointF(10, 10)),
-                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent hover(QEvent::MouseMove, QPointF(10, 10), bar->mapToGlobal(QPointF(10, 10)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(bar, &hover);
     QCOMPARE(w.form->pos(), QPoint(150, 120));
 }
@@ -539,14 +564,13 @@ void TstCompatibleSites::sideScrollReachesLongNames()
     Window w;
     QVERIFY(QTest::qWaitForWindowExposed(w.form.data()));
     QCOMPARE(w.form->List1->horizontalExtent(), 4096);
-    QTRY_COMPARE(w.form->List1->horizontalScrollBar()->maximum(),
-                 4096 - w.form->List1->viewport()->width());
+    QTRY_COMPARE(w.form->List1->horizontalScrollBar()->maximum(), 4096 - w.form->List1->viewport()->width());
 }
 
 void TstCompatibleSites::shippedSitesList()
 {
-    const QStringList entries =
-        Form4::entriesOf(sites::readDataLines(QStringLiteral(ZOK_DATA_DIR "/url_list.dat")));
+    const QStringList entries = Form4::entriesOf(
+        sites::readDataLines(QStringLiteral(ZOK_DATA_DIR "/url_list.dat")));
     QVERIFY(entries.size() > 1000);
     QVERIFY(entries.contains(QStringLiteral("youtube")));
     QVERIFY(entries.contains(QStringLiteral("vimeo")));

@@ -217,21 +217,24 @@ void TestControls::labelAmpersands_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("doubled") << "Donations && Support" << "Donations & Support";
-    QTest::newRow("two pairs") << "A && B && C" << "A & B & C";
-    QTest::newRow("none") << "Contact" << "Contact";
-    QTest::newRow("four") << "&&&&" << "&&";
-    QTest::newRow("control characters")
-        << QStringLiteral("a%1b\x1b[31mc\td\x7f\u0085e").arg(QChar(0))
-        << QStringLiteral("a\ufffdb\ufffd[31mc d\ufffd\ufffde");
-    QTest::newRow("longest whole") << QString(ctl::Label::MaxShownChars, u'x')
-                                   << QString(ctl::Label::MaxShownChars, u'x');
-    QTest::newRow("cut") << QString(5000, u'x') + u'y'
-                         << QString(ctl::Label::MaxShownChars - 1, u'x') + QChar(0x2026);
-    QTest::newRow("pairs counted as shown") << QString(2 * ctl::Label::MaxShownChars, u'&')
-                                            << QString(ctl::Label::MaxShownChars, u'&');
-    QTest::newRow("pairs cut") << QString(3000, u'&')
-                               << QString(ctl::Label::MaxShownChars - 1, u'&') + QChar(0x2026);
+    QTest::newRow("doubled") << "Donations && Support"
+                             << "Donations & Support";
+    QTest::newRow("two pairs") << "A && B && C"
+                               << "A & B & C";
+    QTest::newRow("none") << "Contact"
+                          << "Contact";
+    QTest::newRow("four") << "&&&&"
+                          << "&&";
+    QTest::newRow("control characters") << QStringLiteral("a%1b\x1b[31mc\td\x7f\u0085e").arg(QChar(0))
+                                        << QStringLiteral("a\ufffdb\ufffd[31mc d\ufffd\ufffde");
+    QTest::newRow("longest whole")
+        << QString(ctl::Label::MaxShownChars, u'x') << QString(ctl::Label::MaxShownChars, u'x');
+    QTest::newRow("cut")
+        << QString(5000, u'x') + u'y' << QString(ctl::Label::MaxShownChars - 1, u'x') + QChar(0x2026);
+    QTest::newRow("pairs counted as shown")
+        << QString(2 * ctl::Label::MaxShownChars, u'&') << QString(ctl::Label::MaxShownChars, u'&');
+    QTest::newRow("pairs cut")
+        << QString(3000, u'&') << QString(ctl::Label::MaxShownChars - 1, u'&') + QChar(0x2026);
     QTest::newRow("no half character at the cut")
         << QString(ctl::Label::MaxShownChars - 2, u'x') + QStringLiteral("\U0001F600 and more")
         << QString(ctl::Label::MaxShownChars - 2, u'x') + QChar(0x2026);
@@ -326,12 +329,9 @@ void TestControls::pointerEventOrder_data()
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<QPoint>("releaseAt");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("left click") << Qt::LeftButton << QPoint(10, 10)
-                                << QStringList{"down", "up", "click"};
-    QTest::newRow("release outside") << Qt::LeftButton << QPoint(500, 10)
-                                     << QStringList{"down", "up"};
-    QTest::newRow("right button") << Qt::RightButton << QPoint(10, 10)
-                                  << QStringList{"down", "up"};
+    QTest::newRow("left click") << Qt::LeftButton << QPoint(10, 10) << QStringList{"down", "up", "click"};
+    QTest::newRow("release outside") << Qt::LeftButton << QPoint(500, 10) << QStringList{"down", "up"};
+    QTest::newRow("right button") << Qt::RightButton << QPoint(10, 10) << QStringList{"down", "up"};
 }
 
 void TestControls::pointerEventOrder()

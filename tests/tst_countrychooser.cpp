@@ -10,10 +10,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QScrollBar>
-#include <QWheelEvent>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
+#include <QWheelEvent>
 #include <QtTest>
 #include <memory>
 
@@ -39,8 +39,8 @@ namespace {
 void turnWheel(QWidget *w, int notches)
 {
     const QPointF pos(w->width() / 2.0, w->height() / 2.0);
-    QWheelEvent e(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent e(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &e);
 }
 
@@ -52,8 +52,7 @@ void TstCountryChooser::listHasEveryCountryOnceInDisplayOrder()
     QCOMPARE(entries.size(), 249);
     QCOMPARE(entries.first(), QStringLiteral("Afghanistan AF"));
     QCOMPARE(entries.last(), QStringLiteral("Zimbabwe ZW"));
-    QCOMPARE(entries.indexOf(QStringLiteral("Bahrain BH")) + 1,
-             entries.indexOf(QStringLiteral("Bahamas BS")));
+    QCOMPARE(entries.indexOf(QStringLiteral("Bahrain BH")) + 1, entries.indexOf(QStringLiteral("Bahamas BS")));
     QVERIFY(entries.contains(QStringLiteral("Côte d'Ivoire CI")));
     QVERIFY(entries.contains(QStringLiteral("Curaçao CW")));
     QVERIFY(entries.contains(QStringLiteral("Réunion RE")));
@@ -85,12 +84,18 @@ void TstCountryChooser::codeIsTheLastTwoCharacters_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("code");
-    QTest::newRow("entry") << "Germany DE" << "DE";
-    QTest::newRow("name with code letters inside") << "Korea, Democratic People's Republic of KP" << "KP";
-    QTest::newRow("one character") << "X" << "X";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("lower case kept") << "germany de" << "de";
-    QTest::newRow("not an entry") << "Atlantis 12" << "12";
+    QTest::newRow("entry") << "Germany DE"
+                           << "DE";
+    QTest::newRow("name with code letters inside") << "Korea, Democratic People's Republic of KP"
+                                                   << "KP";
+    QTest::newRow("one character") << "X"
+                                   << "X";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("lower case kept") << "germany de"
+                                     << "de";
+    QTest::newRow("not an entry") << "Atlantis 12"
+                                  << "12";
 }
 
 void TstCountryChooser::codeIsTheLastTwoCharacters()
@@ -151,11 +156,16 @@ void TstCountryChooser::typedTextIsTakenAsTyped_data()
     QTest::addColumn<QString>("code");
     // Most of these begin an entry of the list ("CHad TD", "BElarus BY",
     // "GERmany DE"); the typed text must not be completed to it.
-    QTest::newRow("Switzerland") << "CH" << "CH";
-    QTest::newRow("Belgium") << "BE" << "BE";
-    QTest::newRow("begins no entry") << "US" << "US";
-    QTest::newRow("lower case") << "ch" << "ch";
-    QTest::newRow("beginning of a name") << "Ger" << "er";
+    QTest::newRow("Switzerland") << "CH"
+                                 << "CH";
+    QTest::newRow("Belgium") << "BE"
+                             << "BE";
+    QTest::newRow("begins no entry") << "US"
+                                     << "US";
+    QTest::newRow("lower case") << "ch"
+                                << "ch";
+    QTest::newRow("beginning of a name") << "Ger"
+                                         << "er";
 }
 
 void TstCountryChooser::typedTextIsTakenAsTyped()

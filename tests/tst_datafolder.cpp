@@ -40,10 +40,7 @@ class TstDataFolder : public QObject
 {
     Q_OBJECT
 
-    QString userFolder() const
-    {
-        return testEnv().home() + QStringLiteral("/.local/share/ZOKvideoDownloadApp");
-    }
+    QString userFolder() const { return testEnv().home() + QStringLiteral("/.local/share/ZOKvideoDownloadApp"); }
     QString installed() const { return testEnv().root() + QStringLiteral("/prefix/share/zok-video-download"); }
 
     // Makes the application folder read-only; false when this machine cannot.
@@ -55,7 +52,8 @@ class TstDataFolder : public QObject
         if (!qEnvironmentVariableIsSet(kInNamespace))
             return false;
         return run(QStringLiteral("mount"), {QStringLiteral("--bind"), app, app})
-               && run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), app, app});
+               && run(QStringLiteral("mount"),
+                      {QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), app, app});
     }
 
     void makeAppFolderWritable()
@@ -125,7 +123,8 @@ private slots:
     {
         platform::setInstalledDataFolder(QString());
         QCOMPARE(platform::installedDataFolder(),
-                 QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/zok-video-download")));
+                 QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                 + QStringLiteral("/../share/zok-video-download")));
     }
 
     void readOnlyApplicationFolder_data()
@@ -149,7 +148,8 @@ private slots:
                         {QStringLiteral("-rm"), QCoreApplication::applicationFilePath(),
                          QStringLiteral("readOnlyApplicationFolder:") + QLatin1String(QTest::currentDataTag())});
             QVERIFY(child.waitForFinished(60000));
-            if (child.exitCode() != 0 && !run(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}))
+            if (child.exitCode() != 0
+                && !run(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}))
                 QSKIP("no mount namespace to make a read-only folder in");
             QCOMPARE(child.exitCode(), 0);
             return;

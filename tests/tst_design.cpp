@@ -80,10 +80,7 @@ private slots:
     void designTimers();
 };
 
-void TestDesign::initTestCase()
-{
-    design = std::make_unique<Form1>();
-}
+void TestDesign::initTestCase() { design = std::make_unique<Form1>(); }
 
 void TestDesign::designNamesAndKinds()
 {
@@ -170,10 +167,9 @@ void TestDesign::designMembersCarryTheirNames()
     arrayNamed(d.ListView1, "ListView1", 2);
     QCOMPARE(d.Label10[1]->objectName(), QStringLiteral("Label10(1)"));
     const QList<QPair<QObject *, const char *>> singles{
-        {d.Picture3, "Picture3"}, {d.Picture14, "Picture14"}, {d.Text1, "Text1"},
-        {d.Label25, "Label25"},   {d.Combo1, "Combo1"},       {d.List4, "List4"},
-        {d.Image1, "Image1"},     {d.Timer11, "Timer11"},     {d.Shape1, "Shape1"},
-        {d.Line4, "Line4"},       {d.Label17, "Label17"},     {d.List3, "List3"},
+        {d.Picture3, "Picture3"}, {d.Picture14, "Picture14"}, {d.Text1, "Text1"},     {d.Label25, "Label25"},
+        {d.Combo1, "Combo1"},     {d.List4, "List4"},         {d.Image1, "Image1"},   {d.Timer11, "Timer11"},
+        {d.Shape1, "Shape1"},     {d.Line4, "Line4"},         {d.Label17, "Label17"}, {d.List3, "List3"},
     };
     for (const auto &[o, name] : singles)
         QCOMPARE(o->objectName(), QLatin1String(name));
@@ -183,23 +179,17 @@ void TestDesign::designParents_data()
 {
     QTest::addColumn<QString>("parent");
     const QList<QPair<const char *, const char *>> rows{
-        {"Picture6", "Form1"},          {"Picture1(0)", "Form1"},
-        {"Picture4", "Picture1(0)"},    {"Text1", "Picture1(0)"},
-        {"Line4", "Picture1(0)"},       {"Label12(0)", "Picture4"},
-        {"Picture5", "Picture1(1)"},    {"Picture1(3)", "Picture1(1)"},
-        {"Label7", "Picture1(1)"},      {"Picture2(0)", "Picture1(3)"},
-        {"Label27", "Picture1(3)"},     {"Shape1", "Picture1(3)"},
-        {"PBar(0)", "Picture2(0)"},     {"Label15(0)", "Picture2(0)"},
-        {"ListView1(1)", "Picture1(2)"}, {"Picture1(4)", "Picture1(2)"},
-        {"Label11(3)", "Picture1(4)"},  {"Check1(5)", "Picture9(4)"},
-        {"Combo1", "Picture10"},        {"Picture11", "Picture10"},
-        {"Option2(0)", "Picture13"},    {"Text2", "Picture13"},
-        {"Label30", "Picture13"},       {"Option1(1)", "Picture12"},
-        {"Label16(0)", "Picture9(2)"},  {"List4", "Picture5"},
-        {"Line8(3)", "Picture5"},       {"Label13(2)", "Picture5"},
-        {"Image3", "Picture8"},         {"List3", "Picture3"},
-        {"Timer1", "Picture3"},         {"Line1(0)", "Picture6"},
-        {"Line5(2)", "Picture7"},
+        {"Picture6", "Form1"},          {"Picture1(0)", "Form1"},       {"Picture4", "Picture1(0)"},
+        {"Text1", "Picture1(0)"},       {"Line4", "Picture1(0)"},       {"Label12(0)", "Picture4"},
+        {"Picture5", "Picture1(1)"},    {"Picture1(3)", "Picture1(1)"}, {"Label7", "Picture1(1)"},
+        {"Picture2(0)", "Picture1(3)"}, {"Label27", "Picture1(3)"},     {"Shape1", "Picture1(3)"},
+        {"PBar(0)", "Picture2(0)"},     {"Label15(0)", "Picture2(0)"},  {"ListView1(1)", "Picture1(2)"},
+        {"Picture1(4)", "Picture1(2)"}, {"Label11(3)", "Picture1(4)"},  {"Check1(5)", "Picture9(4)"},
+        {"Combo1", "Picture10"},        {"Picture11", "Picture10"},     {"Option2(0)", "Picture13"},
+        {"Text2", "Picture13"},         {"Label30", "Picture13"},       {"Option1(1)", "Picture12"},
+        {"Label16(0)", "Picture9(2)"},  {"List4", "Picture5"},          {"Line8(3)", "Picture5"},
+        {"Label13(2)", "Picture5"},     {"Image3", "Picture8"},         {"List3", "Picture3"},
+        {"Timer1", "Picture3"},         {"Line1(0)", "Picture6"},       {"Line5(2)", "Picture7"},
     };
     for (const auto &[child, parent] : rows)
         QTest::newRow(child) << QString::fromLatin1(parent);
@@ -217,24 +207,24 @@ void TestDesign::designRects_data()
 {
     QTest::addColumn<QRectF>("rect");
     const QList<QPair<const char *, QRectF>> rows{
-        {"Picture1(0)", {0, 0, 1081, 209}},   {"Picture1(1)", {0, 208, 889, 441}},
+        {"Picture1(0)", {0, 0, 1081, 209}},    {"Picture1(1)", {0, 208, 889, 441}},
         {"Picture1(2)", {888, 208, 193, 441}}, {"Picture1(3)", {0, 0, 873, 385}},
-        {"Picture1(4)", {0, 336, 209, 105}},  {"Picture4", {0, 0, 1081, 33}},
-        {"Picture5", {32, -40, 865, 649}},    {"Picture6", {1088, 136, 33, 345}},
-        {"Picture7", {256, 648, 537, 57}},    {"Picture8", {272, 728, 289, 81}},
-        {"Picture3", {1136, 24, 241, 753}},   {"Picture2(0)", {24, 16, 777, 169}},
-        {"PBar(0)", {128, 88, 449, 17}},      {"Label6(0)", {600, 24, 97, 17}},
-        {"Text1", {408, 184, 665, 18}},       {"Label12(1)", {968, 8, 65, 17}},
-        {"Label12(3)", {856, 8, 57, 17}},     {"Label14", {776, 40, 225, 17}},
-        {"Label7", {876, 0, 9, 17}},          {"Picture14", {24, 200, 25, 105}},
-        {"Label13(2)", {728, 400, 81, 17}},   {"Label22(8)", {8, 528, 561, 41}},
-        {"Label22(2)", {8, 136, 561, 36}},    {"Picture10", {176, 154, 361, 25}},
-        {"Combo1", {0, 0, 241, 22}},          {"Option2(2)", {216, 0, 97, 17}},
-        {"Text2", {144, 1, 25, 15}},          {"Check1(5)", {0, 0, 233, 17}},
-        {"List4", {16, 304, 577, 58}},        {"List2", {8, 144, 177, 86}},
-        {"ListView1(1)", {8, 144, 137, 89}},  {"Label26", {608, 304, 318, 62}},
-        {"Image1", {368, 32, 30, 32}},        {"Image3", {16, 24, 32, 32}},
-        {"Label19", {184, 56, 89, 17}},       {"Label17", {0, 16, 289, 65}},
+        {"Picture1(4)", {0, 336, 209, 105}},   {"Picture4", {0, 0, 1081, 33}},
+        {"Picture5", {32, -40, 865, 649}},     {"Picture6", {1088, 136, 33, 345}},
+        {"Picture7", {256, 648, 537, 57}},     {"Picture8", {272, 728, 289, 81}},
+        {"Picture3", {1136, 24, 241, 753}},    {"Picture2(0)", {24, 16, 777, 169}},
+        {"PBar(0)", {128, 88, 449, 17}},       {"Label6(0)", {600, 24, 97, 17}},
+        {"Text1", {408, 184, 665, 18}},        {"Label12(1)", {968, 8, 65, 17}},
+        {"Label12(3)", {856, 8, 57, 17}},      {"Label14", {776, 40, 225, 17}},
+        {"Label7", {876, 0, 9, 17}},           {"Picture14", {24, 200, 25, 105}},
+        {"Label13(2)", {728, 400, 81, 17}},    {"Label22(8)", {8, 528, 561, 41}},
+        {"Label22(2)", {8, 136, 561, 36}},     {"Picture10", {176, 154, 361, 25}},
+        {"Combo1", {0, 0, 241, 22}},           {"Option2(2)", {216, 0, 97, 17}},
+        {"Text2", {144, 1, 25, 15}},           {"Check1(5)", {0, 0, 233, 17}},
+        {"List4", {16, 304, 577, 58}},         {"List2", {8, 144, 177, 86}},
+        {"ListView1(1)", {8, 144, 137, 89}},   {"Label26", {608, 304, 318, 62}},
+        {"Image1", {368, 32, 30, 32}},         {"Image3", {16, 24, 32, 32}},
+        {"Label19", {184, 56, 89, 17}},        {"Label17", {0, 16, 289, 65}},
     };
     for (const auto &[name, r] : rows)
         QTest::newRow(name) << r;
@@ -253,30 +243,22 @@ void TestDesign::designColours_data()
     QTest::addColumn<QString>("role");
     QTest::addColumn<QColor>("colour");
     const QList<std::tuple<const char *, const char *, QRgb>> rows{
-        {"Form1", "back", 0x8080FF},       {"Picture1(0)", "back", 0x131C21},
-        {"Picture1(4)", "back", 0x131C21}, {"Picture4", "back", 0x2A2F32},
-        {"Picture6", "back", 0x404040},    {"Picture7", "back", 0x404040},
-        {"Picture8", "back", 0x404040},    {"Picture3", "back", 0x80FF80},
-        {"Picture2(0)", "back", 0x2A2F32}, {"Picture10", "back", 0x404040},
-        {"Picture11", "back", 0x808080},   {"Picture9(1)", "back", 0x2A2F32},
-        {"Picture9(4)", "back", 0x2A2F32}, {"Picture9(3)", "back", 0x404040},
-        {"Text1", "back", 0x131C21},       {"Text1", "fore", 0xE0E0E0},
-        {"Text2", "back", 0x404040},       {"Text2", "fore", 0xFFFFFF},
-        {"Combo1", "back", 0x404040},      {"Combo1", "fore", 0xE0E0E0},
-        {"List4", "back", 0x2A2F32},       {"List4", "fore", 0xC0C0C0},
-        {"List1", "back", 0x131C21},       {"Label25", "fore", 0x808080},
-        {"Label14", "fore", 0x808080},     {"Label15(0)", "fore", 0xE0E0E0},
-        {"Label10(1)", "fore", 0x0078D7},  {"Label12(0)", "back", 0x404040},
-        {"Label12(0)", "fore", 0xC0C0C0},  {"Label13(17)", "back", 0x131C21},
-        {"Label22(0)", "back", 0x2A2F32},  {"Label27", "back", 0x131C21},
-        {"Label27", "fore", 0xE0E0E0},     {"Label34", "fore", 0x808080},
-        {"Label23", "fore", 0xE0E0E0},     {"Label32", "back", 0x404040},
-        {"Label7", "back", 0x2A2F32},      {"Label17", "back", 0x2A2F32},
-        {"Label8(0)", "fore", 0xC0C0C0},   {"Option1(0)", "back", 0x404040},
-        {"Option1(0)", "fore", 0xC0C0C0},  {"Check1(0)", "back", 0x404040},
-        {"Check1(0)", "fore", 0xFFFFFF},   {"Check1(2)", "back", 0x2A2F32},
-        {"Line4", "line", 0x646464},       {"Line2", "line", 0xE0E0E0},
-        {"Line8(5)", "line", 0x404040},    {"Shape1", "line", 0x404040},
+        {"Form1", "back", 0x8080FF},       {"Picture1(0)", "back", 0x131C21}, {"Picture1(4)", "back", 0x131C21},
+        {"Picture4", "back", 0x2A2F32},    {"Picture6", "back", 0x404040},    {"Picture7", "back", 0x404040},
+        {"Picture8", "back", 0x404040},    {"Picture3", "back", 0x80FF80},    {"Picture2(0)", "back", 0x2A2F32},
+        {"Picture10", "back", 0x404040},   {"Picture11", "back", 0x808080},   {"Picture9(1)", "back", 0x2A2F32},
+        {"Picture9(4)", "back", 0x2A2F32}, {"Picture9(3)", "back", 0x404040}, {"Text1", "back", 0x131C21},
+        {"Text1", "fore", 0xE0E0E0},       {"Text2", "back", 0x404040},       {"Text2", "fore", 0xFFFFFF},
+        {"Combo1", "back", 0x404040},      {"Combo1", "fore", 0xE0E0E0},      {"List4", "back", 0x2A2F32},
+        {"List4", "fore", 0xC0C0C0},       {"List1", "back", 0x131C21},       {"Label25", "fore", 0x808080},
+        {"Label14", "fore", 0x808080},     {"Label15(0)", "fore", 0xE0E0E0},  {"Label10(1)", "fore", 0x0078D7},
+        {"Label12(0)", "back", 0x404040},  {"Label12(0)", "fore", 0xC0C0C0},  {"Label13(17)", "back", 0x131C21},
+        {"Label22(0)", "back", 0x2A2F32},  {"Label27", "back", 0x131C21},     {"Label27", "fore", 0xE0E0E0},
+        {"Label34", "fore", 0x808080},     {"Label23", "fore", 0xE0E0E0},     {"Label32", "back", 0x404040},
+        {"Label7", "back", 0x2A2F32},      {"Label17", "back", 0x2A2F32},     {"Label8(0)", "fore", 0xC0C0C0},
+        {"Option1(0)", "back", 0x404040},  {"Option1(0)", "fore", 0xC0C0C0},  {"Check1(0)", "back", 0x404040},
+        {"Check1(0)", "fore", 0xFFFFFF},   {"Check1(2)", "back", 0x2A2F32},   {"Line4", "line", 0x646464},
+        {"Line2", "line", 0xE0E0E0},       {"Line8(5)", "line", 0x404040},    {"Shape1", "line", 0x404040},
         {"Line1(1)", "line", 0x8080FF},    {"Line5(0)", "line", 0x8080FF},
     };
     for (const auto &[name, role, rgb] : rows)
@@ -337,17 +319,16 @@ void TestDesign::designFonts_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("italic");
     const QList<std::tuple<const char *, const char *, double, bool, bool>> rows{
-        {"Form1", "Arial", 8.25, false, false},      {"Label13(0)", "Arial", 8.25, false, false},
-        {"Check1(3)", "Arial", 8.25, false, false},  {"Text1", "Arial", 12, false, false},
-        {"Label8(0)", "Arial", 48, false, false},    {"Label8(4)", "Arial", 48, false, false},
-        {"Label8(7)", "Arial", 9.75, false, true},   {"Label8(2)", "Arial", 12, false, false},
-        {"Label25", "Courier New", 8.25, false, false},
-        {"Label14", "Courier New", 8.25, false, false},
-        {"Label24", "Arial", 8.25, true, false},     {"Label9(2)", "Arial", 8.25, false, true},
-        {"Label9(1)", "Arial", 12, false, false},    {"Label16(0)", "Arial", 8.25, true, false},
-        {"Label23", "Arial", 8.25, true, false},     {"Label27", "Arial", 26.25, false, false},
-        {"Label10(1)", "Arial", 9.75, false, false}, {"Label11(3)", "Arial", 12, false, false},
-        {"Label11(0)", "Arial", 12, false, false},   {"Label13(5)", "Arial", 8.25, false, true},
+        {"Form1", "Arial", 8.25, false, false},         {"Label13(0)", "Arial", 8.25, false, false},
+        {"Check1(3)", "Arial", 8.25, false, false},     {"Text1", "Arial", 12, false, false},
+        {"Label8(0)", "Arial", 48, false, false},       {"Label8(4)", "Arial", 48, false, false},
+        {"Label8(7)", "Arial", 9.75, false, true},      {"Label8(2)", "Arial", 12, false, false},
+        {"Label25", "Courier New", 8.25, false, false}, {"Label14", "Courier New", 8.25, false, false},
+        {"Label24", "Arial", 8.25, true, false},        {"Label9(2)", "Arial", 8.25, false, true},
+        {"Label9(1)", "Arial", 12, false, false},       {"Label16(0)", "Arial", 8.25, true, false},
+        {"Label23", "Arial", 8.25, true, false},        {"Label27", "Arial", 26.25, false, false},
+        {"Label10(1)", "Arial", 9.75, false, false},    {"Label11(3)", "Arial", 12, false, false},
+        {"Label11(0)", "Arial", 12, false, false},      {"Label13(5)", "Arial", 8.25, false, true},
         {"Label34", "Arial", 8.25, false, true},
     };
     for (const auto &[name, family, pt, bold, italic] : rows)
@@ -394,38 +375,30 @@ void TestDesign::designSizedToText()
 void TestDesign::designStacking_data()
 {
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("Form1") << QStringList{"Picture8", "Picture3", "Picture7", "Picture6",
+    QTest::newRow("Form1") << QStringList{"Picture8",    "Picture3",    "Picture7",   "Picture6",
                                           "Picture1(2)", "Picture1(1)", "Picture1(0)"};
     QTest::newRow("Picture1(0)") << QStringList{
-        "Picture4", "Text1", "Label8(7)", "Label25", "Label24", "Label9(2)",
-        "Label14", "Label8(6)", "Label8(5)", "Label8(4)", "Label9(1)", "Label9(0)",
-        "Label8(3)", "Label8(2)", "Label8(1)", "Label8(0)"};
+        "Picture4",  "Text1",     "Label8(7)", "Label25",   "Label24",   "Label9(2)", "Label14",   "Label8(6)",
+        "Label8(5)", "Label8(4)", "Label9(1)", "Label9(0)", "Label8(3)", "Label8(2)", "Label8(1)", "Label8(0)"};
     QTest::newRow("Picture1(1)") << QStringList{"Picture5", "Picture1(3)", "Label7"};
     QTest::newRow("Picture1(3)") << QStringList{"Picture14", "Picture2(0)", "Label27"};
-    QTest::newRow("Picture2(0)") << QStringList{"PBar(0)",   "Label4(0)", "Label15(0)",
-                                                "Label6(0)", "Label5(0)", "Label3(0)",
-                                                "Label1(0)", "Label2(0)"};
-    QTest::newRow("Picture1(2)") << QStringList{"ListView1(1)", "ListView1(0)", "List2",
-                                                "List1", "Picture1(4)", "Label11(2)",
-                                                "Label11(0)"};
-    QTest::newRow("Picture1(4)") << QStringList{"Label11(4)", "Label10(1)", "Label11(3)",
-                                                "Label11(1)"};
+    QTest::newRow("Picture2(0)") << QStringList{"PBar(0)",   "Label4(0)", "Label15(0)", "Label6(0)",
+                                                "Label5(0)", "Label3(0)", "Label1(0)",  "Label2(0)"};
+    QTest::newRow("Picture1(2)") << QStringList{"ListView1(1)", "ListView1(0)", "List2",     "List1",
+                                                "Picture1(4)",  "Label11(2)",   "Label11(0)"};
+    QTest::newRow("Picture1(4)") << QStringList{"Label11(4)", "Label10(1)", "Label11(3)", "Label11(1)"};
     QTest::newRow("Picture8") << QStringList{"Image3", "Label19", "Label18", "Label17"};
-    QTest::newRow("Picture13") << QStringList{"Option2(2)", "Text2", "Option2(1)",
-                                              "Option2(0)", "Label30"};
+    QTest::newRow("Picture13") << QStringList{"Option2(2)", "Text2", "Option2(1)", "Option2(0)", "Label30"};
     QTest::newRow("Picture10") << QStringList{"Picture11", "Combo1"};
-    QTest::newRow("Picture9(2)") << QStringList{"Check1(4)", "Check1(2)", "Label16(1)",
-                                                "Label16(0)"};
+    QTest::newRow("Picture9(2)") << QStringList{"Check1(4)", "Check1(2)", "Label16(1)", "Label16(0)"};
     QTest::newRow("Picture5") << QStringList{
-        "Picture13",   "Picture12",   "Picture9(4)", "List4",       "Picture10",
-        "Picture9(3)", "Picture9(2)", "Picture9(1)", "Picture9(0)", "Label34",
-        "Label23",     "Label32",     "Label31",     "Label13(17)", "Label22(8)",
-        "Label13(2)",  "Label29",     "Label22(7)",  "Label28",     "Label13(16)",
-        "Label26",     "Label13(15)", "Label13(14)", "Label13(13)", "Label22(5)",
-        "Label13(12)", "Label13(11)", "Label13(10)", "Image1",      "Label13(9)",
-        "Label13(7)",  "Label13(8)",  "Label13(6)",  "Label13(5)",  "Label13(4)",
-        "Label13(3)",  "Label13(1)",  "Label13(0)",  "Label22(0)",  "Label22(1)",
-        "Label22(2)",  "Label22(3)",  "Label22(4)",  "Label22(6)"};
+        "Picture13",   "Picture12",   "Picture9(4)", "List4",      "Picture10",   "Picture9(3)", "Picture9(2)",
+        "Picture9(1)", "Picture9(0)", "Label34",     "Label23",    "Label32",     "Label31",     "Label13(17)",
+        "Label22(8)",  "Label13(2)",  "Label29",     "Label22(7)", "Label28",     "Label13(16)", "Label26",
+        "Label13(15)", "Label13(14)", "Label13(13)", "Label22(5)", "Label13(12)", "Label13(11)", "Label13(10)",
+        "Image1",      "Label13(9)",  "Label13(7)",  "Label13(8)", "Label13(6)",  "Label13(5)",  "Label13(4)",
+        "Label13(3)",  "Label13(1)",  "Label13(0)",  "Label22(0)", "Label22(1)",  "Label22(2)",  "Label22(3)",
+        "Label22(4)",  "Label22(6)"};
 }
 
 void TestDesign::designStacking()
@@ -506,9 +479,9 @@ void TestDesign::designState()
 
     // Hidden at design: the settings page, the cover, the holder, the lists
     // whose sizes the list views copy, and the Settings tab's underline.
-    for (QWidget *w : {static_cast<QWidget *>(d.Picture5), static_cast<QWidget *>(d.Picture14),
-                       static_cast<QWidget *>(d.Picture3), static_cast<QWidget *>(d.List1),
-                       static_cast<QWidget *>(d.List2)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(d.Picture5), static_cast<QWidget *>(d.Picture14),
+          static_cast<QWidget *>(d.Picture3), static_cast<QWidget *>(d.List1), static_cast<QWidget *>(d.List2)})
         QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
     for (QWidget *w : {static_cast<QWidget *>(d.Label7), static_cast<QWidget *>(d.Label26),
                        static_cast<QWidget *>(d.Picture8), static_cast<QWidget *>(d.Picture2[0])})
@@ -521,8 +494,7 @@ void TestDesign::designState()
     QCOMPARE(d.Shape1->kind(), ctl::Drawing::Kind::Rectangle);
     QCOMPARE(QRectF(d.Shape1->left(), d.Shape1->top(), d.Shape1->width(), d.Shape1->height()),
              QRectF(840, 8, 25, 17));
-    QCOMPARE(QLineF(d.Line4->x1(), d.Line4->y1(), d.Line4->x2(), d.Line4->y2()),
-             QLineF(408, 203, 1072, 203));
+    QCOMPARE(QLineF(d.Line4->x1(), d.Line4->y1(), d.Line4->x2(), d.Line4->y2()), QLineF(408, 203, 1072, 203));
 
     // Option rows and check boxes.
     QVERIFY(d.Option2[0]->isChecked() && !d.Option2[1]->isChecked() && !d.Option2[2]->isChecked());

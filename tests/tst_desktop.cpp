@@ -24,23 +24,23 @@ private slots:
 
     void handOffs_data()
     {
-        QTest::addColumn<bool>("file");      // openFile, else openAddress
+        QTest::addColumn<bool>("file"); // openFile, else openAddress
         QTest::addColumn<QString>("what");
-        QTest::addColumn<int>("status");     // xdg-open's exit status; -1: no xdg-open
-        QTest::addColumn<QString>("why");    // empty: nothing told
+        QTest::addColumn<int>("status");  // xdg-open's exit status; -1: no xdg-open
+        QTest::addColumn<QString>("why"); // empty: nothing told
         const QString clip = testEnv().home() + QStringLiteral("/Videos/a <b>clip</b> $HOME.mp4");
         QTest::newRow("file opened") << true << clip << 0 << QString();
         QTest::newRow("address opened") << false << "https://v.example/watch?v=1&t=2" << 0 << QString();
         QTest::newRow("mail opened") << false << "mailto:support@brellow.example" << 0 << QString();
         QTest::newRow("no program for it") << true << clip << 3 << "no program to open it was found";
-        QTest::newRow("program failed") << false << "https://v.example/" << 4
-                                        << "the program that should open it failed";
+        QTest::newRow("program failed")
+            << false << "https://v.example/" << 4 << "the program that should open it failed";
         QTest::newRow("file gone") << true << clip << 2 << "it does not exist";
         QTest::newRow("other status") << true << clip << 9 << "xdg-open ended with status 9";
-        QTest::newRow("no xdg-open, file") << true << clip << -1
-                                           << "xdg-open was not found; install the package xdg-utils";
-        QTest::newRow("no xdg-open, address") << false << "https://v.example/" << -1
-                                              << "xdg-open was not found; install the package xdg-utils";
+        QTest::newRow("no xdg-open, file")
+            << true << clip << -1 << "xdg-open was not found; install the package xdg-utils";
+        QTest::newRow("no xdg-open, address")
+            << false << "https://v.example/" << -1 << "xdg-open was not found; install the package xdg-utils";
     }
     void handOffs()
     {

@@ -105,7 +105,8 @@ QStringList inheritableDescriptors()
         if (!(flags & 02000000)) // O_CLOEXEC
         {
             char target[512] = {};
-            const ssize_t n = ::readlink(QFile::encodeName(fdDir.filePath(fd)).constData(), target, sizeof target - 1);
+            const ssize_t n = ::readlink(QFile::encodeName(fdDir.filePath(fd)).constData(), target,
+                                         sizeof target - 1);
             out << fd + QLatin1Char('=') + QString::fromUtf8(target, n > 0 ? n : 0);
         }
     }
@@ -363,8 +364,15 @@ void TstDOSOutputs::eventLoopRunsWhileSilent()
 
 void TstDOSOutputs::argumentsWorkingFolderAndInput()
 {
-    const QStringList args{"--config-location", "/home/u/a b.conf", "--retries", "infinite", "",
-                           "quote\"and\\back", "$(touch x);`y`|*", QString::fromUtf8("caf\xc3\xa9"), "--",
+    const QStringList args{"--config-location",
+                           "/home/u/a b.conf",
+                           "--retries",
+                           "infinite",
+                           "",
+                           "quote\"and\\back",
+                           "$(touch x);`y`|*",
+                           QString::fromUtf8("caf\xc3\xa9"),
+                           "--",
                            "-not-an-option"};
     DOSOutputs dos;
     dos.setProgram(fake("yt-dlp", "stdin\n"));
@@ -431,8 +439,9 @@ void TstDOSOutputs::pauseAfterThePipeIsReadEmpty()
     const QString go = path("go");
     DOSOutputs dos;
     QStringList events;
-    connect(&dos, &DOSOutputs::ReceiveOutputs, this,
-            [&](const QByteArray &chunk) { events << (chunk.isEmpty() ? QStringLiteral("end") : QString::fromUtf8(chunk)); });
+    connect(&dos, &DOSOutputs::ReceiveOutputs, this, [&](const QByteArray &chunk) {
+        events << (chunk.isEmpty() ? QStringLiteral("end") : QString::fromUtf8(chunk));
+    });
     connect(&dos, &DOSOutputs::OutputsPaused, this, [&] {
         events << QStringLiteral("pause");
         QFile(go).open(QIODevice::WriteOnly);

@@ -101,9 +101,9 @@ void TstDownloadChoices::init()
     fakedl::uninstall(testEnv().appFolder());
     // The downloader's configuration file a save leaves beside the videos.
     QFile::remove(testEnv().home() + QStringLiteral("/youtube-dl.conf.txt"));
-    for (const QString &folder : {testEnv().home() + QStringLiteral("/.mozilla"),
-                                  testEnv().home() + QStringLiteral("/.var"),
-                                  testEnv().home() + QStringLiteral("/snap"), configHome()})
+    for (const QString &folder :
+         {testEnv().home() + QStringLiteral("/.mozilla"), testEnv().home() + QStringLiteral("/.var"),
+          testEnv().home() + QStringLiteral("/snap"), configHome()})
         QDir(folder).removeRecursively();
 }
 
@@ -157,10 +157,14 @@ void TstDownloadChoices::cookieOptionKeepsTheFolderWhole_data()
 {
     QTest::addColumn<QString>("browser");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("plain") << "firefox" << "/home/u/.mozilla/firefox";
-    QTest::newRow("blanks and quotes") << "chrome" << "/home/Jo \"Q\" O'Neil/.config/google-chrome";
-    QTest::newRow("colon and plus") << "brave" << "/data/a:b+c/Brave-Browser";
-    QTest::newRow("shell signs") << "chromium" << "/home/$(touch x);`id`|&/chromium";
+    QTest::newRow("plain") << "firefox"
+                           << "/home/u/.mozilla/firefox";
+    QTest::newRow("blanks and quotes") << "chrome"
+                                       << "/home/Jo \"Q\" O'Neil/.config/google-chrome";
+    QTest::newRow("colon and plus") << "brave"
+                                    << "/data/a:b+c/Brave-Browser";
+    QTest::newRow("shell signs") << "chromium"
+                                 << "/home/$(touch x);`id`|&/chromium";
 }
 
 void TstDownloadChoices::cookieOptionKeepsTheFolderWhole()
@@ -174,31 +178,28 @@ void TstDownloadChoices::cookieOptionKeepsTheFolderWhole()
 
 void TstDownloadChoices::browsersFoundInAHomeFolder_data()
 {
-    QTest::addColumn<QStringList>("files");  // below home; "<config>/" for the config folder
-    QTest::addColumn<bool>("ownConfig");     // the config folder lies outside home
-    QTest::addColumn<QStringList>("found");  // id=folder below home ("<config>/...")
+    QTest::addColumn<QStringList>("files"); // below home; "<config>/" for the config folder
+    QTest::addColumn<bool>("ownConfig");    // the config folder lies outside home
+    QTest::addColumn<QStringList>("found"); // id=folder below home ("<config>/...")
 
     QTest::newRow("nothing") << QStringList{} << false << QStringList{};
     QTest::newRow("firefox without a cookie database")
         << QStringList{".mozilla/firefox/profiles.ini", ".mozilla/firefox/ab.default/prefs.js"} << false
         << QStringList{};
-    QTest::newRow("firefox")
-        << QStringList{".mozilla/firefox/ab.default-release/cookies.sqlite"} << false
-        << QStringList{"firefox=.mozilla/firefox"};
+    QTest::newRow("firefox") << QStringList{".mozilla/firefox/ab.default-release/cookies.sqlite"} << false
+                             << QStringList{"firefox=.mozilla/firefox"};
     QTest::newRow("firefox flatpak")
         << QStringList{".var/app/org.mozilla.firefox/.mozilla/firefox/x.default/cookies.sqlite"} << false
         << QStringList{"firefox-flatpak=.var/app/org.mozilla.firefox/.mozilla/firefox"};
-    QTest::newRow("firefox snap")
-        << QStringList{"snap/firefox/common/.mozilla/firefox/x.default/cookies.sqlite"} << false
-        << QStringList{"firefox-snap=snap/firefox/common/.mozilla/firefox"};
+    QTest::newRow("firefox snap") << QStringList{"snap/firefox/common/.mozilla/firefox/x.default/cookies.sqlite"}
+                                  << false << QStringList{"firefox-snap=snap/firefox/common/.mozilla/firefox"};
     QTest::newRow("firefox cookie database at the top only")
         << QStringList{".mozilla/firefox/cookies.sqlite"} << false << QStringList{};
     QTest::newRow("chromium, older layout")
         << QStringList{".config/chromium/Default/Cookies", ".config/chromium/Local State"} << false
         << QStringList{"chromium=.config/chromium"};
-    QTest::newRow("chromium, newer layout")
-        << QStringList{".config/chromium/Profile 1/Network/Cookies"} << false
-        << QStringList{"chromium=.config/chromium"};
+    QTest::newRow("chromium, newer layout") << QStringList{".config/chromium/Profile 1/Network/Cookies"} << false
+                                            << QStringList{"chromium=.config/chromium"};
     QTest::newRow("chromium flatpak and snap")
         << QStringList{".var/app/org.chromium.Chromium/config/chromium/Default/Cookies",
                        "snap/chromium/common/chromium/Default/Network/Cookies"}
@@ -331,27 +332,35 @@ void TstDownloadChoices::commandOfEachChoice_data()
 {
     QTest::addColumn<QString>("quality");
     QTest::addColumn<QString>("cookies");
-    QTest::addColumn<bool>("oddConfig"); // the config folder's name has blanks and quotes
+    QTest::addColumn<bool>("oddConfig");      // the config folder's name has blanks and quotes
     QTest::addColumn<QStringList>("options"); // between the page's and "--"; <home>, <config>
 
-    QTest::newRow("defaults: the plain command") << "Best" << "None" << false << QStringList{};
-    QTest::newRow("1080p") << "At most 1080p" << "None" << false << QStringList{"-S", "res:1080"};
-    QTest::newRow("720p") << "At most 720p" << "None" << false << QStringList{"-S", "res:720"};
-    QTest::newRow("audio only") << "Audio only" << "None" << false << QStringList{"-f", "ba"};
-    QTest::newRow("firefox") << "Best" << "Firefox" << false
-                             << QStringList{"--cookies-from-browser", "firefox:<home>/.mozilla/firefox"};
-    QTest::newRow("chromium snap") << "Best" << "Chromium (Snap)" << false
-                                   << QStringList{"--cookies-from-browser",
-                                                  "chromium:<home>/snap/chromium/common/chromium"};
+    QTest::newRow("defaults: the plain command") << "Best"
+                                                 << "None" << false << QStringList{};
+    QTest::newRow("1080p") << "At most 1080p"
+                           << "None" << false << QStringList{"-S", "res:1080"};
+    QTest::newRow("720p") << "At most 720p"
+                          << "None" << false << QStringList{"-S", "res:720"};
+    QTest::newRow("audio only") << "Audio only"
+                                << "None" << false << QStringList{"-f", "ba"};
+    QTest::newRow("firefox")
+        << "Best"
+        << "Firefox" << false << QStringList{"--cookies-from-browser", "firefox:<home>/.mozilla/firefox"};
+    QTest::newRow("chromium snap")
+        << "Best"
+        << "Chromium (Snap)" << false
+        << QStringList{"--cookies-from-browser", "chromium:<home>/snap/chromium/common/chromium"};
     QTest::newRow("brave flatpak")
-        << "Best" << "Brave (Flatpak)" << false
+        << "Best"
+        << "Brave (Flatpak)" << false
         << QStringList{"--cookies-from-browser",
                        "brave:<home>/.var/app/com.brave.Browser/config/BraveSoftware/Brave-Browser"};
     QTest::newRow("audio only with chrome")
-        << "Audio only" << "Chrome" << false
-        << QStringList{"-f", "ba", "--cookies-from-browser", "chrome:<config>/google-chrome"};
+        << "Audio only"
+        << "Chrome" << false << QStringList{"-f", "ba", "--cookies-from-browser", "chrome:<config>/google-chrome"};
     QTest::newRow("folder with blanks and quotes stays one argument")
-        << "At most 720p" << "Chrome" << true
+        << "At most 720p"
+        << "Chrome" << true
         << QStringList{"-S", "res:720", "--cookies-from-browser", "chrome:<config>/google-chrome"};
 }
 
@@ -396,10 +405,22 @@ void TstDownloadChoices::choicesSurviveARestart_data()
     QTest::addColumn<QString>("cookies");
     QTest::addColumn<QString>("storedQuality"); // empty: not stored
     QTest::addColumn<QString>("storedCookies");
-    QTest::newRow("defaults store nothing") << "Best" << "None" << "" << "";
-    QTest::newRow("1080p") << "At most 1080p" << "None" << "1080" << "";
-    QTest::newRow("720p and firefox") << "At most 720p" << "Firefox" << "720" << "firefox";
-    QTest::newRow("audio only and brave snap") << "Audio only" << "Brave (Snap)" << "audio" << "brave-snap";
+    QTest::newRow("defaults store nothing") << "Best"
+                                            << "None"
+                                            << ""
+                                            << "";
+    QTest::newRow("1080p") << "At most 1080p"
+                           << "None"
+                           << "1080"
+                           << "";
+    QTest::newRow("720p and firefox") << "At most 720p"
+                                      << "Firefox"
+                                      << "720"
+                                      << "firefox";
+    QTest::newRow("audio only and brave snap") << "Audio only"
+                                               << "Brave (Snap)"
+                                               << "audio"
+                                               << "brave-snap";
 }
 
 void TstDownloadChoices::choicesSurviveARestart()
@@ -409,7 +430,8 @@ void TstDownloadChoices::choicesSurviveARestart()
     QFETCH(QString, storedQuality);
     QFETCH(QString, storedCookies);
     makeFile(testEnv().home(), QStringLiteral(".mozilla/firefox/p/cookies.sqlite"));
-    makeFile(testEnv().home(), QStringLiteral("snap/brave/current/.config/BraveSoftware/Brave-Browser/Default/Cookies"));
+    makeFile(testEnv().home(),
+             QStringLiteral("snap/brave/current/.config/BraveSoftware/Brave-Browser/Default/Cookies"));
     {
         // A choice made earlier and stored, so that going back to a default
         // has to take it away.
@@ -426,8 +448,9 @@ void TstDownloadChoices::choicesSurviveARestart()
         choose(qualityChooser(*f), quality);
         choose(cookiesChooser(*f), cookies);
         // Not stored until "Save Settings".
-        QCOMPARE(QSettings(testEnv().settingsFile(), QSettings::IniFormat).value("DefSettings/defQuality").toString(),
-                 QStringLiteral("1080"));
+        QCOMPARE(
+            QSettings(testEnv().settingsFile(), QSettings::IniFormat).value("DefSettings/defQuality").toString(),
+            QStringLiteral("1080"));
         clickSaveSettings(*f);
     }
     const QStringList keys = storedKeys();
@@ -451,14 +474,32 @@ void TstDownloadChoices::unknownStoredTextsReadAsTheDefaults_data()
     QTest::addColumn<QString>("storedCookies");
     QTest::addColumn<QString>("quality");
     QTest::addColumn<QString>("cookies");
-    QTest::newRow("known") << "720" << "firefox" << "At most 720p" << "Firefox";
-    QTest::newRow("unknown quality") << "4k" << "firefox" << "Best" << "Firefox";
-    QTest::newRow("caption stored") << "Audio only" << "Firefox" << "Best" << "None";
-    QTest::newRow("browser no longer found") << "audio" << "chrome-flatpak" << "Audio only" << "None";
-    QTest::newRow("unsupported browser") << "1080" << "opera" << "At most 1080p" << "None";
-    QTest::newRow("an option as the browser") << "best" << "firefox:/tmp/x" << "Best" << "None";
-    QTest::newRow("overlong") << QString(5000, QLatin1Char('7')) << QString(5000, QLatin1Char('f'))
-                              << "Best" << "None";
+    QTest::newRow("known") << "720"
+                           << "firefox"
+                           << "At most 720p"
+                           << "Firefox";
+    QTest::newRow("unknown quality") << "4k"
+                                     << "firefox"
+                                     << "Best"
+                                     << "Firefox";
+    QTest::newRow("caption stored") << "Audio only"
+                                    << "Firefox"
+                                    << "Best"
+                                    << "None";
+    QTest::newRow("browser no longer found") << "audio"
+                                             << "chrome-flatpak"
+                                             << "Audio only"
+                                             << "None";
+    QTest::newRow("unsupported browser") << "1080"
+                                         << "opera"
+                                         << "At most 1080p"
+                                         << "None";
+    QTest::newRow("an option as the browser") << "best"
+                                              << "firefox:/tmp/x"
+                                              << "Best"
+                                              << "None";
+    QTest::newRow("overlong") << QString(5000, QLatin1Char('7')) << QString(5000, QLatin1Char('f')) << "Best"
+                              << "None";
 }
 
 void TstDownloadChoices::unknownStoredTextsReadAsTheDefaults()

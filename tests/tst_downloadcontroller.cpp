@@ -1,7 +1,7 @@
 // ENTER in the address bar, with the fake downloader standing in for the
 // real one: options, panels, live output, endings, the queue hand-off.
-#include "common/SampleAddress.h"
 #include "app/StartUp.h"
+#include "common/SampleAddress.h"
 #include "engine/DownloadController.h"
 #include "engine/DownloadPanel.h"
 #include "engine/PanelDisplay.h"
@@ -182,11 +182,11 @@ void TstDownloadController::optionsComeFromTheSettingsPage_data()
     QTest::newRow("fractional retry count is rounded")
         << QList<int>{} << "" << 1 << "2.6" << a << QStringList{"--retries", "3", "--", a};
     QTest::newRow("address that looks like an option")
-        << QList<int>{} << "" << 0 << "5" << "--exec=touch pwned"
-        << QStringList{"--retries", "0", "--", "--exec=touch pwned"};
+        << QList<int>{} << "" << 0 << "5"
+        << "--exec=touch pwned" << QStringList{"--retries", "0", "--", "--exec=touch pwned"};
     QTest::newRow("address with quotes and blanks")
-        << QList<int>{} << "" << 0 << "5" << "https://v.example/a \"b\" c"
-        << QStringList{"--retries", "0", "--", "https://v.example/a \"b\" c"};
+        << QList<int>{} << "" << 0 << "5"
+        << "https://v.example/a \"b\" c" << QStringList{"--retries", "0", "--", "https://v.example/a \"b\" c"};
 }
 
 void TstDownloadController::optionsComeFromTheSettingsPage()
@@ -229,15 +229,16 @@ void TstDownloadController::failedRunsSayWhy_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("percent");
     QTest::newRow("error line")
-        << QStringList{"out \\r[download]  42.0% of 1.00MiB at 1.00MiB/s ETA 00:03",
-                       "out \\nERROR: first\\n", "out ERROR: Unable to download: HTTP Error 404\\n", "exit 1"}
-        << "Download Failed: Unable to download: HTTP Error 404" << "42%";
+        << QStringList{"out \\r[download]  42.0% of 1.00MiB at 1.00MiB/s ETA 00:03", "out \\nERROR: first\\n",
+                       "out ERROR: Unable to download: HTTP Error 404\\n", "exit 1"}
+        << "Download Failed: Unable to download: HTTP Error 404"
+        << "42%";
     QTest::newRow("status without error")
         << QStringList{"out [generic] x\\n", "exit 3"} << "Download Failed: the downloader exited with status 3"
         << "00%";
-    QTest::newRow("killed")
-        << QStringList{"out \\r[download]  7.0% of 1.00MiB at 1.00MiB/s ETA 00:03", "kill 9"}
-        << "Download Failed: the downloader was stopped by signal 9 (Killed)" << "7%";
+    QTest::newRow("killed") << QStringList{"out \\r[download]  7.0% of 1.00MiB at 1.00MiB/s ETA 00:03", "kill 9"}
+                            << "Download Failed: the downloader was stopped by signal 9 (Killed)"
+                            << "7%";
 }
 
 void TstDownloadController::failedRunsSayWhy()
@@ -275,8 +276,8 @@ void TstDownloadController::enterDuringARunDoesNothing()
 {
     const QString gate = testEnv().root() + QStringLiteral("/gate");
     QFile::remove(gate);
-    fakedl::install(app(), {QStringLiteral("out started\\n"), QStringLiteral("await ") + gate,
-                            QStringLiteral("exit 0")});
+    fakedl::install(app(),
+                    {QStringLiteral("out started\\n"), QStringLiteral("await ") + gate, QStringLiteral("exit 0")});
     bool tried = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
@@ -315,7 +316,8 @@ void TstDownloadController::windowStaysAliveWhileTheDownloaderIsSilent()
 
 void TstDownloadController::queuedAddressesRunOneAfterAnother()
 {
-    fakedl::install(app(), {QStringLiteral("out [download] Destination: /tmp/x.mp4\\n"), QStringLiteral("exit 0")});
+    fakedl::install(app(),
+                    {QStringLiteral("out [download] Destination: /tmp/x.mp4\\n"), QStringLiteral("exit 0")});
     const QStringList queued{QStringLiteral("https://v.example/q1"), QStringLiteral("https://v.example/q2")};
     f->List4->addItems(queued);
     QSignalSpy finished(controller(), &DownloadController::RunFinished);
@@ -331,7 +333,8 @@ void TstDownloadController::queuedAddressesRunOneAfterAnother()
     enter(QStringLiteral("https://v.example/first"));
     fastClock.onRead = nullptr;
     QCOMPARE(finished.count(), 3);
-    QCOMPARE(startedWith, (QStringList{"https://v.example/first", "https://v.example/q1", "https://v.example/q2"}));
+    QCOMPARE(startedWith,
+             (QStringList{"https://v.example/first", "https://v.example/q1", "https://v.example/q2"}));
     QCOMPARE(f->List4->count(), 0);
     for (int i = 1; i <= 3; ++i)
         QVERIFY(f->Picture2[i]);
@@ -404,11 +407,21 @@ void TstDownloadController::completionTitleNeedsExactlyHundred_data()
     QTest::addColumn<QString>("percent");
     QTest::addColumn<QString>("videoTitle");
     QTest::addColumn<QString>("title");
-    QTest::newRow("100%") << "100%" << "clip" << "Download Completed: clip";
-    QTest::newRow("100.0%") << "100.0%" << "clip" << "Download Completed: clip";
-    QTest::newRow("empty title keeps the blank") << "100%" << "" << "Download Completed: ";
-    QTest::newRow("99.9%") << "99.9%" << "clip" << "unchanged";
-    QTest::newRow("empty") << "" << "clip" << "unchanged";
+    QTest::newRow("100%") << "100%"
+                          << "clip"
+                          << "Download Completed: clip";
+    QTest::newRow("100.0%") << "100.0%"
+                            << "clip"
+                            << "Download Completed: clip";
+    QTest::newRow("empty title keeps the blank") << "100%"
+                                                 << ""
+                                                 << "Download Completed: ";
+    QTest::newRow("99.9%") << "99.9%"
+                           << "clip"
+                           << "unchanged";
+    QTest::newRow("empty") << ""
+                           << "clip"
+                           << "unchanged";
 }
 
 void TstDownloadController::completionTitleNeedsExactlyHundred()
@@ -464,7 +477,8 @@ void TstDownloadController::laterPanelsSlideUpOverACancelledOne()
         QCOMPARE(ctl::top(f->Picture2[i]), before[i - 1]);
     if (cancelled < 3) {
         const double next = ctl::top(f->Picture2[cancelled + 1]);
-        QVERIFY2(next <= before[cancelled - 1] && next > before[cancelled - 1] - 1, qPrintable(QString::number(next)));
+        QVERIFY2(next <= before[cancelled - 1] && next > before[cancelled - 1] - 1,
+                 qPrintable(QString::number(next)));
         for (int i = cancelled + 2; i <= 3; ++i)
             QCOMPARE(ctl::top(f->Picture2[i]) - next, before[i - 1] - before[cancelled]);
     }
@@ -480,11 +494,16 @@ void TstDownloadController::targetSiteHost_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("host");
-    QTest::newRow("path") << "https://www.example.com/watch?v=1" << "www.example.com";
-    QTest::newRow("no path") << "https://www.example.com" << "www.example.com";
-    QTest::newRow("port kept") << "http://127.0.0.1:8080/x" << "127.0.0.1:8080";
-    QTest::newRow("leading blanks") << "   https://a.example/x" << "a.example";
-    QTest::newRow("credentials removed") << "https://user:secret@a.example/x" << "a.example";
+    QTest::newRow("path") << "https://www.example.com/watch?v=1"
+                          << "www.example.com";
+    QTest::newRow("no path") << "https://www.example.com"
+                             << "www.example.com";
+    QTest::newRow("port kept") << "http://127.0.0.1:8080/x"
+                               << "127.0.0.1:8080";
+    QTest::newRow("leading blanks") << "   https://a.example/x"
+                                    << "a.example";
+    QTest::newRow("credentials removed") << "https://user:secret@a.example/x"
+                                         << "a.example";
     QTest::newRow("no scheme") << "a.example/x" << QString();
 }
 
@@ -518,10 +537,7 @@ void TstDownloadController::targetSiteLineShowsAddressAndHost()
 }
 
 namespace {
-QString fixture(const QString &name)
-{
-    return QDir(QStringLiteral(ZOK_DOWNLOADER_FIXTURES)).filePath(name);
-}
+QString fixture(const QString &name) { return QDir(QStringLiteral(ZOK_DOWNLOADER_FIXTURES)).filePath(name); }
 
 // The title captions a panel went through, without repeats.
 struct TitleTrail
@@ -555,8 +571,8 @@ void TstDownloadController::recordedRunsShowEachFileInTurn_data()
 
     const QString cwd = QDir::currentPath() + QLatin1Char('/');
     const QStringList merge{"Downloading: direct [direct].fv360", "Download Completed: direct [direct].fv360",
-                            "Downloading: direct [direct].fa69", "Download Completed: direct [direct].fa69",
-                            "Downloading: direct [direct]", "Download Completed: direct [direct]"};
+                            "Downloading: direct [direct].fa69",  "Download Completed: direct [direct].fa69",
+                            "Downloading: direct [direct]",       "Download Completed: direct [direct]"};
     QTest::newRow("recorded merge") << QStringList{"file " + fixture("ytdlp_dash_merge.out"), "exit 0"} << merge
                                     << "100%" << cwd + "direct [direct].mp4";
     // The reads that hurt: a part's last progress shares one read with the
@@ -633,28 +649,32 @@ void TstDownloadController::panelShowsWhatTheDownloaderWrote_data()
     QTest::addColumn<QString>("completion");
 
     const QString dest = QStringLiteral("out [download] Destination: /v/clip.mp4\\n");
-    QTest::newRow("finished")
-        << QStringList{dest, "out \\r[download]  80.0% of ~ 2.00MiB at 1.00MiB/s ETA 00:02",
-                       "out \\r[download] 100% of 2.00MiB in 00:02\\n", "exit 0"}
-        << "Download Completed: clip" << "100%" << kAmber << 80 << "Expected Video Download Completion: 00:02";
+    QTest::newRow("finished") << QStringList{dest, "out \\r[download]  80.0% of ~ 2.00MiB at 1.00MiB/s ETA 00:02",
+                                             "out \\r[download] 100% of 2.00MiB in 00:02\\n", "exit 0"}
+                              << "Download Completed: clip"
+                              << "100%" << kAmber << 80 << "Expected Video Download Completion: 00:02";
     QTest::newRow("error glued to the progress")
-        << QStringList{dest, "out \\r[download]  45.2% of ~10.00MiB at 1.00MiB/s ETA 00:05",
-                       "sleep 30", "err ERROR: giving up after 0 retries\\n", "exit 1"}
-        << "Download Failed: giving up after 0 retries" << "45%" << kRed << 45
-        << "Expected Video Download Completion: 00:05";
+        << QStringList{dest, "out \\r[download]  45.2% of ~10.00MiB at 1.00MiB/s ETA 00:05", "sleep 30",
+                       "err ERROR: giving up after 0 retries\\n", "exit 1"}
+        << "Download Failed: giving up after 0 retries"
+        << "45%" << kRed << 45 << "Expected Video Download Completion: 00:05";
     QTest::newRow("error message after a carriage return")
-        << QStringList{dest, "out \\r[download]  12.0% of 1MiB at 1.00MiB/s ETA 00:09", "err ERROR: ",
-                       "sleep 30", "out \\r\\r  \\r", "err \\rthe server went away\\n\\n", "exit 1"}
-        << "Download Failed: the server went away" << "12%" << kRed << 12
-        << "Expected Video Download Completion: 00:09";
+        << QStringList{dest,
+                       "out \\r[download]  12.0% of 1MiB at 1.00MiB/s ETA 00:09",
+                       "err ERROR: ",
+                       "sleep 30",
+                       "out \\r\\r  \\r",
+                       "err \\rthe server went away\\n\\n",
+                       "exit 1"}
+        << "Download Failed: the server went away"
+        << "12%" << kRed << 12 << "Expected Video Download Completion: 00:09";
     QTest::newRow("ERROR: with nothing after it falls back to the status")
-        << QStringList{dest, "err ERROR: \\n", "exit 2"}
-        << "Download Failed: the downloader exited with status 2" << "00%" << kRed << 0
-        << "Expected Video Download Completion: 00:00";
+        << QStringList{dest, "err ERROR: \\n", "exit 2"} << "Download Failed: the downloader exited with status 2"
+        << "00%" << kRed << 0 << "Expected Video Download Completion: 00:00";
     QTest::newRow("a file name holding ERROR: is no error")
         << QStringList{"out [download] Destination: /v/ERROR: clip.mp4\\n", "exit 3"}
-        << "Download Failed: the downloader exited with status 3" << "00%" << kRed << 0
-        << "Expected Video Download Completion: 00:00";
+        << "Download Failed: the downloader exited with status 3"
+        << "00%" << kRed << 0 << "Expected Video Download Completion: 00:00";
 }
 
 void TstDownloadController::panelShowsWhatTheDownloaderWrote()
@@ -684,17 +704,11 @@ void TstDownloadController::stalledDownloadShowsItsNewestReport()
     QFile::remove(go);
     QFile::remove(go + QLatin1Char('2'));
     fakedl::install(app(), {"out [download] Destination: /v/clip.mp4\\n",
-                            "out \\r[download]  10.0% of ~ 2.00MiB at 1.00MiB/s ETA 00:09",
-                            "sleep 20",
-                            "out \\r[download]  45.2% of ~ 2.00MiB at 1.00MiB/s ETA 00:05",
-                            "await " + go,
+                            "out \\r[download]  10.0% of ~ 2.00MiB at 1.00MiB/s ETA 00:09", "sleep 20",
+                            "out \\r[download]  45.2% of ~ 2.00MiB at 1.00MiB/s ETA 00:05", "await " + go,
                             // An unfinished report: the figure is not whole yet.
-                            "out \\r[download]  6",
-                            "sleep 50",
-                            "out 7.5% of ~ 2.00MiB at 1.00MiB/s ETA 00:0",
-                            "await " + go + "2",
-                            "out 3\\r[download] 100% of 2.00MiB in 00:02\\n",
-                            "exit 0"});
+                            "out \\r[download]  6", "sleep 50", "out 7.5% of ~ 2.00MiB at 1.00MiB/s ETA 00:0",
+                            "await " + go + "2", "out 3\\r[download] 100% of 2.00MiB in 00:02\\n", "exit 0"});
     QStringList seen;
     QElapsedTimer clock;
     clock.start();
@@ -706,7 +720,8 @@ void TstDownloadController::stalledDownloadShowsItsNewestReport()
         if (seen.isEmpty() || seen.last() != now)
             seen << now;
         const QString go2 = go + QLatin1Char('2');
-        if (!QFile::exists(go) && (now == "45% Expected Video Download Completion: 00:05" || clock.elapsed() > 20000))
+        if (!QFile::exists(go)
+            && (now == "45% Expected Video Download Completion: 00:05" || clock.elapsed() > 20000))
             QFile(go).open(QIODevice::WriteOnly);
         // The percentage is whole; the ETA "00:0" is not and is not shown.
         if (QFile::exists(go) && !QFile::exists(go2)
@@ -749,7 +764,8 @@ void TstDownloadController::enterBetweenRunsStartsThatAddressNext()
     QFETCH(QStringList, queued);
     QFETCH(QString, typed);
     QFETCH(QStringList, order);
-    fakedl::install(app(), {QStringLiteral("out [download] Destination: /tmp/x.mp4\\n"), QStringLiteral("exit 0")});
+    fakedl::install(app(),
+                    {QStringLiteral("out [download] Destination: /tmp/x.mp4\\n"), QStringLiteral("exit 0")});
     f->List4->addItems(queued);
     bool entered = false;
     QStringList barAfterEnter;
@@ -817,28 +833,31 @@ void TstDownloadController::addressArrivingDuringTheRunsIsNotLost_data()
     QTest::addColumn<QString>("moment"); // run: before the output has ended; rest: the waits after it
     QTest::addColumn<QString>("how");    // copied (the clipboard monitor) or typed
     QTest::addColumn<QStringList>("order");
-    QTest::addColumn<QString>("bar");    // at rest after the last run; empty: the sample address
+    QTest::addColumn<QString>("bar"); // at rest after the last run; empty: the sample address
 
     const QString first = QStringLiteral("https://v.example/first");
     const QString q = QStringLiteral("https://v.example/queued");
     const QString c = QStringLiteral("https://v.example/copied");
-    QTest::newRow("queueing off, copied during the run")
-        << false << QStringList{} << "run" << "copied" << QStringList{first} << c;
-    QTest::newRow("queueing off, copied in the rest after the last run")
-        << false << QStringList{} << "rest" << "copied" << QStringList{first} << c;
+    QTest::newRow("queueing off, copied during the run") << false << QStringList{} << "run"
+                                                         << "copied" << QStringList{first} << c;
+    QTest::newRow("queueing off, copied in the rest after the last run") << false << QStringList{} << "rest"
+                                                                         << "copied" << QStringList{first} << c;
     QTest::newRow("queueing off, copied in the rest before a queued run")
-        << false << QStringList{q} << "rest" << "copied" << QStringList{first, q} << c;
-    QTest::newRow("queueing on, copied during the run")
-        << true << QStringList{} << "run" << "copied" << QStringList{first, c} << QString();
+        << false << QStringList{q} << "rest"
+        << "copied" << QStringList{first, q} << c;
+    QTest::newRow("queueing on, copied during the run") << true << QStringList{} << "run"
+                                                        << "copied" << QStringList{first, c} << QString();
     QTest::newRow("queueing on, copied in the rest after the last run")
-        << true << QStringList{} << "rest" << "copied" << QStringList{first, c} << QString();
+        << true << QStringList{} << "rest"
+        << "copied" << QStringList{first, c} << QString();
     QTest::newRow("queueing on, copied in the rest before a queued run")
-        << true << QStringList{q} << "rest" << "copied" << QStringList{first, q, c} << QString();
+        << true << QStringList{q} << "rest"
+        << "copied" << QStringList{first, q, c} << QString();
     // Typed into the open bar: kept, not queued a key at a time.
-    QTest::newRow("queueing on, typed in the rest after the last run")
-        << true << QStringList{} << "rest" << "typed" << QStringList{first} << c;
-    QTest::newRow("queueing on, typed in the rest before a queued run")
-        << true << QStringList{q} << "rest" << "typed" << QStringList{first, q} << c;
+    QTest::newRow("queueing on, typed in the rest after the last run") << true << QStringList{} << "rest"
+                                                                       << "typed" << QStringList{first} << c;
+    QTest::newRow("queueing on, typed in the rest before a queued run") << true << QStringList{q} << "rest"
+                                                                        << "typed" << QStringList{first, q} << c;
 }
 
 void TstDownloadController::addressArrivingDuringTheRunsIsNotLost()
@@ -850,7 +869,8 @@ void TstDownloadController::addressArrivingDuringTheRunsIsNotLost()
     QFETCH(QStringList, order);
     QFETCH(QString, bar);
     const QString c = QStringLiteral("https://v.example/copied");
-    fakedl::install(app(), {QStringLiteral("out [download] Destination: /tmp/x.mp4\\n"), QStringLiteral("exit 0")});
+    fakedl::install(app(),
+                    {QStringLiteral("out [download] Destination: /tmp/x.mp4\\n"), QStringLiteral("exit 0")});
     f->Check1[3]->setValue(1);
     f->Check1[5]->setValue(queueing ? 1 : 0);
     f->List4->addItems(queued);
@@ -912,8 +932,10 @@ void TstDownloadController::queueChangedDuringTheHandOff_data()
     const QString a = QStringLiteral("https://v.example/a");
     const QString b = QStringLiteral("https://v.example/b");
     const QString question = QStringLiteral("Remove this video download ?\n") + a;
-    QTest::newRow("removal of the entry taken, Yes") << "remove yes" << QStringList{first, b} << QStringList{question};
-    QTest::newRow("removal of the entry taken, No") << "remove no" << QStringList{first, a, b} << QStringList{question};
+    QTest::newRow("removal of the entry taken, Yes")
+        << "remove yes" << QStringList{first, b} << QStringList{question};
+    QTest::newRow("removal of the entry taken, No")
+        << "remove no" << QStringList{first, a, b} << QStringList{question};
     QTest::newRow("Clear Queue") << "clear" << QStringList{first} << QStringList{};
 }
 
@@ -924,7 +946,8 @@ void TstDownloadController::queueChangedDuringTheHandOff()
     QFETCH(QStringList, asked);
     AnsweringPrompt prompt;
     prompt.answers = {action == QLatin1String("remove yes")};
-    fakedl::install(app(), {QStringLiteral("out [download] Destination: /tmp/x.mp4\\n"), QStringLiteral("exit 0")});
+    fakedl::install(app(),
+                    {QStringLiteral("out [download] Destination: /tmp/x.mp4\\n"), QStringLiteral("exit 0")});
     const QString a = QStringLiteral("https://v.example/a");
     f->List4->addItems({a, QStringLiteral("https://v.example/b")});
     QTest::mouseClick(f->Label9[1], Qt::LeftButton, {}, QPoint(2, 2)); // the queue in view
@@ -967,8 +990,8 @@ void TstDownloadController::historyTimerRunsDuringTheDownload()
 {
     const QString go = testEnv().root() + QStringLiteral("/go-history");
     QFile::remove(go);
-    fakedl::install(app(), {QStringLiteral("out [download] Destination: /v/h.mp4\\n"), QStringLiteral("await ") + go,
-                            QStringLiteral("exit 0")});
+    fakedl::install(app(), {QStringLiteral("out [download] Destination: /v/h.mp4\\n"),
+                            QStringLiteral("await ") + go, QStringLiteral("exit 0")});
     QVERIFY(!f->Timer8->isEnabled());
     bool sawEnabledDuringRun = false;
     bool sawTitle = false;

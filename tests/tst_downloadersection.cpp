@@ -42,10 +42,7 @@ void writeScript(const QString &path, const QByteArray &body)
     QVERIFY(f.setPermissions(f.permissions() | QFile::ExeOwner));
 }
 
-ctl::Label *labelOf(QObject *root, const char *name)
-{
-    return root->findChild<ctl::Label *>(QLatin1String(name));
-}
+ctl::Label *labelOf(QObject *root, const char *name) { return root->findChild<ctl::Label *>(QLatin1String(name)); }
 
 struct Fixture
 {
@@ -66,7 +63,8 @@ struct Fixture
         reader->setSearchPath(bin.path());
         reader->setTimeLimit(2000);
         update->setCopiesFolder(bin.filePath(QStringLiteral("copies")));
-        section = new DownloaderSection(page, [this] { return locate ? locate() : inUse; }, update, reader);
+        section = new DownloaderSection(
+            page, [this] { return locate ? locate() : inUse; }, update, reader);
     }
     bool showAndWait()
     {
@@ -98,20 +96,21 @@ void TstDownloaderSection::showsWhatIsInUse_data()
            "file."
         << "JavaScript runtime: node 18.19.0 is too old. Install deno 2.3, node 22, bun 1.2.11 or QuickJS "
            "2023-12-09 or newer for full support of YouTube.";
-    QTest::newRow("one that does not run") << QByteArray("exit 2") << "program folder" << QByteArray()
-                                           << QByteArray()
-                                           << "yt-dlp (version unknown: it did not run) - program folder"
-                                           << "ffmpeg: not found. Install it (sudo apt-get install ffmpeg) to merge "
-                                              "separate video and audio into one file."
-                                           << "JavaScript runtime: none found. Install deno 2.3, node 22, bun "
-                                              "1.2.11 or QuickJS 2023-12-09 or newer for full support of YouTube.";
-    QTest::newRow("none found") << QByteArray() << "" << QByteArray() << QByteArray()
-                                << "yt-dlp: none found. Click \"Get the newest yt-dlp\" or install it (sudo apt-get "
-                                   "install yt-dlp)."
-                                << "ffmpeg: not found. Install it (sudo apt-get install ffmpeg) to merge separate "
-                                   "video and audio into one file."
-                                << "JavaScript runtime: none found. Install deno 2.3, node 22, bun 1.2.11 or "
-                                   "QuickJS 2023-12-09 or newer for full support of YouTube.";
+    QTest::newRow("one that does not run")
+        << QByteArray("exit 2") << "program folder" << QByteArray() << QByteArray()
+        << "yt-dlp (version unknown: it did not run) - program folder"
+        << "ffmpeg: not found. Install it (sudo apt-get install ffmpeg) to merge "
+           "separate video and audio into one file."
+        << "JavaScript runtime: none found. Install deno 2.3, node 22, bun "
+           "1.2.11 or QuickJS 2023-12-09 or newer for full support of YouTube.";
+    QTest::newRow("none found")
+        << QByteArray() << "" << QByteArray() << QByteArray()
+        << "yt-dlp: none found. Click \"Get the newest yt-dlp\" or install it (sudo apt-get "
+           "install yt-dlp)."
+        << "ffmpeg: not found. Install it (sudo apt-get install ffmpeg) to merge separate "
+           "video and audio into one file."
+        << "JavaScript runtime: none found. Install deno 2.3, node 22, bun 1.2.11 or "
+           "QuickJS 2023-12-09 or newer for full support of YouTube.";
 }
 
 void TstDownloaderSection::showsWhatIsInUse()
@@ -160,8 +159,10 @@ void TstDownloaderSection::failedUpdateIsToldAndNothingChanges()
     QVERIFY(!labelOf(fx.section->area(), "GetNewestButton")->isEnabled());
     QVERIFY(done.wait(10000));
     QCOMPARE(labelOf(fx.section->area(), "UpdateStatus")->caption(),
-             QStringLiteral("The release server answered with error 404 for SHA2-256SUMS, so the yt-dlp in use stays."));
-    QCOMPARE(labelOf(fx.section->area(), "DownloaderInUse")->caption(), QStringLiteral("yt-dlp 2023.03.04 - system"));
+             QStringLiteral(
+                 "The release server answered with error 404 for SHA2-256SUMS, so the yt-dlp in use stays."));
+    QCOMPARE(labelOf(fx.section->area(), "DownloaderInUse")->caption(),
+             QStringLiteral("yt-dlp 2023.03.04 - system"));
     QVERIFY(fx.section->area()->findChild<ctl::ProgressBar *>(QStringLiteral("UpdateProgress"))->isHidden());
     QVERIFY(labelOf(fx.section->area(), "GetNewestButton")->isEnabled());
 }
@@ -201,7 +202,8 @@ void TstDownloaderSection::usePreviousFromTheSection()
                                         QStringLiteral("your own copy")};
     };
     QVERIFY(fx.showAndWait());
-    QCOMPARE(labelOf(fx.section->area(), "DownloaderInUse")->caption(), QStringLiteral("yt-dlp 2099.01.02 - your own copy"));
+    QCOMPARE(labelOf(fx.section->area(), "DownloaderInUse")->caption(),
+             QStringLiteral("yt-dlp 2099.01.02 - your own copy"));
     ctl::Label *previous = labelOf(fx.section->area(), "UsePreviousButton");
     QVERIFY(previous->isEnabled());
     QSignalSpy refreshed(fx.section, &DownloaderSection::Refreshed);
@@ -209,7 +211,8 @@ void TstDownloaderSection::usePreviousFromTheSection()
     QVERIFY(refreshed.wait(10000));
     QCOMPARE(labelOf(fx.section->area(), "UpdateStatus")->caption(),
              QStringLiteral("The previous yt-dlp is in use again; the next download uses it."));
-    QCOMPARE(labelOf(fx.section->area(), "DownloaderInUse")->caption(), QStringLiteral("yt-dlp 2099.01.01 - your own copy"));
+    QCOMPARE(labelOf(fx.section->area(), "DownloaderInUse")->caption(),
+             QStringLiteral("yt-dlp 2099.01.01 - your own copy"));
 }
 
 void TstDownloaderSection::placedOnTheSettingsPage()
@@ -232,7 +235,8 @@ void TstDownloaderSection::placedOnTheSettingsPage()
     QCOMPARE(area->pos(), QPoint(f->Picture5->x(), f->Picture5->y() + DownloaderSection::kTop));
     // In front of the page where the two meet.
     const QWidget *content = f->Picture5->parentWidget();
-    QCOMPARE(content->childAt(area->geometry().center()) == area || area->isAncestorOf(content->childAt(area->geometry().center())),
+    QCOMPARE(content->childAt(area->geometry().center()) == area
+                 || area->isAncestorOf(content->childAt(area->geometry().center())),
              true);
     // Dragging on the section drags the page.
     const int top = f->Picture5->y();

@@ -161,20 +161,20 @@ void TstDownloaderTool::ownCopyFirstWithItsOrigin_data()
     const int own = int(DownloaderTool::Origin::OwnCopy), sys = int(DownloaderTool::Origin::System),
               prog = int(DownloaderTool::Origin::ProgramFolder), none = int(DownloaderTool::Origin::None);
     QTest::newRow("installed: copy beats everything")
-        << QStringList{"copy/yt-dlp", "home/.local/bin/yt-dlp", "bin1/yt-dlp", "app/yt-dlp"} << true << "copy/yt-dlp"
-        << own;
+        << QStringList{"copy/yt-dlp", "home/.local/bin/yt-dlp", "bin1/yt-dlp", "app/yt-dlp"} << true
+        << "copy/yt-dlp" << own;
     QTest::newRow("portable: copy beats the program folder")
         << QStringList{"copy/yt-dlp", "app/youtube-dl", "bin1/yt-dlp"} << false << "copy/yt-dlp" << own;
     QTest::newRow("copy that may not be run is passed over")
         << QStringList{"copy/yt-dlp-", "bin1/yt-dlp"} << true << "bin1/yt-dlp" << sys;
     QTest::newRow("installed: ~/.local/bin is the user's own")
         << QStringList{"home/.local/bin/yt-dlp", "bin1/yt-dlp"} << true << "home/.local/bin/yt-dlp" << own;
-    QTest::newRow("installed: PATH is the system's") << QStringList{"bin2/yt-dlp", "app/yt-dlp"} << true
-                                                     << "bin2/yt-dlp" << sys;
-    QTest::newRow("installed: program folder last") << QStringList{"app/youtube-dl"} << true << "app/youtube-dl"
-                                                    << prog;
-    QTest::newRow("portable: program folder first") << QStringList{"app/yt-dlp", "bin1/yt-dlp"} << false
-                                                    << "app/yt-dlp" << prog;
+    QTest::newRow("installed: PATH is the system's")
+        << QStringList{"bin2/yt-dlp", "app/yt-dlp"} << true << "bin2/yt-dlp" << sys;
+    QTest::newRow("installed: program folder last")
+        << QStringList{"app/youtube-dl"} << true << "app/youtube-dl" << prog;
+    QTest::newRow("portable: program folder first")
+        << QStringList{"app/yt-dlp", "bin1/yt-dlp"} << false << "app/yt-dlp" << prog;
     QTest::newRow("portable: ~/.local/bin is not looked at")
         << QStringList{"home/.local/bin/yt-dlp", "bin2/youtube-dl"} << false << "bin2/youtube-dl" << sys;
     QTest::newRow("nothing") << QStringList{} << true << "" << none;
@@ -190,10 +190,9 @@ void TstDownloaderTool::ownCopyFirstWithItsOrigin()
     const QDir dir(root.path());
     placeAll(dir, files);
     const QString path = dir.filePath("bin1") + QLatin1Char(':') + dir.filePath("bin2");
-    const DownloaderTool::Found found =
-        DownloaderTool::locate(dir.filePath("copy/yt-dlp"), dir.filePath("app"), path,
-                               installed ? DownloaderTool::Layout::Installed : DownloaderTool::Layout::Portable,
-                               dir.filePath("home"));
+    const DownloaderTool::Found found = DownloaderTool::locate(
+        dir.filePath("copy/yt-dlp"), dir.filePath("app"), path,
+        installed ? DownloaderTool::Layout::Installed : DownloaderTool::Layout::Portable, dir.filePath("home"));
     QCOMPARE(found.path, expected.isEmpty() ? QString() : dir.filePath(expected));
     QCOMPARE(int(found.origin), origin);
     QCOMPARE(DownloaderTool::originText(found.origin),

@@ -99,13 +99,12 @@ void TstDownloadQueue::addressesQueuedWhileADownloadRuns_data()
     QTest::newRow("queueing off") << false << true << QStringList{a} << QStringList{};
     QTest::newRow("no download") << true << false << QStringList{a} << QStringList{};
     QTest::newRow("https") << true << true << QStringList{a} << QStringList{a};
-    QTest::newRow("http") << true << true << QStringList{"http://v.example/2"}
-                          << QStringList{"http://v.example/2"};
-    QTest::newRow("capitals") << true << true << QStringList{"HTTPS://V.EXAMPLE/3", "Http://v.example/4"}
-                              << QStringList{};
+    QTest::newRow("http")
+        << true << true << QStringList{"http://v.example/2"} << QStringList{"http://v.example/2"};
+    QTest::newRow("capitals")
+        << true << true << QStringList{"HTTPS://V.EXAMPLE/3", "Http://v.example/4"} << QStringList{};
     QTest::newRow("ftp") << true << true << QStringList{"ftp://v.example/5"} << QStringList{};
-    QTest::newRow("no scheme") << true << true << QStringList{"video.example/watch?v=6"}
-                               << QStringList{};
+    QTest::newRow("no scheme") << true << true << QStringList{"video.example/watch?v=6"} << QStringList{};
     QTest::newRow("blanks") << true << true << QStringList{"  " + a + " \t"} << QStringList{a};
     QTest::newRow("twice") << true << true << QStringList{a, QString(), a} << QStringList{a, a};
 }
@@ -139,7 +138,8 @@ void TstDownloadQueue::removalAsksAndRemovesTheEntryAskedAbout_data()
     // row 0, and it is b that goes, not c at the row first asked about.
     QTest::newRow("queue moved up") << true << "take first" << QStringList{"https://c/"};
     QTest::newRow("entry already gone") << true << "clear" << QStringList{};
-    QTest::newRow("entry added meanwhile") << true << "append" << QStringList{"https://a/", "https://c/", "https://d/"};
+    QTest::newRow("entry added meanwhile")
+        << true << "append" << QStringList{"https://a/", "https://c/", "https://d/"};
 }
 
 void TstDownloadQueue::removalAsksAndRemovesTheEntryAskedAbout()
@@ -215,8 +215,8 @@ void TstDownloadQueue::failedSaveKeepsTheOldFileAndSaysSo()
 {
     const QByteArray old = "https://old/1\r\nhttps://old/2\r\n";
     writeFile(listFile(), old);
-    f->List4->addItems({"https://video.example/watch?v=aaaaaaaaaaaaaaaa",
-                        "https://video.example/watch?v=bbbbbbbbbbbbbbbb"});
+    f->List4->addItems(
+        {"https://video.example/watch?v=aaaaaaaaaaaaaaaa", "https://video.example/watch?v=bbbbbbbbbbbbbbbb"});
     {
         // Room for a little of the new list only: the write fails part way.
         FileSizeLimit limit(20);
@@ -275,7 +275,8 @@ void TstDownloadQueue::failingFoldersKeepTheOldFileAndSaySo()
         QCOMPARE(notice, QStringLiteral("Your list has been saved."));
         QCOMPARE(readFile(userList), DownloadQueue::fileContents(entries));
     } else {
-        QVERIFY2(notice.startsWith(QStringLiteral("Your list could not be saved.") + QLatin1Char(' ')), qPrintable(notice));
+        QVERIFY2(notice.startsWith(QStringLiteral("Your list could not be saved.") + QLatin1Char(' ')),
+                 qPrintable(notice));
         QVERIFY(!QFileInfo::exists(userList));
     }
 }
@@ -285,14 +286,15 @@ void TstDownloadQueue::savedFileReading_data()
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("CR LF") << QByteArray("https://a/\r\nhttps://b/\r\n") << QStringList{"https://a/", "https://b/"};
-    QTest::newRow("empty line skipped") << QByteArray("https://a/\r\n\r\nhttps://b/\r\n")
-                                        << QStringList{"https://a/", "https://b/"};
-    QTest::newRow("blank line is an empty entry") << QByteArray("https://a/\r\n   \r\nhttps://b/\r\n")
-                                                  << QStringList{"https://a/", "", "https://b/"};
+    QTest::newRow("CR LF")
+        << QByteArray("https://a/\r\nhttps://b/\r\n") << QStringList{"https://a/", "https://b/"};
+    QTest::newRow("empty line skipped")
+        << QByteArray("https://a/\r\n\r\nhttps://b/\r\n") << QStringList{"https://a/", "https://b/"};
+    QTest::newRow("blank line is an empty entry")
+        << QByteArray("https://a/\r\n   \r\nhttps://b/\r\n") << QStringList{"https://a/", "", "https://b/"};
     QTest::newRow("trimmed") << QByteArray("  https://a/ \t\r\n") << QStringList{"https://a/"};
-    QTest::newRow("LF only, no last line end") << QByteArray("https://a/\nhttps://b/")
-                                               << QStringList{"https://a/", "https://b/"};
+    QTest::newRow("LF only, no last line end")
+        << QByteArray("https://a/\nhttps://b/") << QStringList{"https://a/", "https://b/"};
     QTest::newRow("CR only") << QByteArray("https://a/\rhttps://b/\r") << QStringList{"https://a/", "https://b/"};
     QTest::newRow("UTF-8") << QByteArray("https://v/\xc3\xa9\r\n") << QStringList{"https://v/é"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
@@ -355,12 +357,11 @@ void TstDownloadQueue::startUpOffer_data()
     const QString remove = QStringLiteral("Delete Video Queue");
     const QStringList saved{"https://s/1", "https://s/2"};
     QTest::newRow("no file") << false << QList<bool>{} << QStringList{} << QStringList{} << false;
-    QTest::newRow("yes: queued, file stays") << true << QList<bool>{true} << QStringList{offer}
-                                             << saved << true;
-    QTest::newRow("no, then delete") << true << QList<bool>{false, true} << QStringList{offer, remove}
-                                     << QStringList{} << false;
-    QTest::newRow("no, then keep") << true << QList<bool>{false, false} << QStringList{offer, remove}
-                                   << QStringList{} << true;
+    QTest::newRow("yes: queued, file stays") << true << QList<bool>{true} << QStringList{offer} << saved << true;
+    QTest::newRow("no, then delete")
+        << true << QList<bool>{false, true} << QStringList{offer, remove} << QStringList{} << false;
+    QTest::newRow("no, then keep")
+        << true << QList<bool>{false, false} << QStringList{offer, remove} << QStringList{} << true;
 }
 
 void TstDownloadQueue::startUpOffer()
@@ -382,8 +383,9 @@ void TstDownloadQueue::startUpOffer()
         asked << q.title;
     QCOMPARE(asked, titles);
     if (!titles.isEmpty())
-        QCOMPARE(prompt->asked[0].text, QStringLiteral("There are videos waiting to be downloaded\n"
-                                                       "Do you want to Queue them for download in this session ?"));
+        QCOMPARE(prompt->asked[0].text,
+                 QStringLiteral("There are videos waiting to be downloaded\n"
+                                "Do you want to Queue them for download in this session ?"));
     if (titles.size() > 1)
         QCOMPARE(prompt->asked[1].text, QStringLiteral("Do you want to delete your video download Queue ?"));
     QCOMPARE(f->List4->items(), queued);
@@ -418,7 +420,8 @@ void TstDownloadQueue::failedQueueDeleteSaysSo()
     QCOMPARE(readFile(DownloadQueue::filePath()), saved);
     QCOMPARE(prompt->told.size(), 1);
     QCOMPARE(prompt->told[0].title, QStringLiteral("Delete Video Queue"));
-    QVERIFY2(prompt->told[0].text.startsWith(QStringLiteral("Your video download Queue could not be deleted.") + QStringLiteral(" (")),
+    QVERIFY2(prompt->told[0].text.startsWith(QStringLiteral("Your video download Queue could not be deleted.")
+                                             + QStringLiteral(" (")),
              qPrintable(prompt->told[0].text));
 }
 

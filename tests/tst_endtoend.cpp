@@ -1,13 +1,13 @@
 // The whole road with the real downloader: the address typed into the bar,
 // ENTER, yt-dlp fetching a generated media file from a server inside this
 // test on 127.0.0.1, the live panel, and the file in the chosen folder.
-#include "common/SampleAddress.h"
 #include "app/StartUp.h"
+#include "common/SampleAddress.h"
 #include "engine/DownloadController.h"
 #include "platform/Wait.h"
 #include "support/FakeDownloader.h"
-#include "support/MediaServer.h"
 #include "support/FastClock.h"
+#include "support/MediaServer.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 
@@ -92,11 +92,16 @@ void TstEndToEnd::dollarInTheFolderName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("variable"); // empty: the folder is taken
-    QTest::newRow("variable") << "Price $HOME" << "$HOME";
-    QTest::newRow("braced variable") << "${HOME} clips" << "${HOME}";
-    QTest::newRow("unset variable") << "Clips/$ZOK_NOT_SET_ANYWHERE" << "$ZOK_NOT_SET_ANYWHERE";
-    QTest::newRow("dollar before a blank") << "Price $ 20" << "";
-    QTest::newRow("dollar at the end") << "Costs 5$" << "";
+    QTest::newRow("variable") << "Price $HOME"
+                              << "$HOME";
+    QTest::newRow("braced variable") << "${HOME} clips"
+                                     << "${HOME}";
+    QTest::newRow("unset variable") << "Clips/$ZOK_NOT_SET_ANYWHERE"
+                                    << "$ZOK_NOT_SET_ANYWHERE";
+    QTest::newRow("dollar before a blank") << "Price $ 20"
+                                           << "";
+    QTest::newRow("dollar at the end") << "Costs 5$"
+                                       << "";
 }
 
 void TstEndToEnd::dollarInTheFolderName()

@@ -84,12 +84,15 @@ QStringList script(const QString &gates, Title title, const QString &dest)
     switch (title) {
     case Title::BeforeFirstTick:
         // One write: the title is known before the first tick can come.
-        return {hello + destination, QStringLiteral("await ") + gates + QStringLiteral("/recorded"),
-                done, QStringLiteral("exit 0")};
+        return {hello + destination, QStringLiteral("await ") + gates + QStringLiteral("/recorded"), done,
+                QStringLiteral("exit 0")};
     case Title::AfterFirstTick:
-        return {hello, QStringLiteral("await ") + gates + QStringLiteral("/ticked"),
-                QStringLiteral("out ") + destination, QStringLiteral("await ") + gates + QStringLiteral("/recorded"),
-                done, QStringLiteral("exit 0")};
+        return {hello,
+                QStringLiteral("await ") + gates + QStringLiteral("/ticked"),
+                QStringLiteral("out ") + destination,
+                QStringLiteral("await ") + gates + QStringLiteral("/recorded"),
+                done,
+                QStringLiteral("exit 0")};
     case Title::Never:
         return {hello, QStringLiteral("await ") + gates + QStringLiteral("/ticked"),
                 QStringLiteral("err ERROR: [generic] Unsupported URL: x\\n"), QStringLiteral("exit 1")};
@@ -213,8 +216,10 @@ void TstHistory::eachDownloadIsRecordedOnceWithItsOwnTitle_data()
     const QString clip = QStringLiteral("My Clip");
     for (int mode : {0, 1, 2}) {
         const QByteArray m = QByteArray::number(mode);
-        QTest::newRow("mode " + m + ", title before the first tick") << mode << Title::BeforeFirstTick << clip << clip;
-        QTest::newRow("mode " + m + ", title after the first tick") << mode << Title::AfterFirstTick << clip << clip;
+        QTest::newRow("mode " + m + ", title before the first tick")
+            << mode << Title::BeforeFirstTick << clip << clip;
+        QTest::newRow("mode " + m + ", title after the first tick")
+            << mode << Title::AfterFirstTick << clip << clip;
     }
     QTest::newRow("mode 0, no destination line") << 0 << Title::Never << clip << QString();
     QTest::newRow("mode 1, no destination line") << 1 << Title::Never << clip << QString();
@@ -305,8 +310,10 @@ void TstHistory::dateTimeText_data()
     QTest::newRow("German one second past") << "de_DE" << QDateTime(day, QTime(0, 0, 1)) << "14.12.2024 00:00:01";
     QTest::newRow("English afternoon") << "en_US" << QDateTime(day, QTime(13, 35, 2)) << "12/14/2024 1:35:02 PM";
     QTest::newRow("English midnight") << "en_US" << QDateTime(day, QTime(0, 0)) << "12/14/2024";
-    QTest::newRow("English one second past") << "en_US" << QDateTime(day, QTime(0, 0, 1)) << "12/14/2024 12:00:01 AM";
-    QTest::newRow("another century") << "de_DE" << QDateTime(QDate(1926, 3, 5), QTime(8, 0)) << "05.03.1926 08:00:00";
+    QTest::newRow("English one second past")
+        << "en_US" << QDateTime(day, QTime(0, 0, 1)) << "12/14/2024 12:00:01 AM";
+    QTest::newRow("another century")
+        << "de_DE" << QDateTime(QDate(1926, 3, 5), QTime(8, 0)) << "05.03.1926 08:00:00";
     QTest::newRow("British") << "en_GB" << QDateTime(day, QTime(13, 35, 2)) << "14/12/2024 13:35:02";
 }
 
@@ -401,10 +408,11 @@ void TstHistory::pendingRecordsAreWrittenWhenTheProgramEnds()
     f->Timer8->setInterval(600000);
     const QString gate = gates->path() + QStringLiteral("/go");
     const QString dest = testEnv().videos() + QStringLiteral("/Short Clip.mp4");
-    const QString head = QStringLiteral("out [generic] clip: Downloading webpage\\n[download] Destination: ") + dest
-                         + QStringLiteral("\\n");
-    fakedl::install(app(), {head, QStringLiteral("await ") + gate,
-                            QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"), QStringLiteral("exit 0")});
+    const QString head = QStringLiteral("out [generic] clip: Downloading webpage\\n[download] Destination: ")
+                         + dest + QStringLiteral("\\n");
+    fakedl::install(app(),
+                    {head, QStringLiteral("await ") + gate,
+                     QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"), QStringLiteral("exit 0")});
     auto start = [this] {
         f->Text1->setText(kAddress);
         QTest::keyClick(f->Text1, Qt::Key_Return);
@@ -452,7 +460,8 @@ void TstHistory::pendingRecordsAreWrittenWhenTheProgramEnds()
     touch(gate);
 
     if (mode == 2)
-        QCOMPARE(readAll(logPath()), ("Short Clip," + kAddress + ',' + HistoryLog::DateTimeText(kNow) + "\r\n").toUtf8());
+        QCOMPARE(readAll(logPath()),
+                 ("Short Clip," + kAddress + ',' + HistoryLog::DateTimeText(kNow) + "\r\n").toUtf8());
     else
         QVERIFY(!QFileInfo::exists(logPath()));
     QVERIFY(prompt.toldAndWaited.isEmpty());
@@ -494,7 +503,8 @@ void TstHistory::unwritableLogAtTheEndIsToldAndWaitsForTheUser()
     QVERIFY(log->WritePending());
     QCOMPARE(prompt.toldAndWaited.size(), 1);
     QCOMPARE(readAll(logPath()),
-             ("First,https://video.example/1," + when + "\r\nSecond,https://video.example/2," + when + "\r\n").toUtf8());
+             ("First,https://video.example/1," + when + "\r\nSecond,https://video.example/2," + when + "\r\n")
+                 .toUtf8());
 }
 
 void TstHistory::unwritableLogKeepsTheRecordForTheNextTick()
@@ -510,7 +520,8 @@ void TstHistory::unwritableLogKeepsTheRecordForTheNextTick()
     QVERIFY(f->HistoryLogged);
     QCOMPARE(prompt.told.size(), 1);
     QCOMPARE(prompt.told[0].title, QStringLiteral("Download History"));
-    QVERIFY2(prompt.told[0].text.startsWith(QStringLiteral("Your download history could not be written to %1 (").arg(logPath())),
+    QVERIFY2(prompt.told[0].text.startsWith(
+                 QStringLiteral("Your download history could not be written to %1 (").arg(logPath())),
              qPrintable(prompt.told[0].text));
 
     // Still failing: kept again, and the timer stays on for another try;
@@ -561,14 +572,16 @@ void TstHistory::fullDiskKeepsTheLogWholeAndSaysSo()
     QCOMPARE(readAll(logPath()), first);
     QCOMPARE(log->unwrittenLines().size(), 1);
     QCOMPARE(prompt.told.size(), 1);
-    QVERIFY2(prompt.told[0].text.contains(QStringLiteral("No space left on device")), qPrintable(prompt.told[0].text));
+    QVERIFY2(prompt.told[0].text.contains(QStringLiteral("No space left on device")),
+             qPrintable(prompt.told[0].text));
 
     // The copy for viewing cannot be made either: nothing half-made is left
     // or opened, and the user hears why.
     QTest::mouseClick(f->Label34, Qt::LeftButton, {}, QPoint(3, 3));
     QCOMPARE(prompt.told.size(), 2);
     QCOMPARE(prompt.told[1].title, QStringLiteral("Download History"));
-    QVERIFY2(prompt.told[1].text.startsWith(QStringLiteral("The history log could not be copied to %1 for viewing (").arg(copyPath())),
+    QVERIFY2(prompt.told[1].text.startsWith(
+                 QStringLiteral("The history log could not be copied to %1 for viewing (").arg(copyPath())),
              qPrintable(prompt.told[1].text));
     QVERIFY(testEnv().desktop.files.isEmpty());
     QCOMPARE(QDir(app()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
@@ -580,7 +593,8 @@ void TstHistory::fullDiskKeepsTheLogWholeAndSaysSo()
     QVERIFY(QFile::remove(app() + QStringLiteral("/filler")));
     log->Tick();
     QVERIFY(log->unwrittenLines().isEmpty());
-    QCOMPARE(readAll(logPath()), first + ("Second," + kAddress + ',' + HistoryLog::DateTimeText(kNow) + "\r\n").toUtf8());
+    QCOMPARE(readAll(logPath()),
+             first + ("Second," + kAddress + ',' + HistoryLog::DateTimeText(kNow) + "\r\n").toUtf8());
 }
 
 void TstHistory::aShortWriteLeavesNoHalfLine()
@@ -613,10 +627,10 @@ void TstHistory::aRecordStartsOnALineOfItsOwn_data()
     QTest::newRow("last line unfinished") << QByteArray("A,https://a.example,1\r\nB,https://a.ex")
                                           << "A,https://a.example,1\r\nB,https://a.ex\r\n" + line;
     QTest::newRow("one half line only") << QByteArray("half") << "half\r\n" + line;
-    QTest::newRow("cut between CR and LF") << QByteArray("A,https://a.example,1\r")
-                                           << "A,https://a.example,1\r\n" + line;
-    QTest::newRow("line feeds of another program") << QByteArray("A,https://a.example,1\n")
-                                                   << "A,https://a.example,1\n" + line;
+    QTest::newRow("cut between CR and LF")
+        << QByteArray("A,https://a.example,1\r") << "A,https://a.example,1\r\n" + line;
+    QTest::newRow("line feeds of another program")
+        << QByteArray("A,https://a.example,1\n") << "A,https://a.example,1\n" + line;
 }
 
 void TstHistory::aRecordStartsOnALineOfItsOwn()
@@ -650,13 +664,18 @@ void TstHistory::lineBreaksInFieldsBecomeBlanks_data()
     const QString one = QStringLiteral("https://video.example/1");
     for (int mode : {1, 2}) {
         const QByteArray m = "mode " + QByteArray::number(mode) + ", ";
-        QTest::newRow(m + "two copied addresses") << mode << "Clip" << "https://video.example/1\nhttps://video.example/2"
-                                                  << "Clip" << "https://video.example/1 https://video.example/2";
-        QTest::newRow(m + "CR LF is one break") << mode << "Clip" << "https://video.example/1\r\nhttps://video.example/2"
-                                                << "Clip" << "https://video.example/1 https://video.example/2";
-        QTest::newRow(m + "trailing break") << mode << "Clip" << one + "\n" << "Clip" << one + " ";
-        QTest::newRow(m + "breaks in the title") << mode << "Part\r1\n\nPart\u20282" << one << "Part 1  Part 2"
-                                                 << one;
+        QTest::newRow(m + "two copied addresses") << mode << "Clip"
+                                                  << "https://video.example/1\nhttps://video.example/2"
+                                                  << "Clip"
+                                                  << "https://video.example/1 https://video.example/2";
+        QTest::newRow(m + "CR LF is one break") << mode << "Clip"
+                                                << "https://video.example/1\r\nhttps://video.example/2"
+                                                << "Clip"
+                                                << "https://video.example/1 https://video.example/2";
+        QTest::newRow(m + "trailing break") << mode << "Clip" << one + "\n"
+                                            << "Clip" << one + " ";
+        QTest::newRow(m + "breaks in the title")
+            << mode << "Part\r1\n\nPart\u20282" << one << "Part 1  Part 2" << one;
     }
 }
 
@@ -854,25 +873,38 @@ void TstHistory::rowsOpenWebAddressesOnly_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("handed"); // empty: not opened
-    QTest::newRow("https") << "https://video.example/watch?v=1" << "https://video.example/watch?v=1";
-    QTest::newRow("http, capitals") << "HTTP://Video.Example/clip" << "http://video.example/clip";
+    QTest::newRow("https") << "https://video.example/watch?v=1"
+                           << "https://video.example/watch?v=1";
+    QTest::newRow("http, capitals") << "HTTP://Video.Example/clip"
+                                    << "http://video.example/clip";
     // Characters a strict reading refuses, which real addresses hold: handed
     // on encoded.
     QTest::newRow("bar and braces") << "https://video.example/list?ids={1|2}"
                                     << "https://video.example/list?ids=%7B1%7C2%7D";
-    QTest::newRow("caret") << "https://video.example/a^b" << "https://video.example/a%5Eb";
+    QTest::newRow("caret") << "https://video.example/a^b"
+                           << "https://video.example/a%5Eb";
     QTest::newRow("blank and quotes") << "https://video.example/my clip?t=\"x\""
                                       << "https://video.example/my%20clip?t=%22x%22";
-    QTest::newRow("already encoded") << "https://video.example/a%7Cb" << "https://video.example/a%7Cb";
-    QTest::newRow("file address") << "file:///etc/passwd" << "";
-    QTest::newRow("local path") << "/home/user/clip.mp4" << "";
-    QTest::newRow("other scheme") << "javascript:alert(1)" << "";
-    QTest::newRow("other scheme, odd characters") << "javascript:alert(\"|\")" << "";
-    QTest::newRow("ftp") << "ftp://video.example/clip" << "";
-    QTest::newRow("web scheme without host") << "https:///clip" << "";
-    QTest::newRow("web scheme without host, odd characters") << "https:///a|b" << "";
-    QTest::newRow("blank in the host") << "https://video example/clip" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("already encoded") << "https://video.example/a%7Cb"
+                                     << "https://video.example/a%7Cb";
+    QTest::newRow("file address") << "file:///etc/passwd"
+                                  << "";
+    QTest::newRow("local path") << "/home/user/clip.mp4"
+                                << "";
+    QTest::newRow("other scheme") << "javascript:alert(1)"
+                                  << "";
+    QTest::newRow("other scheme, odd characters") << "javascript:alert(\"|\")"
+                                                  << "";
+    QTest::newRow("ftp") << "ftp://video.example/clip"
+                         << "";
+    QTest::newRow("web scheme without host") << "https:///clip"
+                                             << "";
+    QTest::newRow("web scheme without host, odd characters") << "https:///a|b"
+                                                             << "";
+    QTest::newRow("blank in the host") << "https://video example/clip"
+                                       << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TstHistory::rowsOpenWebAddressesOnly()

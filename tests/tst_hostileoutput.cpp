@@ -6,10 +6,10 @@
 #include "engine/DOSOutputs.h"
 #include "engine/DownloadController.h"
 #include "engine/OutputInterpreter.h"
-#include "support/ProcStatus.h"
 #include "platform/Wait.h"
 #include "support/FakeDownloader.h"
 #include "support/FastClock.h"
+#include "support/ProcStatus.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/controls/PointerEvents.h"
@@ -136,10 +136,12 @@ void TstHostileOutput::unusableDownloaderFailsThePanelAndTheQueueGoesOn_data()
                              << "00%";
     QTest::newRow("not executable")
         << "file 0644" << QStringList()
-        << "Download Failed: the downloader could not be started (" + qt_error_string(EACCES) + ")" << "00%";
+        << "Download Failed: the downloader could not be started (" + qt_error_string(EACCES) + ")"
+        << "00%";
     QTest::newRow("not a program")
         << "file 0755" << QStringList()
-        << "Download Failed: the downloader could not be started (" + qt_error_string(ENOEXEC) + ")" << "00%";
+        << "Download Failed: the downloader could not be started (" + qt_error_string(ENOEXEC) + ")"
+        << "00%";
     QTest::newRow("interpreter missing")
         << "script 0755" << QStringList()
         << "Download Failed: the downloader could not be started (its interpreter /nonexistent/python3 was not found)"
@@ -148,13 +150,15 @@ void TstHostileOutput::unusableDownloaderFailsThePanelAndTheQueueGoesOn_data()
         << "fake"
         << QStringList{"out [download] Destination: /v/cut.mp4\\n",
                        "out \\r[download]  37.0% of 9.00MiB at 1.00MiB/s ETA 00:07", "sleep 50", "kill 9"}
-        << "Download Failed: the downloader was stopped by signal 9 (Killed)" << "37%";
+        << "Download Failed: the downloader was stopped by signal 9 (Killed)"
+        << "37%";
     QTest::newRow("killed while the line is unfinished")
         << "fake" << QStringList{"out [download] Destination: /v/cut.mp4\\n", "out \\r[download]  5", "kill 9"}
-        << "Download Failed: the downloader was stopped by signal 9 (Killed)" << "00%";
-    QTest::newRow("terminated")
-        << "fake" << QStringList{"out [download] Destination: /v/cut.mp4\\n", "kill 15"}
-        << "Download Failed: the downloader was stopped by signal 15 (Terminated)" << "00%";
+        << "Download Failed: the downloader was stopped by signal 9 (Killed)"
+        << "00%";
+    QTest::newRow("terminated") << "fake" << QStringList{"out [download] Destination: /v/cut.mp4\\n", "kill 15"}
+                                << "Download Failed: the downloader was stopped by signal 15 (Terminated)"
+                                << "00%";
 }
 
 void TstHostileOutput::unusableDownloaderFailsThePanelAndTheQueueGoesOn()
@@ -170,10 +174,11 @@ void TstHostileOutput::unusableDownloaderFailsThePanelAndTheQueueGoesOn()
         QFile file(program);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(kind.startsWith(QLatin1String("script ")) ? "#!/nonexistent/python3 -u\nprint(1)\n"
-                                                           : "this is no program\n");
+                                                             : "this is no program\n");
         file.close();
         const auto mode = kind.endsWith(QLatin1String("755"))
-                              ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther
+                              ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup
+                                    | QFile::ExeOther
                               : QFile::ReadOwner | QFile::WriteOwner;
         QVERIFY(file.setPermissions(mode | QFile::ReadGroup | QFile::ReadOther));
     }
@@ -198,23 +203,26 @@ void TstHostileOutput::badBytesShowAsReadableText_data()
     QTest::addColumn<QString>("completion");
     const QString nul = QString(QChar(0));
     const QString bad = QString(QChar(QChar::ReplacementCharacter));
-    QTest::newRow("title")
-        << QStringList{"out [download] Destination: /v/a\\xff\\xfeb\\x00c\\x1b[31md.mp4\\n",
-                       "out \\r[download] 100% of 1.00MiB in 00:01\\n", "exit 0"}
-        << "Download Completed: a" + bad + bad + "b" + nul + "c\x1b[31md"
-        << "Saving to Location: /v/a" + bad + bad + "b" + nul + "c\x1b[31md.mp4" << "100%"
-        << "Expected Video Download Completion: 00:00";
+    QTest::newRow("title") << QStringList{"out [download] Destination: /v/a\\xff\\xfeb\\x00c\\x1b[31md.mp4\\n",
+                                          "out \\r[download] 100% of 1.00MiB in 00:01\\n", "exit 0"}
+                           << "Download Completed: a" + bad + bad + "b" + nul + "c\x1b[31md"
+                           << "Saving to Location: /v/a" + bad + bad + "b" + nul + "c\x1b[31md.mp4"
+                           << "100%"
+                           << "Expected Video Download Completion: 00:00";
     QTest::newRow("progress")
         << QStringList{"out [download] Destination: /v/p.mp4\\n",
                        "out \\r[download]  5%\\x00\\xff of 1.00MiB at 1.00MiB/s ETA 00:\\xc3\\x28\\n",
                        "out \\r[download]  7.0% of \\x00 ETA \\x00\\x01\\n", "exit 3"}
-        << "Download Failed: the downloader exited with status 3" << "Saving to Location: /v/p.mp4" << "7%"
+        << "Download Failed: the downloader exited with status 3"
+        << "Saving to Location: /v/p.mp4"
+        << "7%"
         << "Expected Video Download Completion: " + nul + "\x01";
-    QTest::newRow("error")
-        << QStringList{"out [download] Destination: /v/e.mp4\\n", "out ERROR: bad \\xc3\\x28 byte\\x00\\x07 here\\n",
-                       "exit 1"}
-        << "Download Failed: bad " + bad + "( byte" + nul + "\a here" << "Saving to Location: /v/e.mp4" << "00%"
-        << "Expected Video Download Completion: 00:00";
+    QTest::newRow("error") << QStringList{"out [download] Destination: /v/e.mp4\\n",
+                                          "out ERROR: bad \\xc3\\x28 byte\\x00\\x07 here\\n", "exit 1"}
+                           << "Download Failed: bad " + bad + "( byte" + nul + "\a here"
+                           << "Saving to Location: /v/e.mp4"
+                           << "00%"
+                           << "Expected Video Download Completion: 00:00";
 }
 
 void TstHostileOutput::badBytesShowAsReadableText()
@@ -244,9 +252,10 @@ void TstHostileOutput::longTitleIsCutOnlyWhereShown()
 {
     // A title of 10,000 characters, not all of them ASCII.
     const QString name = QString(9000, u'T') + QStringLiteral("\U0001F600") + QString(998, u'e');
-    fakedl::install(app(), {"out [download] Destination: /v/" + name + ".mp4\\n",
-                            QStringLiteral("out \\r[download]  50.0% of 1.00MiB at 1.00MiB/s ETA 00:01"),
-                            QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"), QStringLiteral("exit 0")});
+    fakedl::install(app(),
+                    {"out [download] Destination: /v/" + name + ".mp4\\n",
+                     QStringLiteral("out \\r[download]  50.0% of 1.00MiB at 1.00MiB/s ETA 00:01"),
+                     QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"), QStringLiteral("exit 0")});
     QSignalSpy finished(controller(), &DownloadController::RunFinished);
     runThenQueued(QStringLiteral("https://v.example/long"));
     QCOMPARE(f->Label1[1]->caption(), "Download Completed: " + name);
@@ -280,9 +289,10 @@ void TstHostileOutput::lineWithoutEndKeepsMemoryFlat()
     f->Text1->setText(QStringLiteral("https://v.example/warm"));
     QTest::keyClick(f->Text1, Qt::Key_Return);
     QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: warm"));
-    fakedl::install(app(), {QStringLiteral("out [download] Destination: /v/"),
-                            QStringLiteral("stream %1 Xy\\xc3").arg(mib), QStringLiteral("out .mp4\\n"),
-                            QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"), QStringLiteral("exit 0")});
+    fakedl::install(app(),
+                    {QStringLiteral("out [download] Destination: /v/"),
+                     QStringLiteral("stream %1 Xy\\xc3").arg(mib), QStringLiteral("out .mp4\\n"),
+                     QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"), QStringLiteral("exit 0")});
 
     const qint64 before = inUseKiB();
     QVERIFY(before > 0);
@@ -314,7 +324,9 @@ void TstHostileOutput::lineWithoutEndKeepsMemoryFlat()
     qInfo("%.0f MiB without a line break: memory %lld KiB before, highest %lld KiB (growth %lld KiB, %s); "
           "timer: %d ticks, longest gap %lld ms",
           mib, qint64(before), qint64(highest), qint64(growthKiB),
-          kHeapFromSanitizer ? "heap in use, sampled" : peakReset ? "peak resident size" : "resident size, sampled",
+          kHeapFromSanitizer ? "heap in use, sampled"
+          : peakReset        ? "peak resident size"
+                             : "resident size, sampled",
           ticks, qint64(worstGapMs));
     QVERIFY2(growthKiB < 64 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(growthKiB)));
     QVERIFY(outputsKept > 0); // the runner's text was looked at during the run

@@ -24,10 +24,14 @@ void TstHostLookup::answersFromTheEventLoop_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("dotted address") << "127.0.0.1" << "127.0.0.1";
-    QTest::newRow("other loopback address") << "127.1.2.3" << "127.1.2.3";
-    QTest::newRow("name from the hosts file") << "localhost" << "127.0.0.1";
-    QTest::newRow("empty name") << "" << "";
+    QTest::newRow("dotted address") << "127.0.0.1"
+                                    << "127.0.0.1";
+    QTest::newRow("other loopback address") << "127.1.2.3"
+                                            << "127.1.2.3";
+    QTest::newRow("name from the hosts file") << "localhost"
+                                              << "127.0.0.1";
+    QTest::newRow("empty name") << ""
+                                << "";
 }
 
 void TstHostLookup::answersFromTheEventLoop()
@@ -48,7 +52,8 @@ void TstHostLookup::droppedOnceTheContextIsGone()
     QObject kept;
     int goneAnswers = 0;
     std::optional<QString> keptAnswer;
-    platform::hostLookup().lookup(QStringLiteral("127.0.0.1"), gone.get(), [&](const QString &) { ++goneAnswers; });
+    platform::hostLookup().lookup(QStringLiteral("127.0.0.1"), gone.get(),
+                                  [&](const QString &) { ++goneAnswers; });
     platform::hostLookup().lookup(QStringLiteral("127.0.0.1"), &kept, [&](const QString &d) { keptAnswer = d; });
     gone.reset();
     // Both lookups have finished and posted their answers; deliver them.

@@ -268,8 +268,7 @@ void TstHover::frameSurroundsThePanelUnderThePointer()
     ctl::Picture *panel = f->Picture2[2];
     QVERIFY(moveOver(panel));
     QVERIFY(f->Shape1->isVisible());
-    const QRectF frame(f->Shape1->left(), f->Shape1->top(), f->Shape1->width(),
-                       f->Shape1->height());
+    const QRectF frame(f->Shape1->left(), f->Shape1->top(), f->Shape1->width(), f->Shape1->height());
     QCOMPARE(frame, ctl::geometry(panel).adjusted(-1, -1, 1, 1));
 
     QVERIFY(moveOver(f->Picture2[1]));
@@ -298,14 +297,16 @@ void TstHover::hints_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("address bar") << "Text1" << QString()
-                                 << " Enter the Video Address and Strike ENTER ";
+    QTest::newRow("address bar") << "Text1" << QString() << " Enter the Video Address and Strike ENTER ";
     QTest::newRow("retry count") << "Text2" << QString() << " Enter your preference ";
-    QTest::newRow("save location") << "Label13(1)" << "/home/me/Videos"
+    QTest::newRow("save location") << "Label13(1)"
+                                   << "/home/me/Videos"
                                    << "  /home/me/Videos  ";
-    QTest::newRow("save location with ampersands")
-        << "Label13(1)" << "/home/me/R&&B" << "  /home/me/R&&B  ";
-    QTest::newRow("clock") << "Label14" << "02:05:09 PM  Friday, Jan 5 2024"
+    QTest::newRow("save location with ampersands") << "Label13(1)"
+                                                   << "/home/me/R&&B"
+                                                   << "  /home/me/R&&B  ";
+    QTest::newRow("clock") << "Label14"
+                           << "02:05:09 PM  Friday, Jan 5 2024"
                            << "  02:05:09 PM  Friday, Jan 5 2024  ";
 }
 
@@ -339,8 +340,7 @@ void TstHover::pointers()
     ctl::Label *location = f->Label13[5];
     const auto isHand = [&](QWidget *w) {
         const QCursor c = w->cursor();
-        return c.shape() == Qt::BitmapCursor
-               && c.pixmap().toImage() == f->ImageList1[1].toImage();
+        return c.shape() == Qt::BitmapCursor && c.pixmap().toImage() == f->ImageList1[1].toImage();
     };
     QVERIFY(!location->testAttribute(Qt::WA_SetCursor));
     QVERIFY(moveOver(location));

@@ -11,8 +11,8 @@
 #include "support/TestEnv.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -66,7 +66,8 @@ private slots:
         platform::setApplicationFolder(bin());
         const QStringList before = QDir(bin()).entryList(QDir::Files);
         QVERIFY(HistoryLog::AppendLine(platform::writableDataFile(QStringLiteral("DownloadHistory.dat")),
-                                       HistoryLog::FileLine(QStringLiteral("clip"), QStringLiteral("https://v.example/1"),
+                                       HistoryLog::FileLine(QStringLiteral("clip"),
+                                                            QStringLiteral("https://v.example/1"),
                                                             QStringLiteral("today"))));
         QCOMPARE(DownloadQueue::filePath(), userData() + QStringLiteral("/DownloadList.dat"));
         QVERIFY(QFileInfo(userData() + QStringLiteral("/DownloadHistory.dat")).isFile());
@@ -94,9 +95,8 @@ private slots:
         QFETCH(QStringList, places);
         QFETCH(QString, expected);
         QTemporaryDir pathDir;
-        const QMap<QString, QString> folders{{"own", testEnv().home() + QStringLiteral("/.local/bin")},
-                                             {"path", pathDir.path()},
-                                             {"bin", bin()}};
+        const QMap<QString, QString> folders{
+            {"own", testEnv().home() + QStringLiteral("/.local/bin")}, {"path", pathDir.path()}, {"bin", bin()}};
         for (const QString &p : places)
             QVERIFY(place(folders[p] + QStringLiteral("/yt-dlp")));
         const QByteArray oldPath = qgetenv("PATH");
@@ -115,12 +115,14 @@ private slots:
         QTest::newRow("program") << "bin/zok-video-download";
         QTest::newRow("desktop entry") << "share/applications/zok-video-download.desktop";
         for (int size : kIconSizes)
-            QTest::addRow("icon %d", size) << QStringLiteral("share/icons/hicolor/%1x%1/apps/zok-video-download.png").arg(size);
+            QTest::addRow("icon %d", size)
+                << QStringLiteral("share/icons/hicolor/%1x%1/apps/zok-video-download.png").arg(size);
         QTest::newRow("scalable icon") << "share/icons/hicolor/scalable/apps/zok-video-download.svg";
         QTest::newRow("manual") << "share/man/man1/zok-video-download.1";
         QTest::newRow("metainfo") << "share/metainfo/io.github.zokvideodownload.zok_video_download.metainfo.xml";
         // Every shipped data file of the source tree.
-        const QStringList shipped = QDir(QStringLiteral(ZOK_SOURCE_DIR "/data")).entryList({QStringLiteral("*.dat")});
+        const QStringList shipped =
+            QDir(QStringLiteral(ZOK_SOURCE_DIR "/data")).entryList({QStringLiteral("*.dat")});
         for (const QString &name : shipped)
             QTest::addRow("%s", qPrintable(name)) << QStringLiteral("share/zok-video-download/") + name;
         QTest::newRow("release signing key") << "share/zok-video-download/yt-dlp-public-key.asc";
@@ -140,7 +142,8 @@ private slots:
     void iconsHaveTheirSize()
     {
         QFETCH(int, size);
-        const QImage icon(prefix() + QStringLiteral("/share/icons/hicolor/%1x%1/apps/zok-video-download.png").arg(size));
+        const QImage icon(prefix()
+                          + QStringLiteral("/share/icons/hicolor/%1x%1/apps/zok-video-download.png").arg(size));
         QCOMPARE(icon.size(), QSize(size, size));
     }
 
@@ -155,11 +158,13 @@ private slots:
             QSKIP("rsvg-convert is not installed (librsvg2-bin): the PNG icons were not compared with the SVG");
         const QString icons = prefix() + QStringLiteral("/share/icons/hicolor/");
         QProcess render;
-        render.start(renderer, {QStringLiteral("--width"), QString::number(size), QStringLiteral("--height"),
-                                QString::number(size), icons + QStringLiteral("scalable/apps/zok-video-download.svg")});
+        render.start(renderer,
+                     {QStringLiteral("--width"), QString::number(size), QStringLiteral("--height"),
+                      QString::number(size), icons + QStringLiteral("scalable/apps/zok-video-download.svg")});
         QVERIFY(render.waitForFinished(30000));
         QCOMPARE(render.exitCode(), 0);
-        const QImage rendered = QImage::fromData(render.readAllStandardOutput()).convertToFormat(QImage::Format_ARGB32);
+        const QImage rendered =
+            QImage::fromData(render.readAllStandardOutput()).convertToFormat(QImage::Format_ARGB32);
         const QImage shipped = QImage(icons + QStringLiteral("%1x%1/apps/zok-video-download.png").arg(size))
                                    .convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(shipped.size(), rendered.size());

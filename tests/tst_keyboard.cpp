@@ -153,8 +153,8 @@ void TstKeyboard::actionsAreReadWithRoleAndName_data()
     QTest::newRow("history") << "Label13(16)" << button << "Display Download History" << true;
     QTest::newRow("sites") << "Label13(17)" << button << "Display Compatible Sites List" << true;
     QTest::newRow("Get the newest yt-dlp") << "GetNewestButton" << button << "Get the newest yt-dlp" << true;
-    QTest::newRow("Use the previous version") << "UsePreviousButton" << button << "Use the previous version"
-                                              << true;
+    QTest::newRow("Use the previous version")
+        << "UsePreviousButton" << button << "Use the previous version" << true;
     QTest::newRow("open the log") << "Label34" << link << "(Open the Log)" << true;
     QTest::newRow("notice Close") << "Label19" << button << "Close" << true;
     QTest::newRow("PayPalMe") << "Label10(1)" << link << "PayPalMe" << true;
@@ -162,17 +162,17 @@ void TstKeyboard::actionsAreReadWithRoleAndName_data()
     QTest::newRow("mail") << "Label11(4)" << link << "email software development" << true;
     QTest::newRow("No-Playlist box") << "Check1(2)" << int(QAccessible::CheckBox) << "No-Playlist" << false;
     QTest::newRow("Yes-Playlist box") << "Check1(4)" << int(QAccessible::CheckBox) << "Yes-Playlist" << false;
-    QTest::newRow("queueing box") << "Check1(5)" << int(QAccessible::CheckBox) << "Use Video Download Queueing"
-                                  << false;
-    QTest::newRow("logging option") << "Option1(1)" << int(QAccessible::RadioButton) << "Log This Session Only"
-                                     << false;
+    QTest::newRow("queueing box")
+        << "Check1(5)" << int(QAccessible::CheckBox) << "Use Video Download Queueing" << false;
+    QTest::newRow("logging option")
+        << "Option1(1)" << int(QAccessible::RadioButton) << "Log This Session Only" << false;
     QTest::newRow("address bar") << "Text1" << int(QAccessible::EditableText) << "Video address" << false;
     QTest::newRow("retry count") << "Text2" << int(QAccessible::EditableText) << "Number of retries" << false;
     QTest::newRow("queue list") << "List4" << int(QAccessible::List) << "Video Download Queue" << false;
     QTest::newRow("source list") << "ListView1(0)" << int(QAccessible::Tree) << "Video Sources" << false;
     // A plain caption stays plain text.
-    QTest::newRow("caption") << "Label13(0)" << int(QAccessible::StaticText) << "Default Video Save Location"
-                             << false;
+    QTest::newRow("caption")
+        << "Label13(0)" << int(QAccessible::StaticText) << "Default Video Save Location" << false;
 }
 
 void TstKeyboard::actionsAreReadWithRoleAndName()
@@ -205,8 +205,7 @@ void TstKeyboard::everyFocusStopHasAName()
         QVERIFY(chain.size() > 10);
         for (QWidget *w : chain) {
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
-            QVERIFY2(iface && !iface->text(QAccessible::Name).trimmed().isEmpty(),
-                     qPrintable(w->objectName()));
+            QVERIFY2(iface && !iface->text(QAccessible::Name).trimmed().isEmpty(), qPrintable(w->objectName()));
         }
     }
     // The panel's actions are named too.
@@ -238,9 +237,9 @@ void TstKeyboard::tabOrderOfTheDownloadsView()
     download(QStringLiteral("https://v.example/2"));
     QVERIFY(f->Picture2[2]);
     const QStringList expected{
-        "Text1",        "Label9(0)",    "Label9(1)",  "Label9(2)",  "Label6(2)",  "Label5(2)",
-        "Label6(1)",    "Label5(1)",    "ListView1(0)", "ListView1(1)", "Label10(1)", "Label27",
-        "Label11(4)",   "Label12(3)",   "Label12(2)", "Label12(1)", "Label12(0)",
+        "Text1",      "Label9(0)",  "Label9(1)",    "Label9(2)",    "Label6(2)",  "Label5(2)",
+        "Label6(1)",  "Label5(1)",  "ListView1(0)", "ListView1(1)", "Label10(1)", "Label27",
+        "Label11(4)", "Label12(3)", "Label12(2)",   "Label12(1)",   "Label12(0)",
     };
     QStringList forward{QApplication::focusWidget()->objectName()};
     for (int i = 1; i < expected.size(); ++i) {
@@ -272,7 +271,8 @@ void TstKeyboard::tabSkipsHiddenAndDisabledControls()
     QVERIFY(!chain.contains(f->Label19)); // the notice is not shown
     // The downloader section follows the page's own controls; its Cancel
     // only while an update runs.
-    QVERIFY(chain.indexOf(named(QStringLiteral("GetNewestButton"))) > chain.indexOf(f->Label13[SaveSettingsButton]));
+    QVERIFY(chain.indexOf(named(QStringLiteral("GetNewestButton")))
+            > chain.indexOf(f->Label13[SaveSettingsButton]));
     QVERIFY(chain.indexOf(named(QStringLiteral("CookiesChoice")))
             > chain.indexOf(named(QStringLiteral("QualityChoice"))));
     QVERIFY(!chain.contains(named(QStringLiteral("CancelUpdateButton"))));
@@ -293,7 +293,8 @@ void TstKeyboard::tabSkipsHiddenAndDisabledControls()
     // Walking the whole round never lands elsewhere.
     for (int i = 0; i < chain.size() + 2; ++i) {
         key(Qt::Key_Tab);
-        QVERIFY2(chain.contains(QApplication::focusWidget()), qPrintable(QApplication::focusWidget()->objectName()));
+        QVERIFY2(chain.contains(QApplication::focusWidget()),
+                 qPrintable(QApplication::focusWidget()->objectName()));
     }
 }
 
@@ -316,9 +317,10 @@ void TstKeyboard::f6MovesBetweenAreas()
 void TstKeyboard::viewsFollowTheFocusAndPageKeysScroll()
 {
     // Six quick downloads: the list grows beyond the content area.
-    fakedl::install(app(), {QStringLiteral("out [download] Destination: ") + testEnv().videos()
-                                + QStringLiteral("/Clip.mp4\\n"),
-                            QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"), QStringLiteral("exit 0")});
+    fakedl::install(
+        app(),
+        {QStringLiteral("out [download] Destination: ") + testEnv().videos() + QStringLiteral("/Clip.mp4\\n"),
+         QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"), QStringLiteral("exit 0")});
     for (int i = 1; i <= 6; ++i)
         download(QStringLiteral("https://v.example/%1").arg(i));
     QVERIFY(f->Picture2[6]);
@@ -559,8 +561,8 @@ void TstKeyboard::focusMarkFromTheKeyboardOnly()
     const QImage marked = grabOf(w);
     // The outline in the design's bright text colour, all round.
     const QRgb bright = palette::kBright.rgb();
-    for (QPoint p : {QPoint(0, 0), QPoint(w->width() - 1, w->height() / 2), QPoint(w->width() / 2, w->height() - 1),
-                     QPoint(0, w->height() / 2)})
+    for (QPoint p : {QPoint(0, 0), QPoint(w->width() - 1, w->height() / 2),
+                     QPoint(w->width() / 2, w->height() - 1), QPoint(0, w->height() / 2)})
         QCOMPARE(marked.pixel(p), bright);
     QVERIFY(marked != unmarked);
     // The whole ring is the mark.
@@ -574,7 +576,8 @@ void TstKeyboard::focusMarkFromTheKeyboardOnly()
     if (!KeyboardAccess::isAction(w))
         return; // a windowed control keeps the platform's own focus look
     const QImage after = grabOf(w);
-    for (QPoint p : {QPoint(0, 0), QPoint(w->width() - 1, w->height() / 2), QPoint(w->width() / 2, w->height() - 1)})
+    for (QPoint p :
+         {QPoint(0, 0), QPoint(w->width() - 1, w->height() / 2), QPoint(w->width() / 2, w->height() - 1)})
         QCOMPARE(after.pixel(p), unmarked.pixel(p));
 }
 
@@ -630,8 +633,8 @@ void TstKeyboard::panelIsReadAsOneGroupAndItsEndAnnouncedOnce()
     QCOMPARE(announced.count(), 1);
 
     // A failure is announced the same way, once.
-    fakedl::install(app(), {QStringLiteral("out ERROR: Unsupported URL: https://v.example/2\\n"),
-                            QStringLiteral("exit 1")});
+    fakedl::install(
+        app(), {QStringLiteral("out ERROR: Unsupported URL: https://v.example/2\\n"), QStringLiteral("exit 1")});
     download(QStringLiteral("https://v.example/2"));
     QCOMPARE(announced.count(), 2);
     QCOMPARE(announced.last().at(0).toInt(), 2);

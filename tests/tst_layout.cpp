@@ -2,8 +2,8 @@
 // window: window rules, area rules, title-bar rules, settings-page rules and
 // the download panels' title geometry; and the look the window has when the
 // start-up routine shows it.
-#include "common/SampleAddress.h"
 #include "app/StartUp.h"
+#include "common/SampleAddress.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/ResizeRules.h"
@@ -51,8 +51,8 @@ double measure(const Form1 &f, const QString &name, const QString &what)
 {
     QObject *o = control(f, name);
     if (auto *d = qobject_cast<ctl::Drawing *>(o)) {
-        const QHash<QString, double> v{{"x1", d->x1()}, {"y1", d->y1()}, {"x2", d->x2()},
-                                       {"y2", d->y2()}, {"lineWidth", d->lineWidth()}};
+        const QHash<QString, double> v{
+            {"x1", d->x1()}, {"y1", d->y1()}, {"x2", d->x2()}, {"y2", d->y2()}, {"lineWidth", d->lineWidth()}};
         return v.value(what, qQNaN());
     }
     auto *w = qobject_cast<QWidget *>(o);
@@ -202,82 +202,115 @@ void TestLayout::geometryAtSize_data()
                 << size << QString::fromLatin1(name) << QString::fromLatin1(what) << value;
     };
     // The start-up size.
-    rows({1000, 666},
-         {{"Picture1(0)", "width", 995},    {"Picture1(0)", "height", 209},
-          {"Picture4", "width", 995},       {"Picture1(2)", "left", 802},
-          {"Picture1(2)", "top", 208},      {"Picture1(2)", "width", 193},
-          {"Picture1(2)", "height", 453},   {"Picture1(1)", "width", 802},
-          {"Picture1(1)", "height", 453},   {"Text1", "width", 582},
-          {"Text1", "left", 408},           {"Line4", "x1", 408},
-          {"Line4", "x2", 990},             {"Label14", "left", 750},
-          {"Picture5", "left", 0},          {"Picture5", "top", -1},
-          {"Picture5", "width", 802},       {"Picture5", "height", 679.5},
-          {"Picture6", "left", 995},        {"Picture6", "height", 166.5},
-          {"Picture6", "top", 249.75},      {"Picture6", "width", 33},
-          {"Picture7", "left", 400},        {"Picture7", "top", 661},
-          {"Picture7", "width", 200},       {"Picture7", "height", 10},
-          {"Label12(0)", "left", 934},      {"Label12(1)", "left", 866},
-          {"Label12(2)", "left", 814},      {"Label12(3)", "left", 754},
-          {"Label7", "left", 789},          {"Label7", "top", 2},
-          {"Picture1(3)", "width", 782},    {"Picture2(0)", "width", 682},
-          {"Picture2(0)", "top", -169},     {"PBar(0)", "left", 60},
-          {"PBar(0)", "top", 73},           {"PBar(0)", "width", 482},
-          {"PBar(0)", "height", 10},        {"Label6(0)", "left", 535},
-          {"Label15(0)", "left", 615},      {"Label1(0)", "left", 10},
-          {"Label1(0)", "width", 662},      {"Picture1(4)", "top", 348},
-          {"Label11(2)", "top", 171.5},     {"List2", "top", 199.5},
-          {"List2", "height", 138.5},       {"ListView1(1)", "top", 199.5},
-          {"ListView1(1)", "height", 138.5}, {"List1", "top", 32},
-          {"List1", "height", 129.5},       {"ListView1(0)", "height", 129.5},
-          {"Line6", "x1", 20},              {"Line6", "x2", 601.5},
-          {"Line6", "y1", 88},              {"Line7", "x2", 601.5},
-          {"Line8(0)", "y1", 228},          {"Line8(2)", "y1", 390},
-          {"Line8(2)", "y2", 390},          {"Line8(5)", "x2", 601.5},
-          {"Label22(0)", "width", 595.084}, {"Label22(5)", "width", 595.084},
-          {"Label22(8)", "width", 595.084}, {"Label22(8)", "left", 8},
-          {"Label13(2)", "left", 671},      {"Combo1", "left", -4},
-          {"Combo1", "top", -4},            {"Picture10", "width", 233},
-          {"Picture10", "height", 12},      {"Line1(0)", "y1", 82.25},
-          {"Line1(1)", "y1", 77.25},        {"Line1(2)", "y2", 87.25},
-          {"Line1(0)", "x2", 31},           {"Line1(0)", "lineWidth", 1},
-          {"Line5(0)", "x1", 99},           {"Line5(1)", "x1", 94},
-          {"Line5(2)", "x2", 104},          {"Line5(0)", "y2", 8},
-          {"Line5(0)", "lineWidth", 2}});
+    rows({1000, 666}, {{"Picture1(0)", "width", 995},
+                       {"Picture1(0)", "height", 209},
+                       {"Picture4", "width", 995},
+                       {"Picture1(2)", "left", 802},
+                       {"Picture1(2)", "top", 208},
+                       {"Picture1(2)", "width", 193},
+                       {"Picture1(2)", "height", 453},
+                       {"Picture1(1)", "width", 802},
+                       {"Picture1(1)", "height", 453},
+                       {"Text1", "width", 582},
+                       {"Text1", "left", 408},
+                       {"Line4", "x1", 408},
+                       {"Line4", "x2", 990},
+                       {"Label14", "left", 750},
+                       {"Picture5", "left", 0},
+                       {"Picture5", "top", -1},
+                       {"Picture5", "width", 802},
+                       {"Picture5", "height", 679.5},
+                       {"Picture6", "left", 995},
+                       {"Picture6", "height", 166.5},
+                       {"Picture6", "top", 249.75},
+                       {"Picture6", "width", 33},
+                       {"Picture7", "left", 400},
+                       {"Picture7", "top", 661},
+                       {"Picture7", "width", 200},
+                       {"Picture7", "height", 10},
+                       {"Label12(0)", "left", 934},
+                       {"Label12(1)", "left", 866},
+                       {"Label12(2)", "left", 814},
+                       {"Label12(3)", "left", 754},
+                       {"Label7", "left", 789},
+                       {"Label7", "top", 2},
+                       {"Picture1(3)", "width", 782},
+                       {"Picture2(0)", "width", 682},
+                       {"Picture2(0)", "top", -169},
+                       {"PBar(0)", "left", 60},
+                       {"PBar(0)", "top", 73},
+                       {"PBar(0)", "width", 482},
+                       {"PBar(0)", "height", 10},
+                       {"Label6(0)", "left", 535},
+                       {"Label15(0)", "left", 615},
+                       {"Label1(0)", "left", 10},
+                       {"Label1(0)", "width", 662},
+                       {"Picture1(4)", "top", 348},
+                       {"Label11(2)", "top", 171.5},
+                       {"List2", "top", 199.5},
+                       {"List2", "height", 138.5},
+                       {"ListView1(1)", "top", 199.5},
+                       {"ListView1(1)", "height", 138.5},
+                       {"List1", "top", 32},
+                       {"List1", "height", 129.5},
+                       {"ListView1(0)", "height", 129.5},
+                       {"Line6", "x1", 20},
+                       {"Line6", "x2", 601.5},
+                       {"Line6", "y1", 88},
+                       {"Line7", "x2", 601.5},
+                       {"Line8(0)", "y1", 228},
+                       {"Line8(2)", "y1", 390},
+                       {"Line8(2)", "y2", 390},
+                       {"Line8(5)", "x2", 601.5},
+                       {"Label22(0)", "width", 595.084},
+                       {"Label22(5)", "width", 595.084},
+                       {"Label22(8)", "width", 595.084},
+                       {"Label22(8)", "left", 8},
+                       {"Label13(2)", "left", 671},
+                       {"Combo1", "left", -4},
+                       {"Combo1", "top", -4},
+                       {"Picture10", "width", 233},
+                       {"Picture10", "height", 12},
+                       {"Line1(0)", "y1", 82.25},
+                       {"Line1(1)", "y1", 77.25},
+                       {"Line1(2)", "y2", 87.25},
+                       {"Line1(0)", "x2", 31},
+                       {"Line1(0)", "lineWidth", 1},
+                       {"Line5(0)", "x1", 99},
+                       {"Line5(1)", "x1", 94},
+                       {"Line5(2)", "x2", 104},
+                       {"Line5(0)", "y2", 8},
+                       {"Line5(0)", "lineWidth", 2}});
     // A larger window.
-    rows({1400, 900},
-         {{"Picture1(0)", "width", 1395},   {"Picture4", "width", 1395},
-          {"Picture1(2)", "left", 1202},    {"Picture1(2)", "height", 687},
-          {"Picture1(1)", "width", 1202},   {"Picture1(1)", "height", 687},
-          {"Text1", "width", 982},          {"Line4", "x2", 1390},
-          {"Label14", "left", 1150},        {"Picture5", "width", 1202},
-          {"Picture5", "height", 1030.5},   {"Picture6", "left", 1395},
-          {"Picture6", "height", 225},      {"Picture6", "top", 337.5},
-          {"Picture7", "left", 600},        {"Picture7", "top", 895},
-          {"Label12(0)", "left", 1334},     {"Label12(1)", "left", 1266},
-          {"Label12(2)", "left", 1214},     {"Label12(3)", "left", 1154},
-          {"Label7", "left", 1189},         {"Picture1(3)", "width", 1182},
-          {"Picture2(0)", "width", 1082},   {"PBar(0)", "width", 882},
-          {"Label6(0)", "left", 935},       {"Label15(0)", "left", 1015},
-          {"Label1(0)", "width", 1062},     {"Picture1(4)", "top", 582},
-          {"Label11(2)", "top", 288.5},     {"List2", "top", 316.5},
-          {"List2", "height", 255.5},       {"ListView1(1)", "height", 255.5},
-          {"List1", "height", 246.5},       {"ListView1(0)", "height", 246.5},
-          {"Line8(5)", "x2", 901.5},        {"Label22(3)", "width", 891.884},
-          {"Label13(2)", "left", 1071},     {"Line1(0)", "y1", 111.5},
-          {"Line5(0)", "x1", 99}});
+    rows({1400, 900}, {{"Picture1(0)", "width", 1395}, {"Picture4", "width", 1395},
+                       {"Picture1(2)", "left", 1202},  {"Picture1(2)", "height", 687},
+                       {"Picture1(1)", "width", 1202}, {"Picture1(1)", "height", 687},
+                       {"Text1", "width", 982},        {"Line4", "x2", 1390},
+                       {"Label14", "left", 1150},      {"Picture5", "width", 1202},
+                       {"Picture5", "height", 1030.5}, {"Picture6", "left", 1395},
+                       {"Picture6", "height", 225},    {"Picture6", "top", 337.5},
+                       {"Picture7", "left", 600},      {"Picture7", "top", 895},
+                       {"Label12(0)", "left", 1334},   {"Label12(1)", "left", 1266},
+                       {"Label12(2)", "left", 1214},   {"Label12(3)", "left", 1154},
+                       {"Label7", "left", 1189},       {"Picture1(3)", "width", 1182},
+                       {"Picture2(0)", "width", 1082}, {"PBar(0)", "width", 882},
+                       {"Label6(0)", "left", 935},     {"Label15(0)", "left", 1015},
+                       {"Label1(0)", "width", 1062},   {"Picture1(4)", "top", 582},
+                       {"Label11(2)", "top", 288.5},   {"List2", "top", 316.5},
+                       {"List2", "height", 255.5},     {"ListView1(1)", "height", 255.5},
+                       {"List1", "height", 246.5},     {"ListView1(0)", "height", 246.5},
+                       {"Line8(5)", "x2", 901.5},      {"Label22(3)", "width", 891.884},
+                       {"Label13(2)", "left", 1071},   {"Line1(0)", "y1", 111.5},
+                       {"Line5(0)", "x1", 99}});
     // A narrow window: only the positions change, every size still fits.
-    rows({640, 480},
-         {{"Picture1(0)", "width", 635},    {"Picture1(2)", "left", 442},
-          {"Picture1(2)", "height", 267},   {"Picture1(1)", "width", 442},
-          {"Text1", "width", 222},          {"Label14", "left", 390},
-          {"Picture5", "height", 400.5},    {"Picture6", "height", 120},
-          {"Picture6", "top", 180},         {"Picture7", "left", 220},
-          {"Label12(0)", "left", 574},      {"Label12(3)", "left", 394},
-          {"Picture1(3)", "width", 422},    {"Picture2(0)", "width", 322},
-          {"PBar(0)", "width", 122},        {"Label6(0)", "left", 175},
-          {"Picture1(4)", "top", 162},      {"Label11(2)", "top", 78.5},
-          {"List2", "height", 45.5},        {"List1", "height", 36.5},
-          {"Line6", "x2", 331.5},           {"Label13(2)", "left", 311}});
+    rows({640, 480}, {{"Picture1(0)", "width", 635}, {"Picture1(2)", "left", 442},  {"Picture1(2)", "height", 267},
+                      {"Picture1(1)", "width", 442}, {"Text1", "width", 222},       {"Label14", "left", 390},
+                      {"Picture5", "height", 400.5}, {"Picture6", "height", 120},   {"Picture6", "top", 180},
+                      {"Picture7", "left", 220},     {"Label12(0)", "left", 574},   {"Label12(3)", "left", 394},
+                      {"Picture1(3)", "width", 422}, {"Picture2(0)", "width", 322}, {"PBar(0)", "width", 122},
+                      {"Label6(0)", "left", 175},    {"Picture1(4)", "top", 162},   {"Label11(2)", "top", 78.5},
+                      {"List2", "height", 45.5},     {"List1", "height", 36.5},     {"Line6", "x2", 331.5},
+                      {"Label13(2)", "left", 311}});
 }
 
 void TestLayout::geometryAtSize()
@@ -295,8 +328,8 @@ void TestLayout::appliedGeometryIsRounded()
     QVERIFY(resizeTo(1000, 666));
     // Fractions are kept as computed and brought to whole pixels on screen.
     QCOMPARE(f->Picture6->geometry(), QRect(995 + 0, 250, 33, 167)); // 249.75, 166.5
-    QCOMPARE(f->Picture5->geometry().size(), QSize(802, 680));     // 679.5
-    QCOMPARE(f->List2->geometry().top(), 200 + 1);                  // 199.5, inside the border
+    QCOMPARE(f->Picture5->geometry().size(), QSize(802, 680));       // 679.5
+    QCOMPARE(f->List2->geometry().top(), 200 + 1);                   // 199.5, inside the border
     // Children of bordered areas sit inside the one-pixel border.
     QCOMPARE(f->Picture1[2]->geometry().left(), 802);
     QCOMPARE(f->Picture4->geometry().topLeft(), QPoint(1, 1));
@@ -344,11 +377,11 @@ void TestLayout::refusedSizesKeepGeometry()
 
     // Sizes that would be negative are refused; positions still follow.
     QCOMPARE(ctl::width(f->Picture1[0]), 145.0);
-    QCOMPARE(ctl::left(f->Picture1[2]), -48.0);  // 150 - 193 - 5
+    QCOMPARE(ctl::left(f->Picture1[2]), -48.0);   // 150 - 193 - 5
     QCOMPARE(ctl::height(f->Picture1[2]), 453.0); // 100 - 213 refused
     QCOMPARE(ctl::width(f->Picture1[1]), 802.0);  // -48 refused
     QCOMPARE(ctl::height(f->Picture1[1]), 453.0);
-    QCOMPARE(ctl::width(f->Text1), 582.0);        // 150 - 418 refused
+    QCOMPARE(ctl::width(f->Text1), 582.0); // 150 - 418 refused
     QCOMPARE(f->Line4->x2(), 140.0);
     QCOMPARE(ctl::left(f->Label14), -100.0);
     QCOMPARE(ctl::width(f->Picture1[3]), 782.0);

@@ -126,7 +126,8 @@ private slots:
                  QStringLiteral("desktop-application"));
         QCOMPARE(m_entry.text(QStringLiteral("component/id")), kId);
         QCOMPARE(m_entry.text(QStringLiteral("component/name")), QStringLiteral("ZOK Video Download App"));
-        for (const char *field : {"summary", "description/p", "content_rating", "releases/release", "screenshots/screenshot"})
+        for (const char *field :
+             {"summary", "description/p", "content_rating", "releases/release", "screenshots/screenshot"})
             QVERIFY2(m_entry.has(QStringLiteral("component/") + QLatin1String(field)), field);
     }
 
@@ -134,7 +135,8 @@ private slots:
     // theme's icon that is shipped at every size.
     void launchableAndIcon()
     {
-        QCOMPARE(m_entry.attribute(QStringLiteral("component/launchable"), QStringLiteral("type")), QStringLiteral("desktop-id"));
+        QCOMPARE(m_entry.attribute(QStringLiteral("component/launchable"), QStringLiteral("type")),
+                 QStringLiteral("desktop-id"));
         const QString desktopId = m_entry.text(QStringLiteral("component/launchable"));
         const QString entry = kSource + QStringLiteral("/data/") + desktopId;
         QVERIFY2(QFileInfo(entry).isFile(), qPrintable(entry));
@@ -142,7 +144,8 @@ private slots:
         desktop.beginGroup(QStringLiteral("Desktop Entry"));
         const QString icon = desktop.value(QStringLiteral("Icon")).toString();
         QCOMPARE(m_entry.text(QStringLiteral("component/icon")), icon);
-        QVERIFY(QFileInfo(kSource + QStringLiteral("/data/icons/scalable/") + icon + QStringLiteral(".svg")).isFile());
+        QVERIFY(
+            QFileInfo(kSource + QStringLiteral("/data/icons/scalable/") + icon + QStringLiteral(".svg")).isFile());
     }
 
     // The licence named in the entry is the one in LICENSE and in the
@@ -162,7 +165,8 @@ private slots:
     // changelog's top entry (the package's version and its build date).
     void releaseIsTheProjectVersion()
     {
-        QCOMPARE(m_entry.attribute(QStringLiteral("component/releases/release"), QStringLiteral("version")), QStringLiteral(ZOK_VERSION));
+        QCOMPARE(m_entry.attribute(QStringLiteral("component/releases/release"), QStringLiteral("version")),
+                 QStringLiteral(ZOK_VERSION));
         static const QRegularExpression top(QStringLiteral("^zok-video-download \\(([^)]+)\\) "));
         const QRegularExpressionMatch m = top.match(firstLine(kSource + QStringLiteral("/debian/changelog")));
         QVERIFY(m.hasMatch());

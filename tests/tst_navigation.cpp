@@ -39,8 +39,7 @@ QPoint surfacePoint(QWidget *w, const QRect &area)
 // Pointer movement without a button, as the window system reports it.
 void hover(QWidget *w, QPoint pos)
 {
-    QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &move);
 }
 
@@ -212,18 +211,15 @@ void TstNavigation::pageDrags_data()
     QTest::addColumn<double>("endTop");
 
     // The grabbed point stays under the pointer, without limit either way.
-    QTest::newRow("left down 150") << int(Qt::LeftButton) << 0.0
-                                   << QList<QPoint>{{0, 40}, {3, 90}, {0, 150}} << 150.0;
-    QTest::newRow("left up 300") << int(Qt::LeftButton) << -1.0
-                                 << QList<QPoint>{{0, -100}, {0, -300}} << -301.0;
-    QTest::newRow("left far below") << int(Qt::LeftButton) << 400.0
-                                    << QList<QPoint>{{0, 500}} << 900.0;
-    QTest::newRow("left back and forth") << int(Qt::LeftButton) << 0.0
-                                         << QList<QPoint>{{0, 80}, {0, -20}} << -20.0;
+    QTest::newRow("left down 150")
+        << int(Qt::LeftButton) << 0.0 << QList<QPoint>{{0, 40}, {3, 90}, {0, 150}} << 150.0;
+    QTest::newRow("left up 300") << int(Qt::LeftButton) << -1.0 << QList<QPoint>{{0, -100}, {0, -300}} << -301.0;
+    QTest::newRow("left far below") << int(Qt::LeftButton) << 400.0 << QList<QPoint>{{0, 500}} << 900.0;
+    QTest::newRow("left back and forth")
+        << int(Qt::LeftButton) << 0.0 << QList<QPoint>{{0, 80}, {0, -20}} << -20.0;
     // The right button puts the page back at -1 on the press and while dragging.
     QTest::newRow("right press") << int(Qt::RightButton) << 250.0 << QList<QPoint>{} << -1.0;
-    QTest::newRow("right drag") << int(Qt::RightButton) << -250.0
-                                << QList<QPoint>{{0, 60}, {0, 200}} << -1.0;
+    QTest::newRow("right drag") << int(Qt::RightButton) << -250.0 << QList<QPoint>{{0, 60}, {0, 200}} << -1.0;
 }
 
 void TstNavigation::pageDrags()
@@ -269,7 +265,7 @@ void TstNavigation::glideCountsItsSteps_data()
     // Moving ticks n: the first n with n(n-1)/20 >= the distance to 1.
     QTest::newRow("dragged down 150") << 149.0 << true << 55; // 55*54/20 = 148.5
     QTest::newRow("300 px take 78 ticks") << 301.0 << true << 78;
-    QTest::newRow("dragged up") << -200.0 << false << 64;     // 64*63/20 = 201.6
+    QTest::newRow("dragged up") << -200.0 << false << 64;      // 64*63/20 = 201.6
     QTest::newRow("at the resting top") << -1.0 << false << 7; // 7*6/20 = 2.1
     QTest::newRow("just above 1") << 1.05 << true << 2;
 }
@@ -422,12 +418,10 @@ void TstNavigation::noticeTellsWhySavingFailed_data()
     QTest::addColumn<bool>("keysWritten");
 
     // A folder where the file should be cannot be written over, also by root.
-    QTest::newRow("settings file") << testEnv().settingsFile()
-                                   << QStringLiteral("The settings file cannot be written.")
-                                   << false;
+    QTest::newRow("settings file")
+        << testEnv().settingsFile() << QStringLiteral("The settings file cannot be written.") << false;
     QTest::newRow("configuration file")
-        << configFile() << QStringLiteral("The downloader's configuration file cannot be written")
-        << true;
+        << configFile() << QStringLiteral("The downloader's configuration file cannot be written") << true;
 }
 
 void TstNavigation::noticeTellsWhySavingFailed()
@@ -441,8 +435,7 @@ void TstNavigation::noticeTellsWhySavingFailed()
     clickSave();
     QVERIFY(f->Picture8->isVisible());
     const QString text = f->Label18->caption();
-    QVERIFY2(text.startsWith(QStringLiteral("Your settings could not be saved. ") + reason),
-             qPrintable(text));
+    QVERIFY2(text.startsWith(QStringLiteral("Your settings could not be saved. ") + reason), qPrintable(text));
     QVERIFY(text.endsWith(QLatin1Char('.')));
     QCOMPARE(QSettings(testEnv().settingsFile(), QSettings::IniFormat)
                  .value(QStringLiteral("DefSettings/defVidReTriesValue"))

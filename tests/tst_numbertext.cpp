@@ -27,8 +27,8 @@ public:
     {
         const char *current = std::setlocale(LC_NUMERIC, nullptr);
         const std::string saved = current ? current : "C";
-        for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
-                                 "de_DE", "fr_FR", "nl_NL.UTF-8", "it_IT.UTF-8"}) {
+        for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR",
+                                 "nl_NL.UTF-8", "it_IT.UTF-8"}) {
             if (std::setlocale(LC_NUMERIC, name) && decimalIsComma()) {
                 m_name = name;
                 break;
@@ -42,9 +42,9 @@ public:
             return;
         // -c: write the locale even when the definition draws warnings.
         QProcess p;
-        p.start(localedef, {QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("de_DE"),
-                            QStringLiteral("-f"), QStringLiteral("ISO-8859-1"),
-                            m_dir.filePath(QStringLiteral("de_DE.ISO-8859-1"))});
+        p.start(localedef,
+                {QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                 QStringLiteral("ISO-8859-1"), m_dir.filePath(QStringLiteral("de_DE.ISO-8859-1"))});
         if (!p.waitForFinished(120000))
             return;
         m_hadLocPath = qEnvironmentVariableIsSet("LOCPATH");
@@ -76,8 +76,7 @@ private:
 class NumericLocaleScope
 {
 public:
-    explicit NumericLocaleScope(const std::string &name)
-        : m_saved(std::setlocale(LC_NUMERIC, nullptr))
+    explicit NumericLocaleScope(const std::string &name) : m_saved(std::setlocale(LC_NUMERIC, nullptr))
     {
         m_active = std::setlocale(LC_NUMERIC, name.c_str()) != nullptr;
     }
@@ -93,7 +92,7 @@ std::unique_ptr<CommaLocale> g_comma;
 
 // Every row of a number table is run twice: under the C locale and under a
 // comma-decimal LC_NUMERIC. Reading must not change with the locale.
-template<typename... Cells>
+template <typename... Cells>
 void addRow(const char *name, Cells &&...cells)
 {
     for (bool comma : {false, true}) {
@@ -105,14 +104,14 @@ void addRow(const char *name, Cells &&...cells)
 
 // Switches to the comma locale when the row asks for it; skips the row when
 // this machine can neither provide nor build such a locale.
-#define ZOK_ROW_LOCALE()                                                                   \
-    QFETCH(bool, commaLocale);                                                             \
-    std::unique_ptr<NumericLocaleScope> localeScope;                                       \
-    if (commaLocale) {                                                                     \
-        if (!g_comma || g_comma->name().empty())                                           \
-            QSKIP("no comma-decimal locale is available or can be built here");            \
-        localeScope = std::make_unique<NumericLocaleScope>(g_comma->name());               \
-        QVERIFY2(localeScope->active(), "the comma-decimal LC_NUMERIC did not take effect"); \
+#define ZOK_ROW_LOCALE()                                                                                          \
+    QFETCH(bool, commaLocale);                                                                                    \
+    std::unique_ptr<NumericLocaleScope> localeScope;                                                              \
+    if (commaLocale) {                                                                                            \
+        if (!g_comma || g_comma->name().empty())                                                                  \
+            QSKIP("no comma-decimal locale is available or can be built here");                                   \
+        localeScope = std::make_unique<NumericLocaleScope>(g_comma->name());                                      \
+        QVERIFY2(localeScope->active(), "the comma-decimal LC_NUMERIC did not take effect");                      \
     }
 
 } // namespace

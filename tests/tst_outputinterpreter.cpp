@@ -88,11 +88,10 @@ void TstOutputInterpreter::lines_data()
     QTest::newRow("site line, youtube host: restricted speed only")
         << "www.YouTube.com" << QByteArray("[youtube] abc123: Downloading webpage\n")
         << QStringList{"completion=" + I::RestrictedSpeedText};
-    QTest::newRow("destination")
-        << plain << QByteArray("[download] Destination: /home/u/Videos/My Clip-xyz.mp4\n")
-        << QStringList{"location=Saving to Location: /home/u/Videos/My Clip-xyz.mp4",
-                       "destination=/home/u/Videos/My Clip-xyz.mp4", "videoTitle=My Clip-xyz",
-                       "title=Downloading: My Clip-xyz"};
+    QTest::newRow("destination") << plain << QByteArray("[download] Destination: /home/u/Videos/My Clip-xyz.mp4\n")
+                                 << QStringList{"location=Saving to Location: /home/u/Videos/My Clip-xyz.mp4",
+                                                "destination=/home/u/Videos/My Clip-xyz.mp4",
+                                                "videoTitle=My Clip-xyz", "title=Downloading: My Clip-xyz"};
     QTest::newRow("relative destination is in the working folder")
         << plain << QByteArray("[download] Destination: sub/clip [clip].mp4\n")
         << QStringList{"location=Saving to Location: /work/dl/sub/clip [clip].mp4",
@@ -115,16 +114,16 @@ void TstOutputInterpreter::lines_data()
                        "title=Downloading: Video Name Not Available"};
     QTest::newRow("marker in other letter case")
         << plain << QByteArray("[DOWNLOAD] destination: /v/a.mp4\n")
-        << QStringList{"location=Saving to Location: /v/a.mp4", "destination=/v/a.mp4",
-                       "videoTitle=a", "title=Downloading: a"};
+        << QStringList{"location=Saving to Location: /v/a.mp4", "destination=/v/a.mp4", "videoTitle=a",
+                       "title=Downloading: a"};
     QTest::newRow("merged file is the destination")
         << plain
         << QByteArray("[download] Destination: /v/d.fv360.mp4\n"
                       "[download] Destination: /v/d.fa69.m4a\n"
                       "[Merger] Merging formats into \"/v/d [x].mp4\"\n"
                       "Deleting original file /v/d.fv360.mp4 (pass -k to keep)\n")
-        << QStringList{"location=Saving to Location: /v/d [x].mp4", "destination=/v/d [x].mp4",
-                       "videoTitle=d [x]", "title=Downloading: d [x]"};
+        << QStringList{"location=Saving to Location: /v/d [x].mp4", "destination=/v/d [x].mp4", "videoTitle=d [x]",
+                       "title=Downloading: d [x]"};
     QTest::newRow("already downloaded names the file")
         << plain << QByteArray("[download] /v/clip [clip].mp4 has already been downloaded\n")
         << QStringList{"location=Saving to Location: /v/clip [clip].mp4", "destination=/v/clip [clip].mp4",
@@ -151,12 +150,10 @@ void TstOutputInterpreter::lines_data()
     QTest::newRow("100.0% moves the bar to 100")
         << plain << QByteArray("\r[download] 100.0% of 10.00MiB at 3.88MiB/s ETA 00:00\r")
         << QStringList{"percent=100%", "color=green", "progress=100", "completion=" + eta("00:00")};
-    QTest::newRow("75 is red")
-        << plain << QByteArray("[download]  75.0% of 1MiB\n")
-        << QStringList{"percent=75%", "color=red", "progress=75"};
-    QTest::newRow("76 is green")
-        << plain << QByteArray("[download]  76.0% of 1MiB\n")
-        << QStringList{"percent=76%", "color=green", "progress=76"};
+    QTest::newRow("75 is red") << plain << QByteArray("[download]  75.0% of 1MiB\n")
+                               << QStringList{"percent=75%", "color=red", "progress=75"};
+    QTest::newRow("76 is green") << plain << QByteArray("[download]  76.0% of 1MiB\n")
+                                 << QStringList{"percent=76%", "color=green", "progress=76"};
     QTest::newRow("youtube host: ETA on the line wins")
         << "youtube.com" << QByteArray("[download]  10.0% of ~1MiB at 1MiB/s ETA 00:09\n")
         << QStringList{"percent=10%", "color=red", "progress=10", "completion=" + eta("00:09")};
@@ -164,13 +161,11 @@ void TstOutputInterpreter::lines_data()
         << "youtube.com" << QByteArray("[download] 100% of 10.00MiB in 00:07\n")
         << QStringList{"percent=100%", "color=green", "completion=" + I::RestrictedSpeedText};
     QTest::newRow("[download] line without a percentage")
-        << plain << QByteArray("[download] Downloading playlist: 7% off sale\n[download]\n")
-        << QStringList{};
+        << plain << QByteArray("[download] Downloading playlist: 7% off sale\n[download]\n") << QStringList{};
     QTest::newRow("percentage not at the line start is no progress")
         << plain << QByteArray("[info] 45.0% of nothing ETA 00:01\nsaved 50%\n") << QStringList{};
     QTest::newRow("text after percentage with other characters")
-        << plain << QByteArray("[download] 5% \xc3\xa9t\xc3\xa9\n")
-        << QStringList{"percent=5%", "color=green"};
+        << plain << QByteArray("[download] 5% \xc3\xa9t\xc3\xa9\n") << QStringList{"percent=5%", "color=green"};
     QTest::newRow("percentage past 100 shows nothing")
         << plain << QByteArray("[download] 999% of 1MiB\n[download] 10000% of 1MiB ETA 00:01\n")
         << QStringList{"completion=" + eta("00:01")};
@@ -184,9 +179,14 @@ void TstOutputInterpreter::lines_data()
         << QByteArray("[download] Destination: /v/a.mp4\n"
                       "\r[download]  10.0% of ~1MiB ETA 00:09\r[download]  20.0% of ~1MiB ETA 00:08"
                       "\r[download]  30.0% of ~1MiB ETA 00:07\r")
-        << QStringList{"location=Saving to Location: /v/a.mp4", "destination=/v/a.mp4",
-                       "videoTitle=a", "title=Downloading: a", "percent=30%", "color=red",
-                       "progress=30", "completion=" + eta("00:07")};
+        << QStringList{"location=Saving to Location: /v/a.mp4",
+                       "destination=/v/a.mp4",
+                       "videoTitle=a",
+                       "title=Downloading: a",
+                       "percent=30%",
+                       "color=red",
+                       "progress=30",
+                       "completion=" + eta("00:07")};
 }
 
 void TstOutputInterpreter::lines()
@@ -221,8 +221,8 @@ void TstOutputInterpreter::linesAreHandedOverInOrder_data()
     QTest::newRow("no file named: one hand-over")
         << QByteArray("\r[download]  10.0% of 1MiB ETA 00:09\r[download]  20.0% of 1MiB ETA 00:08\r")
         << QStringList{"20%  | "};
-    QTest::newRow("nothing changed: no hand-over") << QByteArray("[generic] x: Downloading webpage\n")
-                                                   << QStringList{};
+    QTest::newRow("nothing changed: no hand-over")
+        << QByteArray("[generic] x: Downloading webpage\n") << QStringList{};
 }
 
 void TstOutputInterpreter::linesAreHandedOverInOrder()
@@ -248,19 +248,21 @@ void TstOutputInterpreter::unfinishedReportWhenOutputPauses_data()
     QTest::newRow("whole report")
         << QByteArrayList{report + "00:05"}
         << QStringList{"percent=45%", "color=red", "progress=45", "completion=" + eta("00:05")} << true;
-    QTest::newRow("hours") << QByteArrayList{report + "01:02:03"}
-                           << QStringList{"percent=45%", "color=red", "progress=45", "completion=" + eta("01:02:03")} << true;
-    QTest::newRow("unknown") << QByteArrayList{report + "Unknown"}
-                             << QStringList{"percent=45%", "color=red", "progress=45", "completion=" + eta("Unknown")} << true;
+    QTest::newRow("hours")
+        << QByteArrayList{report + "01:02:03"}
+        << QStringList{"percent=45%", "color=red", "progress=45", "completion=" + eta("01:02:03")} << true;
+    QTest::newRow("unknown")
+        << QByteArrayList{report + "Unknown"}
+        << QStringList{"percent=45%", "color=red", "progress=45", "completion=" + eta("Unknown")} << true;
     QTest::newRow("ETA not whole yet: percentage only")
         << QByteArrayList{report + "00:0"} << QStringList{"percent=45%", "color=red", "progress=45"} << false;
-    QTest::newRow("ETA cut in its hours") << QByteArrayList{report + "01:02:0"}
-                                          << QStringList{"percent=45%", "color=red", "progress=45"} << false;
-    QTest::newRow("ETA cut in its word") << QByteArrayList{report + "Unkn"}
-                                         << QStringList{"percent=45%", "color=red", "progress=45"} << false;
+    QTest::newRow("ETA cut in its hours")
+        << QByteArrayList{report + "01:02:0"} << QStringList{"percent=45%", "color=red", "progress=45"} << false;
+    QTest::newRow("ETA cut in its word")
+        << QByteArrayList{report + "Unkn"} << QStringList{"percent=45%", "color=red", "progress=45"} << false;
     QTest::newRow("percentage not whole: nothing") << QByteArrayList{"\r[download]   4"} << QStringList{} << true;
-    QTest::newRow("percentage without its sign: nothing") << QByteArrayList{"\r[download]  45.2"}
-                                                          << QStringList{} << true;
+    QTest::newRow("percentage without its sign: nothing")
+        << QByteArrayList{"\r[download]  45.2"} << QStringList{} << true;
     QTest::newRow("destination waits for its line end")
         << QByteArrayList{"[download] Destination: /v/a.m"} << QStringList{} << false;
     QTest::newRow("grown report shows the newer values")
@@ -316,8 +318,13 @@ void TstOutputInterpreter::lineSplitAcrossChunks_data()
                        QString::fromUtf8("title=Downloading: Caf\xc3\xa9 \xe2\x82\xac")};
     QTest::newRow("CR and LF in different reads")
         << QByteArrayList{"[download] Destination: /v/a.mp4\r", "\n\r[download]  45.2% of ~1MiB ETA 00:05\r"}
-        << QStringList{"location=Saving to Location: /v/a.mp4", "destination=/v/a.mp4", "videoTitle=a",
-                       "title=Downloading: a", "percent=45%", "color=red", "progress=45",
+        << QStringList{"location=Saving to Location: /v/a.mp4",
+                       "destination=/v/a.mp4",
+                       "videoTitle=a",
+                       "title=Downloading: a",
+                       "percent=45%",
+                       "color=red",
+                       "progress=45",
                        "completion=" + eta("00:05")};
 }
 
@@ -402,8 +409,8 @@ void TstOutputInterpreter::endOfRun_data()
 
     const QByteArray dest = "[download] Destination: /v/a.mp4\n";
     const QByteArray progress = "\r[download]  45.2% of ~10.00MiB ETA 00:05\r";
-    const QStringList started{"location=Saving to Location: /v/a.mp4", "destination=/v/a.mp4",
-                              "videoTitle=a", "completion=" + eta("00:05"), "progress=45"};
+    const QStringList started{"location=Saving to Location: /v/a.mp4", "destination=/v/a.mp4", "videoTitle=a",
+                              "completion=" + eta("00:05"), "progress=45"};
     const int exited = int(RunEnding::How::Exited);
 
     QTest::newRow("status 0: 100% in amber")
@@ -413,44 +420,61 @@ void TstOutputInterpreter::endOfRun_data()
         << QByteArray() << exited << 0 << QStringList{"percent=100%", "color=amber"};
     QTest::newRow("other status: last percentage in red, bar red, reason")
         << dest + progress << exited << 2
-        << started + QStringList{"title=Download Failed: the downloader exited with status 2",
-                                 "percent=45%", "color=red", "bar=red"};
+        << started
+               + QStringList{"title=Download Failed: the downloader exited with status 2", "percent=45%",
+                             "color=red", "bar=red"};
     QTest::newRow("last ERROR line is the reason")
         << dest + progress + "\nERROR: first\nWARNING: x\nERROR:   [generic] unable to connect\n"
         << exited << 1
-        << started + QStringList{"title=Download Failed: [generic] unable to connect", "percent=45%",
-                                 "color=red", "bar=red"};
+        << started
+               + QStringList{"title=Download Failed: [generic] unable to connect", "percent=45%", "color=red",
+                             "bar=red"};
     QTest::newRow("error glued to the progress")
-        << dest + "\r[download]  45.2% of ~10.00MiB ETA 00:05ERROR: giving up after 0 retries\n" << exited << 1
-        << started + QStringList{"title=Download Failed: giving up after 0 retries", "percent=45%",
-                                 "color=red", "bar=red"};
+        << dest + "\r[download]  45.2% of ~10.00MiB ETA 00:05ERROR: giving up after 0 retries\n"
+        << exited << 1
+        << started
+               + QStringList{"title=Download Failed: giving up after 0 retries", "percent=45%", "color=red",
+                             "bar=red"};
     QTest::newRow("error message on the next piece")
-        << dest + progress + "ERROR: \r\r \r[download] Got error: timed out\n\n" << exited << 1
-        << started + QStringList{"title=Download Failed: [download] Got error: timed out", "percent=45%",
-                                 "color=red", "bar=red"};
+        << dest + progress + "ERROR: \r\r \r[download] Got error: timed out\n\n"
+        << exited << 1
+        << started
+               + QStringList{"title=Download Failed: [download] Got error: timed out", "percent=45%", "color=red",
+                             "bar=red"};
     QTest::newRow("error marker with no message at all")
-        << dest + progress + "ERROR: \n" << exited << 1
-        << started + QStringList{"title=Download Failed: the downloader exited with status 1", "percent=45%",
-                                 "color=red", "bar=red"};
+        << dest + progress + "ERROR: \n"
+        << exited << 1
+        << started
+               + QStringList{"title=Download Failed: the downloader exited with status 1", "percent=45%",
+                             "color=red", "bar=red"};
     QTest::newRow("ERROR: inside a file name is no error")
         << QByteArray("[download] Destination: /v/ERROR: x.mp4\n") << exited << 1
-        << QStringList{"location=Saving to Location: /v/ERROR: x.mp4", "destination=/v/ERROR: x.mp4",
-                       "videoTitle=ERROR: x", "title=Download Failed: the downloader exited with status 1",
-                       "color=red", "bar=red"};
+        << QStringList{"location=Saving to Location: /v/ERROR: x.mp4",
+                       "destination=/v/ERROR: x.mp4",
+                       "videoTitle=ERROR: x",
+                       "title=Download Failed: the downloader exited with status 1",
+                       "color=red",
+                       "bar=red"};
     QTest::newRow("unfinished last line is read at the end")
         << dest + "ERROR: boom" << exited << 1
-        << QStringList{"location=Saving to Location: /v/a.mp4", "destination=/v/a.mp4", "videoTitle=a",
-                       "title=Download Failed: boom", "color=red", "bar=red"};
+        << QStringList{"location=Saving to Location: /v/a.mp4",
+                       "destination=/v/a.mp4",
+                       "videoTitle=a",
+                       "title=Download Failed: boom",
+                       "color=red",
+                       "bar=red"};
     QTest::newRow("killed")
         << dest + progress << int(RunEnding::How::Signalled) << 15
-        << started + QStringList{"title=Download Failed: the downloader was stopped by signal 15 (Terminated)",
-                                 "percent=45%", "color=red", "bar=red"};
+        << started
+               + QStringList{"title=Download Failed: the downloader was stopped by signal 15 (Terminated)",
+                             "percent=45%", "color=red", "bar=red"};
     QTest::newRow("not found")
         << QByteArray() << int(RunEnding::How::NotStarted) << ENOENT
         << QStringList{"title=Download Failed: no downloader (yt-dlp) was found", "color=red", "bar=red"};
     QTest::newRow("not started, with the reason")
         << QByteArray() << int(RunEnding::How::NotStarted) << ENOEXEC
-        << QStringList{"title=Download Failed: the downloader could not be started (" + qt_error_string(ENOEXEC) + ")",
+        << QStringList{"title=Download Failed: the downloader could not be started (" + qt_error_string(ENOEXEC)
+                           + ")",
                        "color=red", "bar=red"};
     QTest::newRow("not started, no reason known")
         << QByteArray() << int(RunEnding::How::NotStarted) << 0
@@ -501,27 +525,38 @@ void TstOutputInterpreter::recordedOutputs_data()
     QTest::addColumn<QString>("completion");
 
     QTest::newRow("yt-dlp") << "ytdlp_basic.out" << 0 << "Downloading: clip [clip]"
-                            << "clip [clip].mp4" << "100%" << eta("00:00");
+                            << "clip [clip].mp4"
+                            << "100%" << eta("00:00");
     QTest::newRow("yt-dlp hls") << "ytdlp_hls.out" << 0 << "Downloading: master [master]"
-                                << "master [master].mp4" << "100%" << eta("00:00");
+                                << "master [master].mp4"
+                                << "100%" << eta("00:00");
     QTest::newRow("yt-dlp merge") << "ytdlp_dash_merge.out" << 0 << "Downloading: direct [direct]"
-                                  << "direct [direct].mp4" << "100%" << eta("00:00");
+                                  << "direct [direct].mp4"
+                                  << "100%" << eta("00:00");
     QTest::newRow("youtube-dl") << "ytdl_basic.out" << 0 << "Downloading: clip-clip"
-                                << "clip-clip.mp4" << "100%" << eta("00:00");
+                                << "clip-clip.mp4"
+                                << "100%" << eta("00:00");
     QTest::newRow("yt-dlp already downloaded") << "ytdlp_already_downloaded.out" << 0 << "Downloading: clip [clip]"
-                                               << "clip [clip].mp4" << "100%" << "";
+                                               << "clip [clip].mp4"
+                                               << "100%"
+                                               << "";
     QTest::newRow("yt-dlp cut short")
         << "ytdlp_err_truncated.out" << 1
         << "Download Failed: [download] Got error: Downloaded 2024000 bytes, expected 4000000 bytes"
-        << "clip [clip].mp4" << "50%" << eta("00:01");
-    QTest::newRow("yt-dlp timed out") << "ytdlp_err_timeout.out" << 1
-                                      << "Download Failed: [download] Got error: timed out. Giving up after 1 retries"
-                                      << "clip [clip].mp4" << "13%" << eta("00:02");
+        << "clip [clip].mp4"
+        << "50%" << eta("00:01");
+    QTest::newRow("yt-dlp timed out")
+        << "ytdlp_err_timeout.out" << 1
+        << "Download Failed: [download] Got error: timed out. Giving up after 1 retries"
+        << "clip [clip].mp4"
+        << "13%" << eta("00:02");
     QTest::newRow("yt-dlp refused")
         << "ytdlp_err_refused.out" << 1
         << "Download Failed: [generic] None: Unable to download webpage: <urlopen error [Errno 111] "
            "Connection refused> (caused by URLError(ConnectionRefusedError(111, 'Connection refused')))"
-        << "" << "" << "";
+        << ""
+        << ""
+        << "";
 }
 
 void TstOutputInterpreter::recordedOutputs()

@@ -17,7 +17,7 @@
 namespace {
 const QColor kText(192, 192, 192);
 const QColor kPanelBack(42, 47, 50);
-}
+} // namespace
 
 class TstPanelFade : public QObject
 {
@@ -66,14 +66,15 @@ class TstPanelFade : public QObject
     {
         QStringList t;
         for (int i = 1; i <= f->Picture2.ubound(); ++i)
-            t << QStringLiteral("%1%2@%3").arg(f->Picture2[i]->isHidden() ? "hidden " : "").arg(i).arg(
-                ctl::top(f->Picture2[i]));
+            t << QStringLiteral("%1%2@%3")
+                     .arg(f->Picture2[i]->isHidden() ? "hidden " : "")
+                     .arg(i)
+                     .arg(ctl::top(f->Picture2[i]));
         return t.join(QStringLiteral(", "));
     }
     QList<ctl::Label *> texts(int i) const
     {
-        return {f->Label1[i], f->Label2[i], f->Label3[i], f->Label4[i],
-                f->Label5[i], f->Label6[i], f->Label15[i]};
+        return {f->Label1[i], f->Label2[i], f->Label3[i], f->Label4[i], f->Label5[i], f->Label6[i], f->Label15[i]};
     }
 
 private slots:

@@ -200,7 +200,8 @@ void TstPauseResume::fileKeepsEveryField()
                                 QStringLiteral("Ünïcode, \"quoted\"\nsecond line"));
     odd.arguments << QStringLiteral("arg with\ttab") << QString();
     odd.logged = false;
-    const QList<PausedDownload> downloads{sample(QStringLiteral("https://v.example/1"), QStringLiteral("one")), odd};
+    const QList<PausedDownload> downloads{sample(QStringLiteral("https://v.example/1"), QStringLiteral("one")),
+                                          odd};
     const QByteArray contents = PauseResume::fileContents(downloads);
     // One download a line, whatever its texts hold.
     QCOMPARE(contents.count('\n'), 3);
@@ -226,7 +227,8 @@ void TstPauseResume::damagedFileIsReadAsFarAsItIsWhole_data()
     QTest::newRow("cut inside the second") << whole.left(whole.indexOf(lines[2]) + 20) << QStringList{"one"};
     QTest::newRow("garbage line in between")
         << QByteArray(lines[0] + '\n' + lines[1] + "\n{\"addr\n" + lines[3] + '\n') << QStringList{"one"};
-    QTest::newRow("without its heading") << QByteArray(lines[1] + '\n' + lines[2] + '\n') << QStringList{"one", "two"};
+    QTest::newRow("without its heading")
+        << QByteArray(lines[1] + '\n' + lines[2] + '\n') << QStringList{"one", "two"};
     QTest::newRow("no address") << QByteArray(lines[0] + "\n{\"arguments\":[]}\n" + lines[1]) << QStringList{};
     QTest::newRow("arguments not texts")
         << QByteArray(lines[0] + "\n{\"address\":\"https://v/\",\"arguments\":[1,2]}\n") << QStringList{};
@@ -251,8 +253,8 @@ void TstPauseResume::templateOfAConfigurationFile_data()
     QTest::addColumn<QString>("outputTemplate");
     QTest::newRow("the program's line") << QByteArray("-o \"~/Videos/My \\\"Clips\\\"/%(title)s.%(ext)s\"\r\n")
                                         << "~/Videos/My \"Clips\"/%(title)s.%(ext)s";
-    QTest::newRow("the last line wins") << QByteArray("-o /a/%(id)s\n--no-mtime\n--output '/b c/%(id)s'\n")
-                                        << "/b c/%(id)s";
+    QTest::newRow("the last line wins")
+        << QByteArray("-o /a/%(id)s\n--no-mtime\n--output '/b c/%(id)s'\n") << "/b c/%(id)s";
     QTest::newRow("comment ignored") << QByteArray("-o /a/x\n# -o /b/y\n") << "/a/x";
     QTest::newRow("none") << QByteArray("--no-mtime\n") << "";
     QTest::newRow("empty file") << QByteArray() << "";
@@ -272,14 +274,17 @@ void TstPauseResume::argumentsThatContinue_data()
     QTest::addColumn<QString>("templateNow");
     QTest::addColumn<QStringList>("expected");
     const QStringList args{"--config-location", "/h/c.txt", "--retries", "0", "--", "https://v/"};
-    QTest::newRow("same template") << args << "/a/%(title)s" << "/a/%(title)s" << args;
-    QTest::newRow("no template at the start") << args << "" << "/b/%(title)s" << args;
+    QTest::newRow("same template") << args << "/a/%(title)s"
+                                   << "/a/%(title)s" << args;
+    QTest::newRow("no template at the start") << args << ""
+                                              << "/b/%(title)s" << args;
     QTest::newRow("template changed")
-        << args << "/a/%(title)s" << "/b/%(title)s"
-        << QStringList{"--config-location", "/h/c.txt", "--retries", "0", "-o", "/a/%(title)s", "--", "https://v/"};
-    QTest::newRow("template gone")
-        << args << "/a/%(title)s" << ""
-        << QStringList{"--config-location", "/h/c.txt", "--retries", "0", "-o", "/a/%(title)s", "--", "https://v/"};
+        << args << "/a/%(title)s"
+        << "/b/%(title)s" << QStringList{"--config-location", "/h/c.txt", "--retries", "0", "-o",
+                                         "/a/%(title)s",      "--",       "https://v/"};
+    QTest::newRow("template gone") << args << "/a/%(title)s"
+                                   << "" << QStringList{"--config-location", "/h/c.txt", "--retries", "0", "-o",
+                                                        "/a/%(title)s",      "--",       "https://v/"};
 }
 
 void TstPauseResume::argumentsThatContinue()
@@ -301,12 +306,23 @@ void TstPauseResume::saveFolderOfADownload_data()
     QTest::addColumn<QString>("outputTemplate");
     QTest::addColumn<QString>("folder");
     const QString home = QDir::homePath();
-    QTest::newRow("its file") << "/v/a/clip.mp4" << "/x/%(title)s" << "/v/a";
-    QTest::newRow("home template") << "" << "~/Videos/%(title)s.%(ext)s" << home + "/Videos";
-    QTest::newRow("absolute template") << "" << "/srv/d/%(uploader)s/%(title)s" << "/srv/d";
-    QTest::newRow("relative template") << "" << "sub/%(title)s" << "/work/sub";
-    QTest::newRow("bare template") << "" << "%(title)s.%(ext)s" << "/work";
-    QTest::newRow("nothing known") << "" << "" << "";
+    QTest::newRow("its file") << "/v/a/clip.mp4"
+                              << "/x/%(title)s"
+                              << "/v/a";
+    QTest::newRow("home template") << ""
+                                   << "~/Videos/%(title)s.%(ext)s" << home + "/Videos";
+    QTest::newRow("absolute template") << ""
+                                       << "/srv/d/%(uploader)s/%(title)s"
+                                       << "/srv/d";
+    QTest::newRow("relative template") << ""
+                                       << "sub/%(title)s"
+                                       << "/work/sub";
+    QTest::newRow("bare template") << ""
+                                   << "%(title)s.%(ext)s"
+                                   << "/work";
+    QTest::newRow("nothing known") << ""
+                                   << ""
+                                   << "";
 }
 
 void TstPauseResume::saveFolderOfADownload()
@@ -327,14 +343,14 @@ void TstPauseResume::partialFilesOfADownload_data()
     QTest::addColumn<QStringList>("onDisk");
     QTest::addColumn<bool>("found");
     QTest::newRow("part file") << "clip.mp4" << QStringList{"clip.mp4.part"} << true;
-    QTest::newRow("fragments and state") << "clip.mp4" << QStringList{"clip.mp4.part-Frag3.part", "clip.mp4.ytdl"}
-                                         << true;
+    QTest::newRow("fragments and state")
+        << "clip.mp4" << QStringList{"clip.mp4.part-Frag3.part", "clip.mp4.ytdl"} << true;
     QTest::newRow("finished file") << "clip.mp4" << QStringList{"clip.mp4"} << true;
     QTest::newRow("brackets in the title") << "clip [x1].mp4" << QStringList{"clip [x1].mp4.part"} << true;
     QTest::newRow("pattern characters") << "a*b?.mp4" << QStringList{"a*b?.mp4.part"} << true;
     QTest::newRow("gone") << "clip.mp4" << QStringList{} << false;
-    QTest::newRow("only another's") << "clip [x1].mp4" << QStringList{"clip x.mp4.part", "other.mp4.ytdl"}
-                                    << false;
+    QTest::newRow("only another's")
+        << "clip [x1].mp4" << QStringList{"clip x.mp4.part", "other.mp4.ytdl"} << false;
 }
 
 void TstPauseResume::partialFilesOfADownload()
@@ -463,8 +479,7 @@ void TstPauseResume::pauseFreesTheSlotForTheQueue()
     QList<int> started;
     connect(controller(), &DownloadController::RunStarting, this,
             [&](const PausedDownload &d) { started << d.panel; });
-    connect(controller(), &DownloadController::RunPaused, this,
-            [&] { fakedl::install(app(), quickRun()); });
+    connect(controller(), &DownloadController::RunPaused, this, [&] { fakedl::install(app(), quickRun()); });
     QSignalSpy finished(controller(), &DownloadController::RunFinished);
     startAndPause(QStringLiteral("https://video.example/watch?v=1"));
 
@@ -575,8 +590,8 @@ void TstPauseResume::resumeWhenThingsChanged()
     if (change == QLatin1String("folder")) {
         QCOMPARE(finished.count(), 0);
         QVERIFY(fakedl::records(app()).isEmpty());
-        QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Failed: clip (%1)")
-                                              .arg(PauseResume::folderGoneText(saved->path())));
+        QCOMPARE(f->Label1[1]->caption(),
+                 QStringLiteral("Download Failed: clip (%1)").arg(PauseResume::folderGoneText(saved->path())));
         QCOMPARE(f->Label3[1]->foreColor(), OutputInterpreter::Red);
         QVERIFY(f->PauseButton[1]->isHidden());
         QCOMPARE(ended.count(), 1);
@@ -585,11 +600,12 @@ void TstPauseResume::resumeWhenThingsChanged()
     }
     QCOMPARE(finished.count(), 1);
     QVERIFY(finished.first().at(1).value<RunEnding>().succeeded());
-    const QString name = change == QLatin1String("downloader") ? QStringLiteral("youtube-dl") : QStringLiteral("yt-dlp");
+    const QString name = change == QLatin1String("downloader") ? QStringLiteral("youtube-dl")
+                                                               : QStringLiteral("yt-dlp");
     QCOMPARE(fakedl::records(app(), name).size(), 1);
     QCOMPARE(fakedl::records(app(), name).first().args, args);
     QCOMPARE(f->Label2[1]->caption(), change == QLatin1String("partial") ? PauseResume::kStartedOver
-                                                                          : QStringLiteral("Download Progress:"));
+                                                                         : QStringLiteral("Download Progress:"));
     QCOMPARE(ended.count(), 0);
 }
 
@@ -656,10 +672,10 @@ void TstPauseResume::closeAllEndsPausedDownloadsAsFailures()
     const QString go = saved->path() + QStringLiteral("/go");
     QSignalSpy ended(pauseResume(), &PauseResume::DownloadEnded);
     QSignalSpy finished(controller(), &DownloadController::RunFinished);
-    fakedl::install(app(), {"out [download] Destination: " + saved->path() + "/other.mp4\\n",
-                            "out \\r[download]  10.0% of 1.00MiB at 1.00KiB/s ETA 09:00",
-                            "out \\r[download]  10.1% of 1.00MiB at 1.00KiB/s ETA 08:59", "await " + go,
-                            "exit 0"});
+    fakedl::install(app(),
+                    {"out [download] Destination: " + saved->path() + "/other.mp4\\n",
+                     "out \\r[download]  10.0% of 1.00MiB at 1.00KiB/s ETA 09:00",
+                     "out \\r[download]  10.1% of 1.00MiB at 1.00KiB/s ETA 08:59", "await " + go, "exit 0"});
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
         if (f->PanelIndex != 2 || !f->Label3[2] || f->Label3[2]->caption() != QLatin1String("10%"))
@@ -728,7 +744,8 @@ void TstPauseResume::restartOffersThePausedDownloads()
 
     QCOMPARE(prompt->asked.size(), answers.size());
     QCOMPARE(prompt->asked.first().title, PauseResume::kOfferTitle);
-    QVERIFY2(prompt->asked.first().text.contains(QStringLiteral("clip (10%)")), qPrintable(prompt->asked.first().text));
+    QVERIFY2(prompt->asked.first().text.contains(QStringLiteral("clip (10%)")),
+             qPrintable(prompt->asked.first().text));
     if (outcome == QLatin1String("continued")) {
         QCOMPARE(finished.count(), 1);
         QVERIFY(finished.first().at(1).value<RunEnding>().succeeded());
@@ -763,8 +780,8 @@ void TstPauseResume::damagedFileAtStartIsReadAsFarAsItIsWhole()
     const QString missing = saved->path() + QStringLiteral("/gone");
     PausedDownload one = sample(QStringLiteral("https://video.example/1"), QStringLiteral("first"));
     one.destination = missing + QStringLiteral("/first.mp4");
-    const QByteArray whole =
-        PauseResume::fileContents({one, sample(QStringLiteral("https://video.example/2"), QStringLiteral("second"))});
+    const QByteArray whole = PauseResume::fileContents(
+        {one, sample(QStringLiteral("https://video.example/2"), QStringLiteral("second"))});
     writeFile(PauseResume::filePath(), whole.left(whole.size() - 30));
     prompt->answers = {true};
     pauseResume()->StartUpPrompt();
@@ -857,14 +874,26 @@ void TstPauseResume::realDownloaderContinuesAStreamFragmentByFragment_data()
     QTest::addColumn<QStringList>("format");
     QTest::addColumn<QString>("manifest");
     QTest::addColumn<QString>("held");
-    QTest::addColumn<QString>("state");  // the downloader's note of where it was
+    QTest::addColumn<QString>("state"); // the downloader's note of where it was
     QTest::addColumn<QString>("result");
     QTest::newRow("HLS") << QStringList{"-f", "hls", "-hls_time", "1", "-hls_playlist_type", "vod"} << "index.m3u8"
-                         << "index3.ts" << "index.mp4.ytdl" << "index.mp4";
-    QTest::newRow("DASH, two streams")
-        << QStringList{"-f", "dash", "-seg_duration", "1", "-use_template", "1", "-use_timeline", "0",
-                       "-adaptation_sets", "id=0,streams=v id=1,streams=a"}
-        << "manifest.mpd" << "chunk-stream0-00004.m4s" << "manifest.f0.mp4.ytdl" << "manifest.mp4";
+                         << "index3.ts"
+                         << "index.mp4.ytdl"
+                         << "index.mp4";
+    QTest::newRow("DASH, two streams") << QStringList{"-f",
+                                                      "dash",
+                                                      "-seg_duration",
+                                                      "1",
+                                                      "-use_template",
+                                                      "1",
+                                                      "-use_timeline",
+                                                      "0",
+                                                      "-adaptation_sets",
+                                                      "id=0,streams=v id=1,streams=a"}
+                                       << "manifest.mpd"
+                                       << "chunk-stream0-00004.m4s"
+                                       << "manifest.f0.mp4.ytdl"
+                                       << "manifest.mp4";
 }
 
 void TstPauseResume::realDownloaderContinuesAStreamFragmentByFragment()
@@ -927,12 +956,13 @@ void TstPauseResume::realDownloaderContinuesAStreamFragmentByFragment()
     // No fragment fetched twice (a manifest may leave out a last short one);
     // the one it waited for when paused was fetched after.
     for (const QString &name : fragments)
-        QVERIFY2(server.wholeServes(name) <= 1, qPrintable(name + QLatin1Char(' ') + QString::number(server.wholeServes(name))));
+        QVERIFY2(server.wholeServes(name) <= 1,
+                 qPrintable(name + QLatin1Char(' ') + QString::number(server.wholeServes(name))));
     QCOMPARE(server.wholeServes(held), 1);
     QVERIFY(server.wholeServes(fragments.first()) == 1);
     QProcess probe;
-    probe.start(ffprobe, {"-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0",
-                          saved->filePath(result)});
+    probe.start(ffprobe,
+                {"-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", saved->filePath(result)});
     QVERIFY(probe.waitForFinished(60000));
     const QStringList streams =
         QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

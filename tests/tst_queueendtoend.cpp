@@ -7,8 +7,8 @@
 #include "support/AnsweringFolderChooser.h"
 #include "support/AnsweringPrompt.h"
 #include "support/FakeDownloader.h"
-#include "support/MediaServer.h"
 #include "support/FastClock.h"
+#include "support/MediaServer.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 

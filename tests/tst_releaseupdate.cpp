@@ -54,21 +54,15 @@ private:
     ReleaseUpdate *makeUpdate();
 
     QTemporaryDir m_gnupg;
-    QString m_key;        // the release key's public half (armoured)
-    QString m_copies;     // the copies folder of this test
+    QString m_key;    // the release key's public half (armoured)
+    QString m_copies; // the copies folder of this test
     ReleaseServer m_server;
     std::unique_ptr<QTemporaryDir> m_caseDir;
 };
 
 namespace {
-QByteArray script(const QByteArray &body)
-{
-    return "#!/bin/sh\n" + body + "\n";
-}
-QByteArray versionScript(const char *version)
-{
-    return script(QByteArray("echo ") + version);
-}
+QByteArray script(const QByteArray &body) { return "#!/bin/sh\n" + body + "\n"; }
+QByteArray versionScript(const char *version) { return script(QByteArray("echo ") + version); }
 QByteArray sumsOf(const QByteArray &release, const QByteArray &name = "yt-dlp")
 {
     return QCryptographicHash::hash(release, QCryptographicHash::Sha256).toHex() + "  " + name + "\n"
@@ -78,8 +72,8 @@ bool gpg(const QString &home, const QStringList &args, const QByteArray &input =
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(QStringLiteral("gpg"), QStringList{"--batch", "--homedir", home, "--pinentry-mode", "loopback",
-                                               "--passphrase", ""} + args);
+    p.start(QStringLiteral("gpg"),
+            QStringList{"--batch", "--homedir", home, "--pinentry-mode", "loopback", "--passphrase", ""} + args);
     if (!p.waitForStarted())
         return false;
     p.write(input);
@@ -118,15 +112,16 @@ void TstReleaseUpdate::initTestCase()
 void TstReleaseUpdate::cleanupTestCase()
 {
     // gpg leaves an agent running for its home folder.
-    QProcess::execute(QStringLiteral("gpgconf"), {QStringLiteral("--homedir"), m_gnupg.path(), QStringLiteral("--kill"),
-                                                 QStringLiteral("gpg-agent")});
+    QProcess::execute(QStringLiteral("gpgconf"), {QStringLiteral("--homedir"), m_gnupg.path(),
+                                                  QStringLiteral("--kill"), QStringLiteral("gpg-agent")});
 }
 
 void TstReleaseUpdate::init()
 {
     m_caseDir = std::make_unique<QTemporaryDir>();
     m_copies = m_caseDir->filePath(QStringLiteral("downloader"));
-    for (const QString &name : {ReleaseUpdate::kReleaseFile, ReleaseUpdate::kSumsFile, ReleaseUpdate::kSignatureFile})
+    for (const QString &name :
+         {ReleaseUpdate::kReleaseFile, ReleaseUpdate::kSumsFile, ReleaseUpdate::kSignatureFile})
         m_server.removeFile(name);
     m_server.requested.clear();
 }
@@ -183,7 +178,8 @@ void TstReleaseUpdate::updateGoesThroughAndIsUsedNext()
     QSignalSpy progress(u.get(), &ReleaseUpdate::Progress);
     const auto [switched, message] = run(*u);
     QVERIFY2(switched, qPrintable(message));
-    QCOMPARE(message, QStringLiteral("yt-dlp 2099.01.02 is now in use; its signature and checksum were verified."));
+    QCOMPARE(message,
+             QStringLiteral("yt-dlp 2099.01.02 is now in use; its signature and checksum were verified."));
     QVERIFY(!progress.isEmpty());
     QCOMPARE(m_server.requested, (QStringList{"SHA2-256SUMS", "SHA2-256SUMS.sig", "yt-dlp"}));
 
@@ -208,7 +204,8 @@ void TstReleaseUpdate::nextDownloadRunsTheNewCopy()
     fakedl::install(testEnv().appFolder(), {QStringLiteral("exit 0")});
     std::unique_ptr<Form1> f(StartUp::Main());
     const QString marker = m_caseDir->filePath(QStringLiteral("started-as"));
-    serve(script("if [ \"$1\" = --version ]; then echo 2099.08.01; exit 0; fi\necho \"$0\" >> " + marker.toUtf8()));
+    serve(
+        script("if [ \"$1\" = --version ]; then echo 2099.08.01; exit 0; fi\necho \"$0\" >> " + marker.toUtf8()));
     std::unique_ptr<ReleaseUpdate> u(makeUpdate());
     u->setCopiesFolder(QString());
     QVERIFY(run(*u).first);
@@ -233,8 +230,9 @@ void TstReleaseUpdate::runningDownloadKeepsItsCopy()
     const QString ready = m_caseDir->filePath(QStringLiteral("waiting"));
     QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {fifo}), 0);
     // Copy A waits, while it downloads, until the test lets it go.
-    const QByteArray a = script("if [ \"$1\" = --version ]; then echo 2099.09.01; exit 0; fi\necho waiting > " + ready.toUtf8() + "\nread x < " + fifo.toUtf8()
-                                + "\necho \"A $0\" >> " + marker.toUtf8());
+    const QByteArray a = script("if [ \"$1\" = --version ]; then echo 2099.09.01; exit 0; fi\necho waiting > "
+                                + ready.toUtf8() + "\nread x < " + fifo.toUtf8() + "\necho \"A $0\" >> "
+                                + marker.toUtf8());
     const QByteArray b = script("if [ \"$1\" = --version ]; then echo 2099.09.02; exit 0; fi\necho \"B $0\" >> "
                                 + marker.toUtf8());
     std::unique_ptr<ReleaseUpdate> u(makeUpdate());
@@ -260,7 +258,8 @@ void TstReleaseUpdate::runningDownloadKeepsItsCopy()
         keptA = QFileInfo(copyA).isFile(); // kept as the previous copy
         running = running && f->DownloadInProgress;
         // Written by another process: opening the pipe waits for its reader.
-        QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo go > \"$0\""), fifo});
+        QProcess::startDetached(QStringLiteral("sh"),
+                                {QStringLiteral("-c"), QStringLiteral("echo go > \"$0\""), fifo});
     });
     poll.start(20);
     f->Text1->setText(QStringLiteral("https://v.example/first"));
@@ -294,7 +293,8 @@ void TstReleaseUpdate::realReleaseGoesThrough()
     std::unique_ptr<ReleaseUpdate> u(makeUpdate());
     const auto [switched, message] = run(*u);
     QVERIFY2(switched, qPrintable(message));
-    QCOMPARE(message, QStringLiteral("yt-dlp 2026.08.19 is now in use; its signature and checksum were verified."));
+    QCOMPARE(message,
+             QStringLiteral("yt-dlp 2026.08.19 is now in use; its signature and checksum were verified."));
     QCOMPARE(DownloaderTool::locate(copies::currentProgram(m_copies), QString(), QString(),
                                     DownloaderTool::Layout::Installed, QString())
                  .origin,
@@ -314,16 +314,20 @@ void TstReleaseUpdate::failureKeepsTheOneInUse_data()
                                    << "The downloaded yt-dlp does not match its checksum in the signed list";
     QTest::newRow("signed by a stranger") << good << "stranger"
                                           << "The signature of the checksum list is not the yt-dlp project's";
-    QTest::newRow("list changed after signing") << good << "list changed"
-                                                << "The signature of the checksum list is not the yt-dlp project's";
+    QTest::newRow("list changed after signing")
+        << good << "list changed"
+        << "The signature of the checksum list is not the yt-dlp project's";
     QTest::newRow("signature is garbage") << good << "garbage signature"
                                           << "The signature of the checksum list is not the yt-dlp project's";
-    QTest::newRow("missing signature") << good << "no signature"
-                                       << "The release has no signature for its checksum list (SHA2-256SUMS.sig is missing)";
+    QTest::newRow("missing signature")
+        << good << "no signature"
+        << "The release has no signature for its checksum list (SHA2-256SUMS.sig is missing)";
     QTest::newRow("no entry in the list") << good << "no entry"
                                           << "The signed checksum list has no entry for yt-dlp";
-    QTest::newRow("cut-short file") << good << "cut short" << "The download of yt-dlp was cut short";
-    QTest::newRow("404 for the file") << good << "no file" << "The release server answered with error 404 for yt-dlp";
+    QTest::newRow("cut-short file") << good << "cut short"
+                                    << "The download of yt-dlp was cut short";
+    QTest::newRow("404 for the file") << good << "no file"
+                                      << "The release server answered with error 404 for yt-dlp";
     QTest::newRow("404 for the list") << good << "no list"
                                       << "The release server answered with error 404 for SHA2-256SUMS";
     QTest::newRow("server stops answering") << good << "silent"
@@ -379,7 +383,8 @@ void TstReleaseUpdate::failureKeepsTheOneInUse()
         m_server.setFile(ReleaseUpdate::kSumsFile, list);
         m_server.setFile(ReleaseUpdate::kSignatureFile, sign(list, QStringLiteral("release@example.invalid")));
     } else if (fault == QLatin1String("cut short")) {
-        m_server.setFile(ReleaseUpdate::kReleaseFile, release + QByteArray(4000, '#'), ReleaseServer::Fault::CutShort);
+        m_server.setFile(ReleaseUpdate::kReleaseFile, release + QByteArray(4000, '#'),
+                         ReleaseServer::Fault::CutShort);
     } else if (fault == QLatin1String("no file")) {
         m_server.removeFile(ReleaseUpdate::kReleaseFile);
     } else if (fault == QLatin1String("no list")) {
@@ -417,7 +422,8 @@ void TstReleaseUpdate::noConnection()
     u->setSource({QStringLiteral("http://127.0.0.1:%1/download/").arg(port), QString(), m_key});
     const auto [switched, message] = run(*u);
     QVERIFY(!switched);
-    QVERIFY2(message.startsWith(QLatin1String("The release server 127.0.0.1 could not be reached (")), qPrintable(message));
+    QVERIFY2(message.startsWith(QLatin1String("The release server 127.0.0.1 could not be reached (")),
+             qPrintable(message));
     QVERIFY(message.endsWith(QLatin1String(", so the yt-dlp in use stays.")));
     QVERIFY(copies::read(m_copies).current.isEmpty());
 
@@ -425,8 +431,9 @@ void TstReleaseUpdate::noConnection()
     u->setSource({QStringLiteral("file:///etc/"), QString(), m_key});
     const auto [switched2, message2] = run(*u);
     QVERIFY(!switched2);
-    QCOMPARE(message2, QStringLiteral("The release address \"file:///etc/\" is not a web address, so the yt-dlp in "
-                                      "use stays."));
+    QCOMPARE(message2,
+             QStringLiteral("The release address \"file:///etc/\" is not a web address, so the yt-dlp in "
+                            "use stays."));
 }
 
 void TstReleaseUpdate::cancelStopsTheTransfer()
@@ -442,7 +449,8 @@ void TstReleaseUpdate::cancelStopsTheTransfer()
     QVERIFY(done.wait(5000) || !done.isEmpty());
     QCOMPARE(done.size(), 1);
     QCOMPARE(done.first().at(0).toBool(), false);
-    QCOMPARE(done.first().at(1).toString(), QStringLiteral("The update was cancelled, so the yt-dlp in use stays."));
+    QCOMPARE(done.first().at(1).toString(),
+             QStringLiteral("The update was cancelled, so the yt-dlp in use stays."));
     QVERIFY(!u->isRunning());
     QVERIFY(copies::read(m_copies).current.isEmpty());
 }
@@ -564,7 +572,8 @@ void TstReleaseUpdate::checksumLineForms()
     const auto [switched, message] = run(*u);
     QCOMPARE(switched, accepted);
     if (!accepted)
-        QCOMPARE(message, QStringLiteral("The signed checksum list has no entry for yt-dlp, so the yt-dlp in use stays."));
+        QCOMPARE(message,
+                 QStringLiteral("The signed checksum list has no entry for yt-dlp, so the yt-dlp in use stays."));
 }
 
 ZOK_TEST_MAIN(TstReleaseUpdate)

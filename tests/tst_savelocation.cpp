@@ -63,13 +63,15 @@ void TstSaveLocation::locationOpensTheChooser_data()
     QTest::addColumn<QString>("defPath");
 
     const QString home = testEnv().home();
-    QTest::newRow("chosen") << home + "/Videos/Clips" << home + "/Videos/Clips" << "Videos/Clips";
+    QTest::newRow("chosen") << home + "/Videos/Clips" << home + "/Videos/Clips"
+                            << "Videos/Clips";
     QTest::newRow("odd name") << home + "/My #1 100% Clips" << home + "/My #1 100% Clips"
                               << "My #1 100% Clips";
-    QTest::newRow("outside home") << "/srv/media" << "/srv/media"
-                                  << QDir(home).relativeFilePath("/srv/media");
+    QTest::newRow("outside home") << "/srv/media"
+                                  << "/srv/media" << QDir(home).relativeFilePath("/srv/media");
     // A cancelled chooser changes nothing: label and DefPath stay.
-    QTest::newRow("cancelled") << "" << home + "/Videos/Before" << "Videos/Before";
+    QTest::newRow("cancelled") << "" << home + "/Videos/Before"
+                               << "Videos/Before";
 }
 
 void TstSaveLocation::locationOpensTheChooser()
@@ -145,16 +147,14 @@ void TstSaveLocation::savedChoiceReachesTheConfigurationFile()
     chooser->answer = folder;
     QTest::mouseClick(f->Label13[4], Qt::LeftButton, {}, QPoint(3, 3));
     QTest::mouseClick(f->Label13[2], Qt::LeftButton, {}, QPoint(2, 2));
-    QCOMPARE(configContents(),
-             QStringLiteral("-o \"~/Vidéos à voir/50%% #done/%(title)s.%(ext)s\"\r\n").toUtf8());
+    QCOMPARE(configContents(), QStringLiteral("-o \"~/Vidéos à voir/50%% #done/%(title)s.%(ext)s\"\r\n").toUtf8());
 
     // Cancelling afterwards and saving again keeps the folder.
     chooser->answer.clear();
     QTest::mouseClick(f->Label13[4], Qt::LeftButton, {}, QPoint(3, 3));
     QTest::mouseClick(f->Label13[2], Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(f->Label13[1]->caption(), folder);
-    QCOMPARE(configContents(),
-             QStringLiteral("-o \"~/Vidéos à voir/50%% #done/%(title)s.%(ext)s\"\r\n").toUtf8());
+    QCOMPARE(configContents(), QStringLiteral("-o \"~/Vidéos à voir/50%% #done/%(title)s.%(ext)s\"\r\n").toUtf8());
 }
 
 // The file is the downloader's own: the user's lines (cookies, rate limit,
@@ -171,10 +171,9 @@ void TstSaveLocation::usersOwnLinesStay_data()
         << QByteArray("--cookies /home/u/c.txt\n-o \"~/Old/%(title)s.%(ext)s\"\n--limit-rate 1M\n")
         << "--cookies /home/u/c.txt\n" + mine + "\n--limit-rate 1M\n"
         << QByteArray("--cookies /home/u/c.txt\n--limit-rate 1M\n");
-    QTest::newRow("no template line yet")
-        << QByteArray("# mine\r\n--proxy socks5://127.0.0.1:9\r\n")
-        << "# mine\r\n--proxy socks5://127.0.0.1:9\r\n" + mine + "\r\n"
-        << QByteArray("# mine\r\n--proxy socks5://127.0.0.1:9\r\n");
+    QTest::newRow("no template line yet") << QByteArray("# mine\r\n--proxy socks5://127.0.0.1:9\r\n")
+                                          << "# mine\r\n--proxy socks5://127.0.0.1:9\r\n" + mine + "\r\n"
+                                          << QByteArray("# mine\r\n--proxy socks5://127.0.0.1:9\r\n");
     QTest::newRow("last line without its end")
         << QByteArray("--limit-rate 1M") << "--limit-rate 1M\r\n" + mine + "\r\n"
         << QByteArray("--limit-rate 1M\r\n");
@@ -182,8 +181,8 @@ void TstSaveLocation::usersOwnLinesStay_data()
         << QByteArray("--output-na-placeholder x\n--output=/tmp/%(id)s\n--no-mtime\n")
         << "--output-na-placeholder x\n" + mine + "\n--no-mtime\n"
         << QByteArray("--output-na-placeholder x\n--no-mtime\n");
-    QTest::newRow("only the program's line")
-        << QByteArray("-o \"~/Old/%(title)s.%(ext)s\"\r\n") << mine + "\r\n" << QByteArray("<missing>");
+    QTest::newRow("only the program's line") << QByteArray("-o \"~/Old/%(title)s.%(ext)s\"\r\n") << mine + "\r\n"
+                                             << QByteArray("<missing>");
 }
 
 void TstSaveLocation::usersOwnLinesStay()

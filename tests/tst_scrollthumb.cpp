@@ -15,8 +15,7 @@ namespace {
 
 const QColor kThumbHot(128, 128, 128);
 
-void mouse(QWidget *w, QEvent::Type type, QPointF pos, Qt::MouseButton button,
-           Qt::MouseButtons buttons)
+void mouse(QWidget *w, QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
@@ -25,8 +24,8 @@ void mouse(QWidget *w, QEvent::Type type, QPointF pos, Qt::MouseButton button,
 void wheel(QWidget *w, int angle, QPoint pixels = {})
 {
     const QPointF pos(5, 5);
-    QWheelEvent e(pos, w->mapToGlobal(pos), pixels, QPoint(0, angle), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent e(pos, w->mapToGlobal(pos), pixels, QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &e);
 }
 
@@ -59,10 +58,7 @@ class TstScrollThumb : public QObject
         for (double dy : steps)
             mouse(label(), QEvent::MouseMove, {4, 8 + dy}, Qt::NoButton, Qt::LeftButton);
     }
-    void releaseThumb()
-    {
-        mouse(label(), QEvent::MouseButtonRelease, {4, 8}, Qt::LeftButton, Qt::NoButton);
-    }
+    void releaseThumb() { mouse(label(), QEvent::MouseButtonRelease, {4, 8}, Qt::LeftButton, Qt::NoButton); }
 
 private slots:
     void init()

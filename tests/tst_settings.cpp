@@ -23,10 +23,7 @@ using FormPtr = std::unique_ptr<Form1>;
 
 FormPtr start() { return FormPtr(StartUp::Main()); }
 
-void clickLabel(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2));
-}
+void clickLabel(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2)); }
 
 void writeRaw(const QString &key, const QString &value)
 {
@@ -197,19 +194,43 @@ void TstSettings::everyStoredKeySurvivesLoadAndSave_data()
     QTest::addColumn<QString>("country"); // stored country text, when the key needs one
     // Each value differs from what a first start saves, so it comes back only
     // when loading and saving spell the key alike.
-    QTest::newRow("save location") << "defSaveLocation" << "<home>/Clips" << "";
-    QTest::newRow("clipboard monitor") << "defClipMonitor" << "1" << "";
-    QTest::newRow("no playlist") << "defNOPlayList" << "1" << "";
-    QTest::newRow("yes playlist") << "defYesPlayList" << "1" << "";
-    QTest::newRow("bypass country") << "defGEOcountry" << "1" << "";
+    QTest::newRow("save location") << "defSaveLocation"
+                                   << "<home>/Clips"
+                                   << "";
+    QTest::newRow("clipboard monitor") << "defClipMonitor"
+                                       << "1"
+                                       << "";
+    QTest::newRow("no playlist") << "defNOPlayList"
+                                 << "1"
+                                 << "";
+    QTest::newRow("yes playlist") << "defYesPlayList"
+                                  << "1"
+                                  << "";
+    QTest::newRow("bypass country") << "defGEOcountry"
+                                    << "1"
+                                    << "";
     // The country text sets the code as it is applied.
-    QTest::newRow("country code") << "defISOcode" << "DE" << "Germany DE";
-    QTest::newRow("country") << "defISOcountry" << "Germany DE" << "";
-    QTest::newRow("queueing") << "defVidQueue" << "1" << "";
-    QTest::newRow("logging") << "defVidLogs" << "2" << "";
-    QTest::newRow("retry option") << "defVidReTries" << "1" << "";
-    QTest::newRow("retry count") << "defVidReTriesValue" << "7" << "";
-    QTest::newRow("download quality") << "defQuality" << "audio" << "";
+    QTest::newRow("country code") << "defISOcode"
+                                  << "DE"
+                                  << "Germany DE";
+    QTest::newRow("country") << "defISOcountry"
+                             << "Germany DE"
+                             << "";
+    QTest::newRow("queueing") << "defVidQueue"
+                              << "1"
+                              << "";
+    QTest::newRow("logging") << "defVidLogs"
+                             << "2"
+                             << "";
+    QTest::newRow("retry option") << "defVidReTries"
+                                  << "1"
+                                  << "";
+    QTest::newRow("retry count") << "defVidReTriesValue"
+                                 << "7"
+                                 << "";
+    QTest::newRow("download quality") << "defQuality"
+                                      << "audio"
+                                      << "";
 }
 
 void TstSettings::everyStoredKeySurvivesLoadAndSave()
@@ -278,24 +299,30 @@ void TstSettings::badSettingsFileIsReadNotRewritten_data()
     QRandomGenerator random(12);
     random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
 
-    QTest::newRow("random bytes") << noise << "" << 0 << "5" << "";
+    QTest::newRow("random bytes") << noise << "" << 0 << "5"
+                                  << "";
     QTest::newRow("garbage lines around good keys")
         << raw("\x00\xff junk without a sign\n[DefSettings\n=no key\n[DefSettings]\n"
                "defVidQueue=1\n\xc3\x28=\xff\ndefISOcountry=Germany DE\n\x01\x02\x03\n")
-        << "" << 1 << "5" << "Germany DE";
+        << "" << 1 << "5"
+        << "Germany DE";
     // The last of repeated keys and sections counts, as when the file was
     // edited by hand.
     QTest::newRow("duplicate keys and sections")
         << QByteArray("[DefSettings]\ndefVidQueue=0\ndefSaveLocation=/first\ndefVidReTriesValue=3\n"
                       "[DefSettings]\ndefVidQueue=1\ndefSaveLocation=/second\ndefVidQueue=1\n")
-        << "/second" << 1 << "3" << "";
-    QTest::newRow("10 MB save location")
-        << "[DefSettings]\ndefVidQueue=1\ndefSaveLocation=" + huge + "\n" << "<default>" << 1 << "5" << "";
+        << "/second" << 1 << "3"
+        << "";
+    QTest::newRow("10 MB save location") << "[DefSettings]\ndefVidQueue=1\ndefSaveLocation=" + huge + "\n"
+                                         << "<default>" << 1 << "5"
+                                         << "";
     // The chooser keeps its design text.
     QTest::newRow("10 MB country") << "[DefSettings]\ndefISOcountry=" + huge + "\ndefVidQueue=1\n"
-                                   << "" << 1 << "5" << "ISO Country Codes";
+                                   << "" << 1 << "5"
+                                   << "ISO Country Codes";
     QTest::newRow("10 MB retry count") << "[DefSettings]\ndefVidReTriesValue=" + huge + "\n"
-                                       << "" << 0 << "5" << "";
+                                       << "" << 0 << "5"
+                                       << "";
 }
 
 void TstSettings::badSettingsFileIsReadNotRewritten()
@@ -336,10 +363,12 @@ void TstSettings::failingFolderKeepsThePreviousFilesAndSaysSo_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason"); // how the notice goes on after its first sentence
 
-    QTest::newRow("settings folder full") << "settings full" << "The settings file cannot be written.";
-    QTest::newRow("settings folder read-only") << "settings read-only" << "The settings file cannot be written.";
-    QTest::newRow("configuration file's folder full")
-        << "config full" << "The downloader's configuration file cannot be written (";
+    QTest::newRow("settings folder full") << "settings full"
+                                          << "The settings file cannot be written.";
+    QTest::newRow("settings folder read-only") << "settings read-only"
+                                               << "The settings file cannot be written.";
+    QTest::newRow("configuration file's folder full") << "config full"
+                                                      << "The downloader's configuration file cannot be written (";
 }
 
 void TstSettings::failingFolderKeepsThePreviousFilesAndSaysSo()
@@ -381,7 +410,8 @@ void TstSettings::failingFolderKeepsThePreviousFilesAndSaysSo()
 
     QVERIFY(!f->Picture8->isHidden());
     const QString notice = f->Label18->caption();
-    QVERIFY2(notice.startsWith(QStringLiteral("Your settings could not be saved.") + QLatin1Char(' ') + reason), qPrintable(notice));
+    QVERIFY2(notice.startsWith(QStringLiteral("Your settings could not be saved.") + QLatin1Char(' ') + reason),
+             qPrintable(notice));
     f.reset();
     QCOMPARE(readBytes(configFile()), previousConfig);
     QCOMPARE(filesIn(testEnv().home()), homeFiles);
@@ -410,7 +440,8 @@ void TstSettings::saveBeyondTheFileSizeLimitKeepsTheFiles()
         QVERIFY(limit.active());
         clickLabel(f->Label13[2]);
     }
-    QCOMPARE(f->Label18->caption(), QStringLiteral("Your settings could not be saved.") + QStringLiteral(" The settings file cannot be written."));
+    QCOMPARE(f->Label18->caption(), QStringLiteral("Your settings could not be saved.")
+                                        + QStringLiteral(" The settings file cannot be written."));
     QVERIFY(readBytes(testEnv().settingsFile()) == previous);
     QCOMPARE(readBytes(configFile()), config);
     QCOMPARE(filesIn(settingsFolder()), QStringList{QFileInfo(testEnv().settingsFile()).fileName()});
@@ -422,10 +453,13 @@ void TstSettings::failedDeleteSaysSo_data()
     QTest::addColumn<QString>("told"); // empty: nothing
 
     QTest::newRow("settings folder read-only")
-        << "settings" << "Your settings could not be deleted. The settings file cannot be written.";
+        << "settings"
+        << "Your settings could not be deleted. The settings file cannot be written.";
     QTest::newRow("configuration file's folder read-only")
-        << "config" << "Your settings could not be deleted. The downloader's configuration file cannot be removed (";
-    QTest::newRow("read-only, nothing stored") << "nothing stored" << "";
+        << "config"
+        << "Your settings could not be deleted. The downloader's configuration file cannot be removed (";
+    QTest::newRow("read-only, nothing stored") << "nothing stored"
+                                               << "";
 }
 
 void TstSettings::failedDeleteSaysSo()
@@ -489,17 +523,37 @@ void TstSettings::unconvertibleValuesLeaveControls_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<bool>("ticked");
     // Check boxes: only a number that rounds to 0 or 1 is applied.
-    QTest::newRow("letters") << "defClipMonitor" << "abc" << "Check1(3)" << false;
-    QTest::newRow("out of range") << "defNOPlayList" << "2" << "Check1(2)" << false;
-    QTest::newRow("half to even, 1.5 is 2") << "defYesPlayList" << "1.5" << "Check1(4)" << false;
-    QTest::newRow("half to even, 0.5 is 0") << "defGEOcountry" << "0.5" << "Check1(1)" << false;
-    QTest::newRow("rounds up to 1") << "defVidQueue" << "0.6" << "Check1(5)" << true;
-    QTest::newRow("blank padded") << "defVidQueue" << " 1 " << "Check1(5)" << true;
+    QTest::newRow("letters") << "defClipMonitor"
+                             << "abc"
+                             << "Check1(3)" << false;
+    QTest::newRow("out of range") << "defNOPlayList"
+                                  << "2"
+                                  << "Check1(2)" << false;
+    QTest::newRow("half to even, 1.5 is 2") << "defYesPlayList"
+                                            << "1.5"
+                                            << "Check1(4)" << false;
+    QTest::newRow("half to even, 0.5 is 0") << "defGEOcountry"
+                                            << "0.5"
+                                            << "Check1(1)" << false;
+    QTest::newRow("rounds up to 1") << "defVidQueue"
+                                    << "0.6"
+                                    << "Check1(5)" << true;
+    QTest::newRow("blank padded") << "defVidQueue"
+                                  << " 1 "
+                                  << "Check1(5)" << true;
     // Option groups keep their design selection.
-    QTest::newRow("logging index too large") << "defVidLogs" << "7" << "Option1(1)" << true;
-    QTest::newRow("logging not a number") << "defVidLogs" << "x" << "Option1(1)" << true;
-    QTest::newRow("retry index negative") << "defVidReTries" << "-1" << "Option2(0)" << true;
-    QTest::newRow("retry index valid") << "defVidReTries" << "2" << "Option2(2)" << true;
+    QTest::newRow("logging index too large") << "defVidLogs"
+                                             << "7"
+                                             << "Option1(1)" << true;
+    QTest::newRow("logging not a number") << "defVidLogs"
+                                          << "x"
+                                          << "Option1(1)" << true;
+    QTest::newRow("retry index negative") << "defVidReTries"
+                                          << "-1"
+                                          << "Option2(0)" << true;
+    QTest::newRow("retry index valid") << "defVidReTries"
+                                       << "2"
+                                       << "Option2(2)" << true;
 }
 
 void TstSettings::unconvertibleValuesLeaveControls()
@@ -608,12 +662,18 @@ void TstSettings::retryBoxHoldsOnlyNumbers_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letters") << "abc" << "5";
-    QTest::newRow("emptied") << "" << "5";
-    QTest::newRow("whole number") << "12" << "12";
-    QTest::newRow("decimal") << "2.5" << "2.5";
-    QTest::newRow("trailing letter") << "7x" << "5";
-    QTest::newRow("hexadecimal") << "&H1F" << "&H1F";
+    QTest::newRow("letters") << "abc"
+                             << "5";
+    QTest::newRow("emptied") << ""
+                             << "5";
+    QTest::newRow("whole number") << "12"
+                                  << "12";
+    QTest::newRow("decimal") << "2.5"
+                             << "2.5";
+    QTest::newRow("trailing letter") << "7x"
+                                     << "5";
+    QTest::newRow("hexadecimal") << "&H1F"
+                                 << "&H1F";
 }
 
 void TstSettings::retryBoxHoldsOnlyNumbers()

@@ -136,8 +136,7 @@ void TstStopAll::processRunsTheDownloader_data()
     QTest::newRow("through sh") << proc(10, 1, 0, "sh", {"/bin/sh", "/home/u/bin/yt-dlp"}) << true;
     QTest::newRow("other downloader") << proc(10, 1, 0, "youtube-dl", {"/usr/bin/youtube-dl"}) << false;
     QTest::newRow("merger it started") << proc(10, 1, 0, "ffmpeg", {"ffmpeg", "-i", "yt-dlp"}) << false;
-    QTest::newRow("editor on a file of that name")
-        << proc(10, 1, 0, "vim", {"vim", "/usr/bin/yt-dlp"}) << false;
+    QTest::newRow("editor on a file of that name") << proc(10, 1, 0, "vim", {"vim", "/usr/bin/yt-dlp"}) << false;
     QTest::newRow("similar name") << proc(10, 1, 0, "yt-dlp-gui", {"/usr/bin/yt-dlp-gui"}) << false;
     QTest::newRow("kernel thread") << proc(10, 2, 0, "kworker/0:1", {}) << false;
 }
@@ -168,15 +167,13 @@ void TstStopAll::treeOfTheUsersDownloaders_data()
         proc(510, 500, other, "ffmpeg", {"ffmpeg"}),
         proc(600, 200, me, "sleep", {"sleep", "100"}),
     };
-    QTest::newRow("this user's, with their descendants")
-        << table << pid_t(0) << QList<pid_t>{300, 400, 310, 311};
+    QTest::newRow("this user's, with their descendants") << table << pid_t(0) << QList<pid_t>{300, 400, 310, 311};
     QTest::newRow("within one process tree") << table << pid_t(200) << QList<pid_t>{300, 310, 311};
-    QTest::newRow("nothing running") << QList<ProcessInfo>{table[0], table[1]} << pid_t(0)
-                                     << QList<pid_t>{};
+    QTest::newRow("nothing running") << QList<ProcessInfo>{table[0], table[1]} << pid_t(0) << QList<pid_t>{};
     // A table read while pids were reused can hold a loop: each pid once.
-    QTest::newRow("parent loop") << QList<ProcessInfo>{proc(700, 701, me, "yt-dlp", {}),
-                                                        proc(701, 700, me, "sh", {})}
-                                 << pid_t(0) << QList<pid_t>{700, 701};
+    QTest::newRow("parent loop")
+        << QList<ProcessInfo>{proc(700, 701, me, "yt-dlp", {}), proc(701, 700, me, "sh", {})} << pid_t(0)
+        << QList<pid_t>{700, 701};
 }
 
 void TstStopAll::treeOfTheUsersDownloaders()
@@ -205,7 +202,7 @@ void TstStopAll::scanReadsProcFiles()
         QByteArrayLiteral("/usr/bin/python3\0/usr/bin/yt-dlp\0--\0https://v/\0"));
     // A name with blanks and parentheses of its own.
     add("43", "43 (a) b (c) R 42 1 1\n", "Uid:\t0\t0\t0\t0\n", QByteArray());
-    add("44", "44 (gone", "Uid:\t0\n", QByteArray()); // cut short while read
+    add("44", "44 (gone", "Uid:\t0\n", QByteArray());   // cut short while read
     add("45", QByteArray(), "Uid:\t0\n", QByteArray()); // ended while read
     add("self", "1 (x) S 0\n", "Uid:\t0\n", QByteArray());
     QDir(proc.path()).mkdir(QStringLiteral("sys"));
@@ -253,11 +250,10 @@ void TstStopAll::closeAllEndsRealDownloadersAndWhatTheyStarted()
     QFETCH(int, minimumTree);
     const QString app = testEnv().appFolder();
     if (kind == QLatin1String("fake")) {
-        fakedl::install(app, {"out [download] Destination: /tmp/clip.mp4\\n",
-                              "grandchild 120000 late\\n",
-                              "out \\r[download]  10.0% of 1.00MiB at 1.00KiB/s ETA 09:00",
-                              "out \\r[download]  10.1% of 1.00MiB at 1.00KiB/s ETA 08:59",
-                              "sleep 120000", "exit 0"});
+        fakedl::install(app,
+                        {"out [download] Destination: /tmp/clip.mp4\\n", "grandchild 120000 late\\n",
+                         "out \\r[download]  10.0% of 1.00MiB at 1.00KiB/s ETA 09:00",
+                         "out \\r[download]  10.1% of 1.00MiB at 1.00KiB/s ETA 08:59", "sleep 120000", "exit 0"});
     } else {
         writeFile(app + QStringLiteral("/yt-dlp"),
                   "#!/bin/sh\n"
@@ -296,7 +292,7 @@ void TstStopAll::closeAllEndsRealDownloadersAndWhatTheyStarted()
         if (!dos || dos->processId() <= 0 || !f->Label3[1] || f->Label3[1]->caption() != QLatin1String("10%"))
             return;
         // The downloader and everything it started, as they stand now. (A
-    // progress line is taken once the next one begins.)
+        // progress line is taken once the next one begins.)
         tree = pt::downloaderTree(pt::scan(), {QStringLiteral("yt-dlp")}, ::getuid(), ::getpid());
         if (tree.size() < minimumTree || !tree.contains(dos->processId()))
             return;
@@ -402,8 +398,7 @@ void TstStopAll::closeAllDuringARunLetsTheQueueGoOn()
     const QString app = testEnv().appFolder();
     fakedl::install(app, {"out [download] Destination: /tmp/clip.mp4\\n",
                           "out \\r[download]  10.0% of 1.00MiB at 1.00KiB/s ETA 09:00",
-                          "out \\r[download]  10.1% of 1.00MiB at 1.00KiB/s ETA 08:59",
-                          "sleep 120000", "exit 0"});
+                          "out \\r[download]  10.1% of 1.00MiB at 1.00KiB/s ETA 08:59", "sleep 120000", "exit 0"});
     f->List4->addItem(QStringLiteral("https://video.example/queued"));
     auto *controller = f->findChild<DownloadController *>();
     FadeAwareClock clock(f->Timer1);
@@ -420,9 +415,7 @@ void TstStopAll::closeAllDuringARunLetsTheQueueGoOn()
     QSignalSpy done(stopAll(), &StopAll::DismissAllFinished);
     QList<int> cancelled;
     connect(f->findChild<PanelFade *>(), &PanelFade::FadeStarted, this, [&](int index) { cancelled << index; });
-    connect(stopAll(), &StopAll::DismissAllFinished, this, [&] {
-        events << QStringLiteral("dismissed");
-    });
+    connect(stopAll(), &StopAll::DismissAllFinished, this, [&] { events << QStringLiteral("dismissed"); });
     QTimer closeAll;
     closeAll.setInterval(20);
     connect(&closeAll, &QTimer::timeout, this, [&] {

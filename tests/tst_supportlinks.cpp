@@ -134,7 +134,8 @@ private slots:
         move(mail);
         QCOMPARE(mail->foreColor(), QColor(0, 120, 215));
         QVERIFY(mail->isUnderlined());
-        QCOMPARE(mail->toolTip(), QStringLiteral(" Email: Brellow Software Engineering (Support@Brellow.example)"));
+        QCOMPARE(mail->toolTip(),
+                 QStringLiteral(" Email: Brellow Software Engineering (Support@Brellow.example)"));
         QVERIFY(!payPal->isUnderlined()); // the contact link's own move resets "PayPalMe"
 
         // Any heading of the side panel puts both back.
@@ -160,7 +161,8 @@ private slots:
         QTest::addColumn<QString>("stored"); // empty: nothing stored
         QTest::addColumn<QString>("opened"); // empty: nothing opened
         QTest::newRow("default") << QString() << "mailto:support@brellow.example";
-        QTest::newRow("packager's") << "Help@Example.ORG" << "mailto:help@example.org";
+        QTest::newRow("packager's") << "Help@Example.ORG"
+                                    << "mailto:help@example.org";
         QTest::newRow("extra header") << "a@example.org?attach=/home/u/.ssh/id_rsa" << QString();
         QTest::newRow("second address") << "a@example.org,b@example.org" << QString();
         QTest::newRow("not an address") << "https://example.org/" << QString();
@@ -176,8 +178,7 @@ private slots:
         release(f->Label11[4], Qt::RightButton);
         QCOMPARE(testEnv().desktop.addresses, opened.isEmpty() ? QStringList() : QStringList{opened});
         const QString shown = stored.isEmpty() ? QStringLiteral("Support@Brellow.example") : stored;
-        QCOMPARE(f->Label11[4]->toolTip(),
-                 QStringLiteral(" Email: Brellow Software Engineering (%1)").arg(shown));
+        QCOMPARE(f->Label11[4]->toolTip(), QStringLiteral(" Email: Brellow Software Engineering (%1)").arg(shown));
         QVERIFY(g_log.donations.isEmpty());
     }
 
@@ -185,7 +186,8 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("packager's") << "Packager Ltd" << "Packager Ltd";
+        QTest::newRow("packager's") << "Packager Ltd"
+                                    << "Packager Ltd";
         // A damaged settings file: the default name, not 10 MB of text.
         QTest::newRow("10 MB") << QString(10 * 1024 * 1024, QLatin1Char('N')) << "Brellow Software Engineering";
     }
@@ -237,7 +239,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("opened");
         QTest::newRow("default") << QString() << "https://www.paypal.me/";
-        QTest::newRow("packager's") << "https://donate.example.org/zok?x=1" << "https://donate.example.org/zok?x=1";
+        QTest::newRow("packager's") << "https://donate.example.org/zok?x=1"
+                                    << "https://donate.example.org/zok?x=1";
         QTest::newRow("plain http") << "http://donate.example.org/" << QString();
         QTest::newRow("local file") << "file:///usr/bin/xterm" << QString();
         QTest::newRow("script") << "javascript:alert(1)" << QString();

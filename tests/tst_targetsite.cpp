@@ -80,20 +80,32 @@ void TstTargetSite::hostOf_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("host");
-    QTest::newRow("path") << "https://www.example.com/watch?v=1" << "www.example.com";
-    QTest::newRow("no path") << "https://www.example.com" << "www.example.com";
-    QTest::newRow("port kept") << "http://127.0.0.1:8080/x" << "127.0.0.1:8080";
-    QTest::newRow("case and trailing dot kept") << "https://WWW.Example.com./x" << "WWW.Example.com.";
-    QTest::newRow("leading blanks") << "   https://a.example/x" << "a.example";
-    QTest::newRow("user and password removed") << "https://user:secret@a.example/x" << "a.example";
-    QTest::newRow("user removed, no path") << "https://user@a.example" << "a.example";
-    QTest::newRow("at sign in the query") << "https://site.example?ref=a@b" << "site.example";
-    QTest::newRow("at sign in the path") << "https://site.example/u/a@b" << "site.example";
-    QTest::newRow("at sign in the fragment") << "https://site.example#me@there" << "site.example";
-    QTest::newRow("query right after the host") << "https://site.example?v=1" << "site.example";
-    QTest::newRow("credentials and an at sign in the query")
-        << "https://u:p@site.example?x=a@b" << "site.example";
-    QTest::newRow("nothing after the slashes") << "https://" << "";
+    QTest::newRow("path") << "https://www.example.com/watch?v=1"
+                          << "www.example.com";
+    QTest::newRow("no path") << "https://www.example.com"
+                             << "www.example.com";
+    QTest::newRow("port kept") << "http://127.0.0.1:8080/x"
+                               << "127.0.0.1:8080";
+    QTest::newRow("case and trailing dot kept") << "https://WWW.Example.com./x"
+                                                << "WWW.Example.com.";
+    QTest::newRow("leading blanks") << "   https://a.example/x"
+                                    << "a.example";
+    QTest::newRow("user and password removed") << "https://user:secret@a.example/x"
+                                               << "a.example";
+    QTest::newRow("user removed, no path") << "https://user@a.example"
+                                           << "a.example";
+    QTest::newRow("at sign in the query") << "https://site.example?ref=a@b"
+                                          << "site.example";
+    QTest::newRow("at sign in the path") << "https://site.example/u/a@b"
+                                         << "site.example";
+    QTest::newRow("at sign in the fragment") << "https://site.example#me@there"
+                                             << "site.example";
+    QTest::newRow("query right after the host") << "https://site.example?v=1"
+                                                << "site.example";
+    QTest::newRow("credentials and an at sign in the query") << "https://u:p@site.example?x=a@b"
+                                                             << "site.example";
+    QTest::newRow("nothing after the slashes") << "https://"
+                                               << "";
     QTest::newRow("no scheme") << "a.example/x" << QString();
 }
 
@@ -111,15 +123,22 @@ void TstTargetSite::lineShowsAddressThreeBlanksAndHost_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("looked");
     QTest::addColumn<QString>("line");
-    QTest::newRow("resolved") << "https://video.example/watch?v=1" << "192.0.2.7"
-                              << "video.example" << "192.0.2.7   video.example";
-    QTest::newRow("not resolved") << "http://127.0.0.1:8080/x" << ""
-                                  << "127.0.0.1:8080" << "   127.0.0.1:8080";
-    QTest::newRow("credentials never shown nor looked up")
-        << "https://user:pw@video.example/x" << "192.0.2.8" << "video.example"
-        << "192.0.2.8   video.example";
-    QTest::newRow("at sign in the query") << "https://site.example?ref=a@b" << "192.0.2.9"
-                                          << "site.example" << "192.0.2.9   site.example";
+    QTest::newRow("resolved") << "https://video.example/watch?v=1"
+                              << "192.0.2.7"
+                              << "video.example"
+                              << "192.0.2.7   video.example";
+    QTest::newRow("not resolved") << "http://127.0.0.1:8080/x"
+                                  << ""
+                                  << "127.0.0.1:8080"
+                                  << "   127.0.0.1:8080";
+    QTest::newRow("credentials never shown nor looked up") << "https://user:pw@video.example/x"
+                                                           << "192.0.2.8"
+                                                           << "video.example"
+                                                           << "192.0.2.8   video.example";
+    QTest::newRow("at sign in the query") << "https://site.example?ref=a@b"
+                                          << "192.0.2.9"
+                                          << "site.example"
+                                          << "192.0.2.9   site.example";
 }
 
 void TstTargetSite::lineShowsAddressThreeBlanksAndHost()

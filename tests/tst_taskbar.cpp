@@ -69,8 +69,7 @@ QStringList netWmState(QWindow *window)
         for (int i = 0; i < n; ++i) {
             auto *name = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atoms[i]), nullptr);
             if (name)
-                names << QString::fromLatin1(xcb_get_atom_name_name(name),
-                                             xcb_get_atom_name_name_length(name));
+                names << QString::fromLatin1(xcb_get_atom_name_name(name), xcb_get_atom_name_name_length(name));
             free(name);
         }
     }
@@ -88,8 +87,7 @@ bool windowManagerRunning()
     const xcb_atom_t check = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(r);
     auto checkWindowOf = [c, check](xcb_window_t w) {
-        auto *reply = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        auto *reply = xcb_get_property_reply(c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
         xcb_window_t named = XCB_WINDOW_NONE;
         if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
             named = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
@@ -311,7 +309,8 @@ void TstTaskbar::keyboardGoesToTheAddressBarAtStart()
     f.reset(StartUp::Main());
     QVERIFY(QTest::qWaitForWindowExposed(f.get(), kSlowDisplay));
     // Out of the taskbar, and still the window the keys go to.
-    QTRY_VERIFY_WITH_TIMEOUT(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")), kSlowDisplay);
+    QTRY_VERIFY_WITH_TIMEOUT(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
+                             kSlowDisplay);
     QTRY_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text1));
     // The sample address is selected: the first key replaces it.

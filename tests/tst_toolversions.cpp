@@ -65,13 +65,13 @@ void TstToolVersions::parse_data()
         << "ffmpeg" << QByteArray("ffmpeg version 5.1.8-0+deb12u1 Copyright (c) 2000-2025 the FFmpeg developers\n")
         << "5.1.8-0+deb12u1";
     QTest::newRow("ffmpeg nothing") << "ffmpeg" << QByteArray("usage: ffmpeg\n") << "";
-    QTest::newRow("deno") << "deno" << QByteArray("deno 2.3.1 (stable, release, x86_64-unknown-linux-gnu)\nv8 13.5\n")
-                          << "2.3.1";
+    QTest::newRow("deno")
+        << "deno" << QByteArray("deno 2.3.1 (stable, release, x86_64-unknown-linux-gnu)\nv8 13.5\n") << "2.3.1";
     QTest::newRow("node") << "node" << QByteArray("v22.3.0\n") << "22.3.0";
     QTest::newRow("node garbage") << "node" << QByteArray("v22.x\n") << "";
     QTest::newRow("bun") << "bun" << QByteArray("1.2.11\n") << "1.2.11";
-    QTest::newRow("quickjs") << "qjs" << QByteArray("QuickJS version 2024-01-13\nusage: qjs [options]\n")
-                             << "2024-01-13";
+    QTest::newRow("quickjs")
+        << "qjs" << QByteArray("QuickJS version 2024-01-13\nusage: qjs [options]\n") << "2024-01-13";
     QTest::newRow("unknown program") << "perl" << QByteArray("v5.36.0\n") << "";
 }
 
@@ -88,20 +88,34 @@ void TstToolVersions::supported_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("version");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("deno 2.3") << "deno" << "2.3" << true;
-    QTest::newRow("deno 2.2.12") << "deno" << "2.2.12" << false;
-    QTest::newRow("deno 10.0.0") << "deno" << "10.0.0" << true;
-    QTest::newRow("node 22.0.0") << "node" << "22.0.0" << true;
-    QTest::newRow("node 21.7.3") << "node" << "21.7.3" << false;
-    QTest::newRow("node 18.19.0") << "node" << "18.19.0" << false;
-    QTest::newRow("bun 1.2.11") << "bun" << "1.2.11" << true;
-    QTest::newRow("bun 1.2.10") << "bun" << "1.2.10" << false;
-    QTest::newRow("bun 1.10.0") << "bun" << "1.10.0" << true;
-    QTest::newRow("quickjs 2023-12-09") << "qjs" << "2023-12-09" << true;
-    QTest::newRow("quickjs 2021-03-27") << "qjs" << "2021-03-27" << false;
-    QTest::newRow("quickjs 2024-01-13") << "qjs" << "2024-01-13" << true;
-    QTest::newRow("empty version") << "node" << "" << false;
-    QTest::newRow("unknown runtime") << "perl" << "99" << false;
+    QTest::newRow("deno 2.3") << "deno"
+                              << "2.3" << true;
+    QTest::newRow("deno 2.2.12") << "deno"
+                                 << "2.2.12" << false;
+    QTest::newRow("deno 10.0.0") << "deno"
+                                 << "10.0.0" << true;
+    QTest::newRow("node 22.0.0") << "node"
+                                 << "22.0.0" << true;
+    QTest::newRow("node 21.7.3") << "node"
+                                 << "21.7.3" << false;
+    QTest::newRow("node 18.19.0") << "node"
+                                  << "18.19.0" << false;
+    QTest::newRow("bun 1.2.11") << "bun"
+                                << "1.2.11" << true;
+    QTest::newRow("bun 1.2.10") << "bun"
+                                << "1.2.10" << false;
+    QTest::newRow("bun 1.10.0") << "bun"
+                                << "1.10.0" << true;
+    QTest::newRow("quickjs 2023-12-09") << "qjs"
+                                        << "2023-12-09" << true;
+    QTest::newRow("quickjs 2021-03-27") << "qjs"
+                                        << "2021-03-27" << false;
+    QTest::newRow("quickjs 2024-01-13") << "qjs"
+                                        << "2024-01-13" << true;
+    QTest::newRow("empty version") << "node"
+                                   << "" << false;
+    QTest::newRow("unknown runtime") << "perl"
+                                     << "99" << false;
 }
 
 void TstToolVersions::supported()
@@ -117,17 +131,18 @@ void TstToolVersions::lines_data()
     QTest::addColumn<QList<ToolVersions::Probe>>("runtimes");
     QTest::addColumn<QString>("expected");
     const QString wanted = QStringLiteral("deno 2.3, node 22, bun 1.2.11 or QuickJS 2023-12-09 or newer");
-    QTest::newRow("none") << QList<ToolVersions::Probe>{probe("deno", "", false), probe("node", "", false)}
-                          << QStringLiteral("JavaScript runtime: none found. Install %1 for full support of YouTube.")
-                                 .arg(wanted);
+    QTest::newRow("none")
+        << QList<ToolVersions::Probe>{probe("deno", "", false), probe("node", "", false)}
+        << QStringLiteral("JavaScript runtime: none found. Install %1 for full support of YouTube.").arg(wanted);
     QTest::newRow("old node") << QList<ToolVersions::Probe>{probe("deno", "", false), probe("node", "18.19.0")}
                               << QStringLiteral("JavaScript runtime: node 18.19.0 is too old. Install %1 for full "
                                                 "support of YouTube.")
                                      .arg(wanted);
-    QTest::newRow("two old") << QList<ToolVersions::Probe>{probe("deno", "2.0.0"), probe("node", "")}
-                             << QStringLiteral("JavaScript runtime: deno 2.0.0, node (version unknown) are too old. "
-                                               "Install %1 for full support of YouTube.")
-                                    .arg(wanted);
+    QTest::newRow("two old")
+        << QList<ToolVersions::Probe>{probe("deno", "2.0.0"), probe("node", "")}
+        << QStringLiteral("JavaScript runtime: deno 2.0.0, node (version unknown) are too old. "
+                          "Install %1 for full support of YouTube.")
+               .arg(wanted);
     QTest::newRow("old deno, new node")
         << QList<ToolVersions::Probe>{probe("deno", "2.0.0"), probe("node", "22.3.0")}
         << QStringLiteral("JavaScript runtime: node 22.3.0 (full support of YouTube).");
@@ -148,13 +163,15 @@ void TstToolVersions::readsFakePrograms_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("version");
     QTest::addColumn<bool>("isSupported");
-    QTest::newRow("old ffmpeg") << "ffmpeg" << QByteArray("echo 'ffmpeg version 4.4.2 Copyright'") << "4.4.2" << false;
-    QTest::newRow("new ffmpeg") << "ffmpeg" << QByteArray("[ \"$1\" = -version ] && echo 'ffmpeg version 7.1 C'")
-                                << "7.1" << false;
+    QTest::newRow("old ffmpeg")
+        << "ffmpeg" << QByteArray("echo 'ffmpeg version 4.4.2 Copyright'") << "4.4.2" << false;
+    QTest::newRow("new ffmpeg")
+        << "ffmpeg" << QByteArray("[ \"$1\" = -version ] && echo 'ffmpeg version 7.1 C'") << "7.1" << false;
     QTest::newRow("old deno") << "deno" << QByteArray("echo 'deno 2.2.0 (stable)'") << "2.2.0" << false;
     QTest::newRow("new deno") << "deno" << QByteArray("echo 'deno 2.5.1 (stable)'") << "2.5.1" << true;
     QTest::newRow("old node") << "node" << QByteArray("echo v18.19.0") << "18.19.0" << false;
-    QTest::newRow("new node") << "node" << QByteArray("[ \"$1\" = --version ] && echo v22.3.0") << "22.3.0" << true;
+    QTest::newRow("new node")
+        << "node" << QByteArray("[ \"$1\" = --version ] && echo v22.3.0") << "22.3.0" << true;
     QTest::newRow("node failing") << "node" << QByteArray("echo oops >&2; exit 1") << "" << false;
 }
 

@@ -233,11 +233,10 @@ private slots:
         QTest::newRow("all key") << QStringList{"###", "###"} << QList<QRect>{};
         QTest::newRow("no key") << QStringList{"...", "..."} << QList<QRect>{QRect(0, 0, 3, 2)};
         QTest::newRow("one off the key stays") << QStringList{"#~#"} << QList<QRect>{QRect(1, 0, 1, 1)};
-        QTest::newRow("slit in the middle") << QStringList{"..#..", "..#..", "....."}
-                                            << QList<QRect>{QRect(0, 0, 2, 2), QRect(3, 0, 2, 2),
-                                                            QRect(0, 2, 5, 1)};
-        QTest::newRow("frame of key") << QStringList{"####", "#..#", "####"}
-                                      << QList<QRect>{QRect(1, 1, 2, 1)};
+        QTest::newRow("slit in the middle")
+            << QStringList{"..#..", "..#..", "....."}
+            << QList<QRect>{QRect(0, 0, 2, 2), QRect(3, 0, 2, 2), QRect(0, 2, 5, 1)};
+        QTest::newRow("frame of key") << QStringList{"####", "#..#", "####"} << QList<QRect>{QRect(1, 1, 2, 1)};
         QTest::newRow("edges") << QStringList{".##.", "#..#"}
                                << QList<QRect>{QRect(0, 0, 1, 1), QRect(3, 0, 1, 1), QRect(1, 1, 2, 1)};
     }
@@ -250,9 +249,10 @@ private slots:
             for (int x = 0; x < image.width(); ++x) {
                 const char c = rows[y][x].toLatin1();
                 // Alpha plays no part.
-                image.setPixel(x, y, c == '#' ? (kKey & 0x00ffffff) | 0x7f000000
-                                     : c == '~' ? qRgb(128, 128, 254)
-                                                : qRgb(19, 28, 33));
+                image.setPixel(x, y,
+                               c == '#'   ? (kKey & 0x00ffffff) | 0x7f000000
+                               : c == '~' ? qRgb(128, 128, 254)
+                                          : qRgb(19, 28, 33));
             }
         QRegion expected;
         for (const QRect &r : rects)

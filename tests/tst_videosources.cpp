@@ -39,10 +39,7 @@ Entries rowsOf(const ctl::ListView *list)
     return out;
 }
 
-QPoint rowCentre(ctl::ListView *list, int row)
-{
-    return list->visualItemRect(list->topLevelItem(row)).center();
-}
+QPoint rowCentre(ctl::ListView *list, int row) { return list->visualItemRect(list->topLevelItem(row)).center(); }
 
 } // namespace
 
@@ -53,7 +50,11 @@ class TstVideoSources : public QObject
     Q_OBJECT
 private slots:
     void init() { testEnv().reset(); }
-    void cleanup() { QDir(testEnv().appFolder()).removeRecursively(); QDir().mkpath(testEnv().appFolder()); }
+    void cleanup()
+    {
+        QDir(testEnv().appFolder()).removeRecursively();
+        QDir().mkpath(testEnv().appFolder());
+    }
     void parseLines_data();
     void parseLines();
     void lineEnds_data();
@@ -79,45 +80,37 @@ void TstVideoSources::parseLines_data()
     QTest::addColumn<Entries>("alternative");
 
     QTest::newRow("one of each, in file order")
-        << QStringList{"mainlist,Sites", "general,A,http://a/", "general,B,http://b/",
-                       "sublist,More", "alternative,C,http://c/"}
-        << "Sites" << "More" << Entries{{"A", "http://a/"}, {"B", "http://b/"}}
-        << Entries{{"C", "http://c/"}};
+        << QStringList{"mainlist,Sites", "general,A,http://a/", "general,B,http://b/", "sublist,More",
+                       "alternative,C,http://c/"}
+        << "Sites"
+        << "More" << Entries{{"A", "http://a/"}, {"B", "http://b/"}} << Entries{{"C", "http://c/"}};
     QTest::newRow("capital G is not a record")
-        << QStringList{"General,A,http://a/", "MAINLIST,X"} << QString() << QString() << Entries{}
-        << Entries{};
+        << QStringList{"General,A,http://a/", "MAINLIST,X"} << QString() << QString() << Entries{} << Entries{};
     QTest::newRow("letters behind the word still count")
-        << QStringList{"generalsite,A,http://a/", "alternatives,B,http://b/", "mainlisting,M",
-                       "sublists,S"}
-        << "M" << "S" << Entries{{"A", "http://a/"}} << Entries{{"B", "http://b/"}};
-    QTest::newRow("blanks around commas stay")
-        << QStringList{"general , A , http://a/ "} << QString() << QString()
-        << Entries{{" A ", " http://a/ "}} << Entries{};
-    QTest::newRow("four fields: the fourth is ignored")
-        << QStringList{"general,A,http://a/,extra"} << QString() << QString()
-        << Entries{{"A", "http://a/"}} << Entries{};
+        << QStringList{"generalsite,A,http://a/", "alternatives,B,http://b/", "mainlisting,M", "sublists,S"} << "M"
+        << "S" << Entries{{"A", "http://a/"}} << Entries{{"B", "http://b/"}};
+    QTest::newRow("blanks around commas stay") << QStringList{"general , A , http://a/ "} << QString() << QString()
+                                               << Entries{{" A ", " http://a/ "}} << Entries{};
+    QTest::newRow("four fields: the fourth is ignored") << QStringList{"general,A,http://a/,extra"} << QString()
+                                                        << QString() << Entries{{"A", "http://a/"}} << Entries{};
     QTest::newRow("two fields: a row without an address")
-        << QStringList{"alternative,A"} << QString() << QString() << Entries{}
-        << Entries{{"A", ""}};
+        << QStringList{"alternative,A"} << QString() << QString() << Entries{} << Entries{{"A", ""}};
     QTest::newRow("one field: no row")
-        << QStringList{"general", "alternative"} << QString() << QString() << Entries{}
-        << Entries{};
+        << QStringList{"general", "alternative"} << QString() << QString() << Entries{} << Entries{};
     QTest::newRow("empty name still a row")
-        << QStringList{"general,,http://a/"} << QString() << QString() << Entries{{"", "http://a/"}}
-        << Entries{};
+        << QStringList{"general,,http://a/"} << QString() << QString() << Entries{{"", "http://a/"}} << Entries{};
     QTest::newRow("heading without a comma keeps the caption")
         << QStringList{"mainlist", "sublist"} << QString() << QString() << Entries{} << Entries{};
     QTest::newRow("last heading wins")
-        << QStringList{"mainlist,One", "mainlist,Two", "sublist,Three", "sublist,Four"}
-        << "Two" << "Four" << Entries{} << Entries{};
+        << QStringList{"mainlist,One", "mainlist,Two", "sublist,Three", "sublist,Four"} << "Two"
+        << "Four" << Entries{} << Entries{};
     QTest::newRow("empty heading field is a heading")
         << QStringList{"mainlist,"} << "" << QString() << Entries{} << Entries{};
     QTest::newRow("ampersands kept as written")
-        << QStringList{"mainlist,Learn && Explore"} << "Learn && Explore" << QString() << Entries{}
-        << Entries{};
+        << QStringList{"mainlist,Learn && Explore"} << "Learn && Explore" << QString() << Entries{} << Entries{};
     QTest::newRow("remarks, blanks and a leading blank ignored")
-        << QStringList{"# general,A,http://a/", "", "   ", " general,B,http://b/"} << QString()
-        << QString() << Entries{} << Entries{};
+        << QStringList{"# general,A,http://a/", "", "   ", " general,B,http://b/"} << QString() << QString()
+        << Entries{} << Entries{};
 }
 
 void TstVideoSources::parseLines()
@@ -145,8 +138,7 @@ void TstVideoSources::lineEnds_data()
     QTest::newRow("LF") << QByteArray("a\nb\n") << QStringList{"a", "b"};
     QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
     QTest::newRow("lone CR") << QByteArray("a\rb") << QStringList{"a", "b"};
-    QTest::newRow("mixed, empty lines kept")
-        << QByteArray("a\r\r\nb\n\nc") << QStringList{"a", "", "b", "", "c"};
+    QTest::newRow("mixed, empty lines kept") << QByteArray("a\r\r\nb\n\nc") << QStringList{"a", "", "b", "", "c"};
     QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
     QTest::newRow("byte-order mark dropped, UTF-8 read")
         << QByteArray("\xEF\xBB\xBFgeneral,Caf\xC3\xA9\r\n") << QStringList{"general,Café"};
@@ -171,8 +163,8 @@ void TstVideoSources::startUpFillsListsAndHeadings()
     std::unique_ptr<Form1> f(StartUp::Main());
     QCOMPARE(f->Label11[0]->caption(), QStringLiteral("Watch"));
     QCOMPARE(f->Label11[2]->caption(), QStringLiteral("Learn"));
-    QCOMPARE(rowsOf(f->ListView1[0]), (Entries{{"One", "https://one.example/"},
-                                              {"Three", "https://three.example/"}}));
+    QCOMPARE(rowsOf(f->ListView1[0]),
+             (Entries{{"One", "https://one.example/"}, {"Three", "https://three.example/"}}));
     QCOMPARE(rowsOf(f->ListView1[1]), (Entries{{"Two", "https://two.example/"}}));
     // The headings follow their captions' width.
     QVERIFY(f->Label11[2]->width() < 93);
@@ -249,8 +241,9 @@ void TstVideoSources::releaseOpensOnlyWebPages()
 {
     QFETCH(QString, address);
     QFETCH(bool, opened);
-    writeSources("general,Start,https://start.example/\ngeneral,Row," + address.toUtf8() + "\n"
-                 "alternative,Other,https://other.example/\n");
+    writeSources("general,Start,https://start.example/\ngeneral,Row," + address.toUtf8()
+                 + "\n"
+                   "alternative,Other,https://other.example/\n");
     std::unique_ptr<Form1> f(StartUp::Main());
     ctl::ListView *list = f->ListView1[0];
     QVERIFY(QTest::qWaitForWindowExposed(f.get()));
@@ -258,8 +251,7 @@ void TstVideoSources::releaseOpensOnlyWebPages()
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 1));
     QVERIFY(testEnv().desktop.addresses.isEmpty());
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 1));
-    QCOMPARE(testEnv().desktop.addresses,
-             opened ? QStringList{address} : QStringList{});
+    QCOMPARE(testEnv().desktop.addresses, opened ? QStringList{address} : QStringList{});
     QVERIFY(testEnv().desktop.files.isEmpty());
 
     // A release of another button below the rows opens the row still selected.

@@ -62,28 +62,25 @@ void TstWindowSystem::decision_data()
     const Var unset;
     const QByteArray x11FirstThenWayland("xcb;wayland");
     const QByteArrayList none{"zok-video-download"};
-    QTest::newRow("native Wayland session") << unset << Var("wayland-0") << Var("wayland") << none
-                                            << x11FirstThenWayland;
-    QTest::newRow("session type in capitals") << unset << Var("wayland-1") << Var("Wayland")
-                                              << none << x11FirstThenWayland;
+    QTest::newRow("native Wayland session")
+        << unset << Var("wayland-0") << Var("wayland") << none << x11FirstThenWayland;
+    QTest::newRow("session type in capitals")
+        << unset << Var("wayland-1") << Var("Wayland") << none << x11FirstThenWayland;
     QTest::newRow("empty platform variable is no choice")
         << Var("") << Var("wayland-0") << Var("wayland") << none << x11FirstThenWayland;
-    QTest::newRow("user chose Wayland") << Var("wayland") << Var("wayland-0") << Var("wayland")
-                                        << none << QByteArray();
-    QTest::newRow("user chose X11") << Var("xcb") << Var("wayland-0") << Var("wayland") << none
-                                    << QByteArray();
+    QTest::newRow("user chose Wayland")
+        << Var("wayland") << Var("wayland-0") << Var("wayland") << none << QByteArray();
+    QTest::newRow("user chose X11") << Var("xcb") << Var("wayland-0") << Var("wayland") << none << QByteArray();
     QTest::newRow("platform argument") << unset << Var("wayland-0") << Var("wayland")
-                                       << QByteArrayList{"zok", "-platform", "wayland"}
-                                       << QByteArray();
+                                       << QByteArrayList{"zok", "-platform", "wayland"} << QByteArray();
     QTest::newRow("platform argument, two dashes")
-        << unset << Var("wayland-0") << Var("wayland")
-        << QByteArrayList{"zok", "--platform", "wayland"} << QByteArray();
+        << unset << Var("wayland-0") << Var("wayland") << QByteArrayList{"zok", "--platform", "wayland"}
+        << QByteArray();
     QTest::newRow("X11 session") << unset << unset << Var("x11") << none << QByteArray();
     QTest::newRow("X11 session with a Wayland display")
         << unset << Var("wayland-0") << Var("x11") << none << QByteArray();
     QTest::newRow("no Wayland display") << unset << unset << Var("wayland") << none << QByteArray();
-    QTest::newRow("empty Wayland display") << unset << Var("") << Var("wayland") << none
-                                           << QByteArray();
+    QTest::newRow("empty Wayland display") << unset << Var("") << Var("wayland") << none << QByteArray();
     QTest::newRow("no session type") << unset << Var("wayland-0") << unset << none << QByteArray();
     QTest::newRow("console") << unset << unset << Var("tty") << none << QByteArray();
 }
@@ -111,13 +108,12 @@ void TstWindowSystem::argumentsCarryTheChoice_data()
     QTest::addColumn<QByteArrayList>("given");
     QTest::addColumn<QByteArray>("platform");
     QTest::addColumn<QByteArrayList>("expected");
-    QTest::newRow("choice added") << QByteArrayList{"zok"} << QByteArray("xcb;wayland")
-                                  << QByteArrayList{"zok", "-platform", "xcb;wayland"};
-    QTest::newRow("no choice") << QByteArrayList{"zok", "-style", "fusion"} << QByteArray()
-                               << QByteArrayList{"zok", "-style", "fusion"};
-    QTest::newRow("own arguments kept first")
-        << QByteArrayList{"zok", "x"} << QByteArray("xcb;wayland")
-        << QByteArrayList{"zok", "x", "-platform", "xcb;wayland"};
+    QTest::newRow("choice added")
+        << QByteArrayList{"zok"} << QByteArray("xcb;wayland") << QByteArrayList{"zok", "-platform", "xcb;wayland"};
+    QTest::newRow("no choice")
+        << QByteArrayList{"zok", "-style", "fusion"} << QByteArray() << QByteArrayList{"zok", "-style", "fusion"};
+    QTest::newRow("own arguments kept first") << QByteArrayList{"zok", "x"} << QByteArray("xcb;wayland")
+                                              << QByteArrayList{"zok", "x", "-platform", "xcb;wayland"};
 }
 
 void TstWindowSystem::argumentsCarryTheChoice()

@@ -49,7 +49,8 @@ protected:
             p.setPen(Qt::NoPen);
             p.setBrush(i % 2 ? QColor(46, 125, 140) : QColor(38, 105, 118));
             const int x = i * 80;
-            p.drawPolygon(QPolygon({{x, 0}, {x + 80, 0}, {x + 80 - height(), height()}, {x - height(), height()}}));
+            p.drawPolygon(
+                QPolygon({{x, 0}, {x + 80, 0}, {x + 80 - height(), height()}, {x - height(), height()}}));
         }
         QFont f(QStringLiteral("DejaVu Sans"));
         f.setPointSize(20);

@@ -116,8 +116,8 @@ bool writeSafely(const QString &path, const QByteArray &contents, QString *error
     // Flushed before the commit: QSaveFile does not notice a write error met
     // while commit() flushes its buffer, and would replace the file with a
     // cut-short one.
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size()
-                         && file.flush() && file.commit();
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.flush()
+                         && file.commit();
     if (!written && error)
         *error = file.errorString();
     return written;

@@ -11,15 +11,12 @@
 SaveLocation::SaveLocation(Form1 &form) : QObject(&form), f(form)
 {
     if (ctl::Label *location = f.Label13[LocationButton])
-        connect(ctl::events(location), &ctl::PointerEvents::Click, this,
-                &SaveLocation::ChooseFolder);
+        connect(ctl::events(location), &ctl::PointerEvents::Click, this, &SaveLocation::ChooseFolder);
     if (ctl::Label *suggested = f.Label13[DefaultFolderLabel])
-        connect(ctl::events(suggested), &ctl::PointerEvents::MouseUp, this,
-                [this](Qt::MouseButton, QPointF pos) {
-                    if (ctl::Label *label = f.Label13[DefaultFolderLabel];
-                        label && label->rect().contains(pos.toPoint()))
-                        UseDefaultFolder();
-                });
+        connect(ctl::events(suggested), &ctl::PointerEvents::MouseUp, this, [this](Qt::MouseButton, QPointF pos) {
+            if (ctl::Label *label = f.Label13[DefaultFolderLabel]; label && label->rect().contains(pos.toPoint()))
+                UseDefaultFolder();
+        });
 }
 
 QString SaveLocation::startFolder(const QString &current, const QString &suggested)

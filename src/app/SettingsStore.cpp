@@ -83,9 +83,7 @@ struct StoredSetting
 // 11 of Load): the check boxes switch behaviours on as they are applied.
 const StoredSetting kSettings[] = {
     {"defSaveLocation",
-     [](Form1 &f) -> std::optional<QString> {
-         return f.Label13[SaveLocationLabel]->caption().trimmed();
-     },
+     [](Form1 &f) -> std::optional<QString> { return f.Label13[SaveLocationLabel]->caption().trimmed(); },
      [](Form1 &f, const QString &text) { f.Label13[SaveLocationLabel]->setCaption(text); }, ""},
     {"defClipMonitor", checkText<ClipboardMonitorBox>, applyCheck<ClipboardMonitorBox>, ""},
     {"defNOPlayList", checkText<NoPlaylistBox>, applyCheck<NoPlaylistBox>, ""},
@@ -100,9 +98,7 @@ const StoredSetting kSettings[] = {
     {"defVidReTries", optionText<&Form1::Option2>, applyOption<&Form1::Option2>, ""},
     // The retry count is stored as the number it starts with.
     {"defVidReTriesValue",
-     [](Form1 &f) -> std::optional<QString> {
-         return numtext::shortest(numtext::leadingNumber(f.Text2->text()));
-     },
+     [](Form1 &f) -> std::optional<QString> { return numtext::shortest(numtext::leadingNumber(f.Text2->text())); },
      [](Form1 &f, const QString &text) { f.Text2->setText(text); }, "5"},
     // The download choices; an absent or unknown text reads as the default.
     {"defQuality", nullptr, nullptr, "best", &DownloadChoiceTexts::qualityText,
@@ -135,8 +131,7 @@ SettingsStore::SettingsStore(Form1 &form, DownloadChoiceTexts *choices)
     : QObject(&form), f(form), m_choices(choices)
 {
     for (const auto &[i, label] : f.Label13)
-        connect(ctl::events(label), &ctl::PointerEvents::Click, this,
-                [this, index = i] { onButtonClick(index); });
+        connect(ctl::events(label), &ctl::PointerEvents::Click, this, [this, index = i] { onButtonClick(index); });
 }
 
 QString SettingsStore::filePath()
@@ -234,7 +229,8 @@ void SettingsStore::DeleteSetting()
     if (!DownloaderConfigFile::remove(f, &error))
         reasons << tr("The downloader's configuration file cannot be removed (%1).").arg(error);
     if (!reasons.isEmpty())
-        platform::prompt().tell(&f, kNotDeletedTitle, kNotDeleted + QLatin1Char(' ') + reasons.join(QLatin1Char(' ')));
+        platform::prompt().tell(&f, kNotDeletedTitle,
+                                kNotDeleted + QLatin1Char(' ') + reasons.join(QLatin1Char(' ')));
     f.Label13[SaveLocationLabel]->setCaption(QString());
     f.Check1[ClipboardMonitorBox]->setValue(0);
 }

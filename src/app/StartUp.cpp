@@ -10,8 +10,8 @@
 #include "downloader/ReleaseUpdate.h"
 #include "downloader/ToolVersions.h"
 #include "engine/DownloadController.h"
-#include "engine/DownloaderTool.h"
 #include "engine/DownloadQueue.h"
+#include "engine/DownloaderTool.h"
 #include "engine/PanelDisplay.h"
 #include "engine/PanelFade.h"
 #include "engine/PauseResume.h"
@@ -88,8 +88,8 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     // The quality and cookie choosers; they go into the downloader section
     // once it is made.
     made.choices = new DownloadChoices(
-        f.Picture5, BrowserProfiles::find(QDir::homePath(),
-                                          QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
+        f.Picture5, BrowserProfiles::find(QDir::homePath(), QStandardPaths::writableLocation(
+                                                                QStandardPaths::GenericConfigLocation)));
     made.store = new SettingsStore(f, made.choices);
     new SettingsControls(f);
     made.countries = new CountryChooser(f);

@@ -53,22 +53,18 @@ Quality qualityFromText(const QString &text)
 QStringList qualityOptions(Quality q)
 {
     switch (q) {
-    case Quality::Best:
-        return {};
+    case Quality::Best: return {};
     // A sort order rather than a filter: the largest picture up to the
     // limit (measured on its shorter side, so upright videos count right),
     // and still a download when a site offers only larger ones. The
     // downloader's own choice of streams and merging stays as it is.
-    case Quality::AtMost1080:
-        return {QStringLiteral("-S"), QStringLiteral("res:1080")};
-    case Quality::AtMost720:
-        return {QStringLiteral("-S"), QStringLiteral("res:720")};
+    case Quality::AtMost1080: return {QStringLiteral("-S"), QStringLiteral("res:1080")};
+    case Quality::AtMost720: return {QStringLiteral("-S"), QStringLiteral("res:720")};
     // The best stream that has sound and no picture, saved as the site
     // sends it: no ffmpeg is needed and the file name the panel shows is
     // the file's. Extracting the sound from a video (-x) would need ffmpeg
     // and rename the file after the download.
-    case Quality::AudioOnly:
-        return {QStringLiteral("-f"), QStringLiteral("ba")};
+    case Quality::AudioOnly: return {QStringLiteral("-f"), QStringLiteral("ba")};
     }
     return {};
 }

@@ -9,10 +9,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QList>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
-#include <QList>
 #include <memory>
 
 namespace {
@@ -44,7 +44,8 @@ DownloaderSection::DownloaderSection(QWidget *page, Locator locate, ReleaseUpdat
     const LabelStyle dim{.fore = kDim, .family = kArial, .points = 8.25, .italic = true};
     const LabelStyle wrapped{.wordWrap = true};
     // A separator above it, as between the page's other groups.
-    label(m_area, QStringLiteral("DownloaderSeparator"), {16, 2, 544, 1}, QString(), {.opaque = true, .back = kGrey});
+    label(m_area, QStringLiteral("DownloaderSeparator"), {16, 2, 544, 1}, QString(),
+          {.opaque = true, .back = kGrey});
     label(m_area, QStringLiteral("DownloaderCaption"), {16, 12, 225, 17}, QStringLiteral("Downloader"));
     m_inUse = label(m_area, QStringLiteral("DownloaderInUse"), {16, 32, 545, 17}, QString());
     m_path = label(m_area, QStringLiteral("DownloaderPath"), {16, 48, 545, 17}, QString(), dim);
@@ -126,8 +127,7 @@ bool DownloaderSection::eventFilter(QObject *watched, QEvent *event)
             if (m_area->parentWidget() != m_page)
                 return forwardToPage(event);
             break;
-        default:
-            break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -149,8 +149,7 @@ bool DownloaderSection::eventFilter(QObject *watched, QEvent *event)
         follow();
         readIfInView();
         break;
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -188,16 +187,17 @@ void DownloaderSection::Refresh()
     } else {
         m_inUse->setCaption(QStringLiteral("yt-dlp (reading its version) - %1").arg(found.origin));
         m_path->setCaption(found.path);
-        m_reader->read(QStringLiteral("yt-dlp"), found.path, [this, self, round, found](const ToolVersions::Probe &p) {
-            if (!self || round != m_round)
-                return;
-            const QString version = p.version.isEmpty()
-                                        ? (p.timedOut ? QStringLiteral("(did not answer in time)")
-                                                      : QStringLiteral("(version unknown: it did not run)"))
-                                        : p.version;
-            m_inUse->setCaption(QStringLiteral("yt-dlp %1 - %2").arg(version, found.origin));
-            partDone();
-        });
+        m_reader->read(
+            QStringLiteral("yt-dlp"), found.path, [this, self, round, found](const ToolVersions::Probe &p) {
+                if (!self || round != m_round)
+                    return;
+                const QString version = p.version.isEmpty()
+                                            ? (p.timedOut ? QStringLiteral("(did not answer in time)")
+                                                          : QStringLiteral("(version unknown: it did not run)"))
+                                            : p.version;
+                m_inUse->setCaption(QStringLiteral("yt-dlp %1 - %2").arg(version, found.origin));
+                partDone();
+            });
     }
     m_reader->read(QStringLiteral("ffmpeg"), QString(), [this, self, round](const ToolVersions::Probe &p) {
         if (!self || round != m_round)
@@ -265,7 +265,4 @@ void DownloaderSection::onFinished(bool switched, const QString &message)
         Refresh();
 }
 
-void DownloaderSection::showStatus(const QString &message)
-{
-    m_status->setCaption(message);
-}
+void DownloaderSection::showStatus(const QString &message) { m_status->setCaption(message); }

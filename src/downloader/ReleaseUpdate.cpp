@@ -66,7 +66,8 @@ QByteArray readSmall(const QString &path)
 ReleaseSource ReleaseSource::defaults()
 {
     return {QStringLiteral("https://github.com/yt-dlp/yt-dlp/releases/latest/download/"),
-            QStringLiteral("https://github.com/yt-dlp/yt-dlp-nightly-builds/releases/latest/download/"), QString()};
+            QStringLiteral("https://github.com/yt-dlp/yt-dlp-nightly-builds/releases/latest/download/"),
+            QString()};
 }
 
 ReleaseSource ReleaseSource::read()
@@ -100,15 +101,9 @@ void ReleaseUpdate::setTimeLimits(int transferMs, int programMs)
     m_programMs = programMs;
 }
 
-QString ReleaseUpdate::copiesFolder() const
-{
-    return m_copies.isEmpty() ? copies::folder() : m_copies;
-}
+QString ReleaseUpdate::copiesFolder() const { return m_copies.isEmpty() ? copies::folder() : m_copies; }
 
-QString ReleaseUpdate::workFile(const QString &name) const
-{
-    return m_work->filePath(name);
-}
+QString ReleaseUpdate::workFile(const QString &name) const { return m_work->filePath(name); }
 
 void ReleaseUpdate::start(bool nightly)
 {
@@ -129,7 +124,8 @@ void ReleaseUpdate::start(bool nightly)
     QDir().mkpath(folder);
     m_work = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/fetch-XXXXXX"));
     if (!m_work->isValid())
-        return fail(QStringLiteral("The new yt-dlp could not be stored in %1 (%2)").arg(folder, m_work->errorString()));
+        return fail(
+            QStringLiteral("The new yt-dlp could not be stored in %1 (%2)").arg(folder, m_work->errorString()));
     if (!m_transfer) {
         m_transfer = new platform::FileTransfer(this);
         connect(m_transfer, &platform::FileTransfer::Finished, this,
@@ -161,10 +157,8 @@ void ReleaseUpdate::onTransferFinished(int outcome)
                          : m_step == Step::Signature ? kSignatureFile
                                                      : kReleaseFile;
     switch (static_cast<Outcome>(outcome)) {
-    case Outcome::Done:
-        break;
-    case Outcome::Cancelled:
-        return finish(false, QStringLiteral("The update was cancelled") + kStays);
+    case Outcome::Done: break;
+    case Outcome::Cancelled: return finish(false, QStringLiteral("The update was cancelled") + kStays);
     case Outcome::NoConnection:
         return fail(QStringLiteral("The release server %1 could not be reached (%2)")
                         .arg(QUrl(m_base).host(), m_transfer->errorText()));
@@ -173,11 +167,11 @@ void ReleaseUpdate::onTransferFinished(int outcome)
             return fail(QStringLiteral("The release has no signature for its checksum list (%1 is missing)")
                             .arg(kSignatureFile));
         return fail(QStringLiteral("The release server answered %1 for %2")
-                        .arg(m_transfer->httpStatus() > 0 ? QStringLiteral("with error %1").arg(m_transfer->httpStatus())
-                                                          : QStringLiteral("with an error"),
+                        .arg(m_transfer->httpStatus() > 0
+                                 ? QStringLiteral("with error %1").arg(m_transfer->httpStatus())
+                                 : QStringLiteral("with an error"),
                              name));
-    case Outcome::CutShort:
-        return fail(QStringLiteral("The download of %1 was cut short").arg(name));
+    case Outcome::CutShort: return fail(QStringLiteral("The download of %1 was cut short").arg(name));
     case Outcome::TimedOut:
         return fail(QStringLiteral("The release server stopped answering during %1").arg(name));
     case Outcome::TooLarge:
@@ -207,8 +201,7 @@ void ReleaseUpdate::verify()
             if (run != m_run || m_step != Step::Verify)
                 return;
             switch (o) {
-            case platform::SignatureOutcome::Good:
-                break;
+            case platform::SignatureOutcome::Good: break;
             case platform::SignatureOutcome::Bad:
                 return fail(QStringLiteral("The signature of the checksum list is not the yt-dlp project's"));
             case platform::SignatureOutcome::NoVerifier:
@@ -224,7 +217,8 @@ void ReleaseUpdate::verify()
                 return fail(QStringLiteral("The signed checksum list has no entry for %1").arg(kReleaseFile));
             const QString actual = fileSum(workFile(kReleaseFile));
             if (actual != expected)
-                return fail(QStringLiteral("The downloaded yt-dlp does not match its checksum in the signed list"));
+                return fail(
+                    QStringLiteral("The downloaded yt-dlp does not match its checksum in the signed list"));
             m_newName = actual.left(16);
             install();
         });
@@ -241,51 +235,56 @@ void ReleaseUpdate::install()
     // taken as it is. Otherwise the checked file moves into a new folder.
     if (!QFile::exists(target)) {
         QDir(folder + QLatin1Char('/') + m_newName).removeRecursively();
-        if (!QDir().mkpath(folder + QLatin1Char('/') + m_newName) || !QFile::rename(workFile(kReleaseFile), target))
+        if (!QDir().mkpath(folder + QLatin1Char('/') + m_newName)
+            || !QFile::rename(workFile(kReleaseFile), target))
             return fail(QStringLiteral("The new yt-dlp could not be stored in %1").arg(folder));
     }
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                       | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     m_step = Step::Trial;
     const quint64 run = m_run;
-    platform::runForOutput(target, {QStringLiteral("--version")}, m_programMs, this,
-                           [this, run, folder, state](const platform::ProgramResult &r) {
-        if (run != m_run || m_step != Step::Trial)
-            return;
-        const QString version = ToolVersions::parse(QStringLiteral("yt-dlp"), r.output);
-        auto discard = [&] {
-            if (!(state.hasPrevious && state.previous == m_newName))
-                QDir(folder + QLatin1Char('/') + m_newName).removeRecursively();
-        };
-        if (!r.started) {
-            discard();
-            return fail(QStringLiteral("The new yt-dlp could not be started (%1)").arg(r.error));
-        }
-        if (r.timedOut) {
-            discard();
-            return fail(QStringLiteral("The new yt-dlp did not answer --version in time"));
-        }
-        if (r.crashed || r.exitCode != 0 || version.isEmpty()) {
-            discard();
-            const QString said = QString::fromUtf8(r.output).trimmed().section(QLatin1Char('\n'), -1).left(200);
-            return fail(QStringLiteral("The new yt-dlp did not run (exit code %1%2)")
-                            .arg(r.exitCode)
-                            .arg(said.isEmpty() ? QString() : QStringLiteral(": ") + said));
-        }
-        QString error;
-        if (!copies::write(folder, {m_newName, state.current, true}, &error)) {
-            discard();
-            return fail(QStringLiteral("The switch to the new yt-dlp could not be written (%1)").arg(error));
-        }
-        // Copies older than the previous one are no longer reachable.
-        QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot);
-        while (it.hasNext()) {
-            const QString name = QFileInfo(it.next()).fileName();
-            if (copies::isCopyName(name) && name != m_newName && name != state.current)
-                QDir(it.filePath()).removeRecursively();
-        }
-        finish(true, QStringLiteral("yt-dlp %1 is now in use; its signature and checksum were verified.").arg(version));
-    });
+    platform::runForOutput(
+        target, {QStringLiteral("--version")}, m_programMs, this,
+        [this, run, folder, state](const platform::ProgramResult &r) {
+            if (run != m_run || m_step != Step::Trial)
+                return;
+            const QString version = ToolVersions::parse(QStringLiteral("yt-dlp"), r.output);
+            auto discard = [&] {
+                if (!(state.hasPrevious && state.previous == m_newName))
+                    QDir(folder + QLatin1Char('/') + m_newName).removeRecursively();
+            };
+            if (!r.started) {
+                discard();
+                return fail(QStringLiteral("The new yt-dlp could not be started (%1)").arg(r.error));
+            }
+            if (r.timedOut) {
+                discard();
+                return fail(QStringLiteral("The new yt-dlp did not answer --version in time"));
+            }
+            if (r.crashed || r.exitCode != 0 || version.isEmpty()) {
+                discard();
+                const QString said =
+                    QString::fromUtf8(r.output).trimmed().section(QLatin1Char('\n'), -1).left(200);
+                return fail(QStringLiteral("The new yt-dlp did not run (exit code %1%2)")
+                                .arg(r.exitCode)
+                                .arg(said.isEmpty() ? QString() : QStringLiteral(": ") + said));
+            }
+            QString error;
+            if (!copies::write(folder, {m_newName, state.current, true}, &error)) {
+                discard();
+                return fail(QStringLiteral("The switch to the new yt-dlp could not be written (%1)").arg(error));
+            }
+            // Copies older than the previous one are no longer reachable.
+            QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot);
+            while (it.hasNext()) {
+                const QString name = QFileInfo(it.next()).fileName();
+                if (copies::isCopyName(name) && name != m_newName && name != state.current)
+                    QDir(it.filePath()).removeRecursively();
+            }
+            finish(
+                true,
+                QStringLiteral("yt-dlp %1 is now in use; its signature and checksum were verified.").arg(version));
+        });
 }
 
 void ReleaseUpdate::cancel()
@@ -300,10 +299,7 @@ void ReleaseUpdate::cancel()
     finish(false, QStringLiteral("The update was cancelled") + kStays);
 }
 
-void ReleaseUpdate::fail(const QString &what)
-{
-    finish(false, what + kStays);
-}
+void ReleaseUpdate::fail(const QString &what) { finish(false, what + kStays); }
 
 void ReleaseUpdate::finish(bool switched, const QString &message)
 {

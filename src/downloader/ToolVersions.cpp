@@ -103,9 +103,11 @@ QString runtimeLine(const QList<Probe> &runtimes)
                                            : QStringLiteral("%1 %2").arg(p.name, p.version));
     }
     if (tooOld.isEmpty())
-        return QStringLiteral("JavaScript runtime: none found. Install %1 for full support of YouTube.").arg(wanted);
+        return QStringLiteral("JavaScript runtime: none found. Install %1 for full support of YouTube.")
+            .arg(wanted);
     return QStringLiteral("JavaScript runtime: %1 too old. Install %2 for full support of YouTube.")
-        .arg(tooOld.join(QStringLiteral(", ")) + (tooOld.size() > 1 ? QStringLiteral(" are") : QStringLiteral(" is")),
+        .arg(tooOld.join(QStringLiteral(", "))
+                 + (tooOld.size() > 1 ? QStringLiteral(" are") : QStringLiteral(" is")),
              wanted);
 }
 
@@ -129,7 +131,8 @@ void VersionReader::read(const QString &name, const QString &path,
     probe.path = path.isEmpty() ? find(name) : path;
     if (probe.path.isEmpty() || !QFileInfo(probe.path).isExecutable()) {
         probe.path.clear();
-        QMetaObject::invokeMethod(this, [done, probe] { done(probe); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [done, probe] { done(probe); }, Qt::QueuedConnection);
         return;
     }
     platform::runForOutput(probe.path, ToolVersions::versionArguments(name), m_timeLimitMs, this,

@@ -63,10 +63,7 @@ QString quotedForDisplay(const QString &arg)
 
 } // namespace
 
-DOSOutputs::DOSOutputs(QObject *parent)
-    : QObject(parent), m_alive(std::make_shared<bool>(true))
-{
-}
+DOSOutputs::DOSOutputs(QObject *parent) : QObject(parent), m_alive(std::make_shared<bool>(true)) {}
 
 DOSOutputs::~DOSOutputs()
 {
@@ -108,8 +105,8 @@ QString DOSOutputs::ExecuteCommand()
     arguments.reserve(static_cast<size_t>(m_arguments.size()));
     for (const QString &a : m_arguments)
         arguments.push_back(a.toUtf8());
-    const platform::StartedChild child =
-        platform::startWithOutputPipe(QFile::encodeName(m_program), arguments, QFile::encodeName(m_workingFolder));
+    const platform::StartedChild child = platform::startWithOutputPipe(QFile::encodeName(m_program), arguments,
+                                                                       QFile::encodeName(m_workingFolder));
     if (!child.pid) {
         const int rc = child.error;
         m_ending = {RunEnding::How::NotStarted, rc, rc == ENOENT ? missingPartOf(m_program) : QString()};
@@ -303,14 +300,9 @@ bool DOSOutputs::reapChild()
     using Exit = platform::ChildExit::How;
     const platform::ChildExit exit = platform::collectExit(m_pid);
     switch (exit.how) {
-    case Exit::Running:
-        return false;
-    case Exit::Exited:
-        m_ending = {RunEnding::How::Exited, exit.code};
-        break;
-    case Exit::Signalled:
-        m_ending = {RunEnding::How::Signalled, exit.code};
-        break;
+    case Exit::Running: return false;
+    case Exit::Exited: m_ending = {RunEnding::How::Exited, exit.code}; break;
+    case Exit::Signalled: m_ending = {RunEnding::How::Signalled, exit.code}; break;
     case Exit::Unknown:
         m_ending = {RunEnding::How::Unknown, 0}; // collected by someone else
         break;

@@ -17,8 +17,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QStringDecoder>
+#include <QStringList>
 #include <memory>
 #include <sys/types.h>
 #include <utility>
@@ -31,12 +31,12 @@ class QTimer;
 struct RunEnding
 {
     enum class How {
-        NotRun,       // no run yet, or nothing to run
-        NotStarted,   // the program could not be started
-        Exited,       // the program exited; code is its status
-        Signalled,    // the program was ended by a signal; code is the signal
-        Unknown,      // the output ended but the program had not exited (or the
-                      // application stopped waiting); it is reaped later
+        NotRun,     // no run yet, or nothing to run
+        NotStarted, // the program could not be started
+        Exited,     // the program exited; code is its status
+        Signalled,  // the program was ended by a signal; code is the signal
+        Unknown,    // the output ended but the program had not exited (or the
+                    // application stopped waiting); it is reaped later
     };
     RunEnding() = default;
     RunEnding(How h, int c, QString m = QString()) : how(h), code(c), missing(std::move(m)) {}

@@ -7,8 +7,8 @@
 #include "engine/OutputInterpreter.h"
 #include "engine/PausedDownload.h"
 
-#include <QObject>
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <deque>
@@ -109,10 +109,10 @@ private:
     std::unique_ptr<OutputInterpreter> m_interpreter;
     int m_runPanel = 0;
     bool m_active = false;
-    bool m_resting = false;                 // in the waits between runs
-    std::optional<QString> m_entered;       // ENTER during those waits
-    std::optional<QString> m_kept;          // an arrival a run's start cleared away
-    bool m_writing = false;                 // the controller writes the bar
+    bool m_resting = false;           // in the waits between runs
+    std::optional<QString> m_entered; // ENTER during those waits
+    std::optional<QString> m_kept;    // an arrival a run's start cleared away
+    bool m_writing = false;           // the controller writes the bar
     std::function<QStringList()> m_choiceOptions;
     std::deque<PausedDownload> m_waiting;   // paused downloads to continue next
     std::optional<PausedDownload> m_resume; // the one the next run continues

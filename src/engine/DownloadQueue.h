@@ -20,14 +20,14 @@ public:
     // the rests between its runs included.
     DownloadQueue(Form1 &form, SavedNotice *notice, const DownloadController *controller = nullptr);
 
-    static const QString kFileName;       // "DownloadList.dat"
-    static const QString kNotSaved;       // "Your list could not be saved."
-    static const QString kRemoveTitle;    // "Remove Video"
-    static const QString kOfferTitle;     // "ZOK Video Download App Queue"
-    static const QString kDeleteTitle;    // "Delete Video Queue"
+    static const QString kFileName;    // "DownloadList.dat"
+    static const QString kNotSaved;    // "Your list could not be saved."
+    static const QString kRemoveTitle; // "Remove Video"
+    static const QString kOfferTitle;  // "ZOK Video Download App Queue"
+    static const QString kDeleteTitle; // "Delete Video Queue"
     static const QString kOfferText;
     static const QString kDeleteText;
-    static const QString kNotDeleted;     // "Your video download Queue could not be deleted."
+    static const QString kNotDeleted; // "Your video download Queue could not be deleted."
     static QString removeText(const QString &entry);
 
     // Whether an address (already trimmed) is queued: queueing ticked (check

@@ -38,10 +38,7 @@ QStringList candidates(const QString &appFolder, const QString &pathList, Layout
     return files;
 }
 
-Layout currentLayout()
-{
-    return platform::isInstalledCopy() ? Layout::Installed : Layout::Portable;
-}
+Layout currentLayout() { return platform::isInstalledCopy() ? Layout::Installed : Layout::Portable; }
 } // namespace
 
 QStringList processNames() { return {OldName, NewName}; }
@@ -59,9 +56,11 @@ Found locate(const QString &ownCopy, const QString &appFolder, const QString &pa
         if (fi.isFile() && fi.isExecutable())
             return {fi.absoluteFilePath(), Origin::OwnCopy};
     }
-    const QString appPrefix = appFolder.isEmpty() ? QString() : QDir(appFolder).filePath(QStringLiteral("x")).chopped(1);
+    const QString appPrefix = appFolder.isEmpty() ? QString()
+                                                  : QDir(appFolder).filePath(QStringLiteral("x")).chopped(1);
     const QString ownPrefix =
-        home.isEmpty() ? QString() : QDir(home + QStringLiteral("/.local/bin")).filePath(QStringLiteral("x")).chopped(1);
+        home.isEmpty() ? QString()
+                       : QDir(home + QStringLiteral("/.local/bin")).filePath(QStringLiteral("x")).chopped(1);
     for (const QString &file : candidates(appFolder, pathList, layout, home)) {
         const QFileInfo fi(file);
         if (!fi.isFile() || !fi.isExecutable())
@@ -88,14 +87,10 @@ Found locate()
 QString originText(Origin origin)
 {
     switch (origin) {
-    case Origin::OwnCopy:
-        return QStringLiteral("your own copy");
-    case Origin::System:
-        return QStringLiteral("system");
-    case Origin::ProgramFolder:
-        return QStringLiteral("program folder");
-    case Origin::None:
-        break;
+    case Origin::OwnCopy: return QStringLiteral("your own copy");
+    case Origin::System: return QStringLiteral("system");
+    case Origin::ProgramFolder: return QStringLiteral("program folder");
+    case Origin::None: break;
     }
     return QString();
 }
@@ -110,12 +105,10 @@ int whyMissing(const QString &appFolder, const QString &pathList, Layout layout,
 
 int whyMissing()
 {
-    return whyMissing(platform::applicationFolder(), qEnvironmentVariable("PATH"), currentLayout(), QDir::homePath());
+    return whyMissing(platform::applicationFolder(), qEnvironmentVariable("PATH"), currentLayout(),
+                      QDir::homePath());
 }
 
-QString resolve()
-{
-    return locate().path;
-}
+QString resolve() { return locate().path; }
 
 } // namespace DownloaderTool

@@ -10,8 +10,8 @@
 const QColor OutputInterpreter::Red(255, 65, 65);
 const QColor OutputInterpreter::Green(13, 193, 67);
 const QColor OutputInterpreter::Amber(254, 189, 56);
-const QString OutputInterpreter::RestrictedSpeedText =
-    QStringLiteral("Expected Video Download Completion: - (Download speed is restricted by server.)");
+const QString OutputInterpreter::RestrictedSpeedText = QStringLiteral(
+    "Expected Video Download Completion: - (Download speed is restricted by server.)");
 const QString OutputInterpreter::CompletionPrefix = QStringLiteral("Expected Video Download Completion: ");
 const QString OutputInterpreter::LocationPrefix = QStringLiteral("Saving to Location: ");
 const QString OutputInterpreter::TitlePrefix = QStringLiteral("Downloading: ");
@@ -406,8 +406,7 @@ OutputInterpreter::Changes OutputInterpreter::finish(const RunEnding &ending)
 QString OutputInterpreter::failureReason(const RunEnding &ending)
 {
     switch (ending.how) {
-    case RunEnding::How::NotRun:
-        return QStringLiteral("the downloader could not be started");
+    case RunEnding::How::NotRun: return QStringLiteral("the downloader could not be started");
     case RunEnding::How::NotStarted:
         if (ending.code == ENOENT && !ending.missing.isEmpty())
             return QStringLiteral("the downloader could not be started (%1 was not found)").arg(ending.missing);
@@ -422,10 +421,8 @@ QString OutputInterpreter::failureReason(const RunEnding &ending)
                 .arg(ending.code)
                 .arg(QString::fromLocal8Bit(name));
         return QStringLiteral("the downloader was stopped by signal %1").arg(ending.code);
-    case RunEnding::How::Exited:
-        return QStringLiteral("the downloader exited with status %1").arg(ending.code);
-    case RunEnding::How::Unknown:
-        break;
+    case RunEnding::How::Exited: return QStringLiteral("the downloader exited with status %1").arg(ending.code);
+    case RunEnding::How::Unknown: break;
     }
     return QStringLiteral("the downloader did not report how it ended");
 }

@@ -28,13 +28,12 @@ const QString PauseResume::kResume = QStringLiteral("Resume");
 const QString PauseResume::kPausedPrefix = QStringLiteral("Download Paused: ");
 const QString PauseResume::kWaitingPrefix = QStringLiteral("Waiting to resume: ");
 const QString PauseResume::kResumingPrefix = QStringLiteral("Resuming: ");
-const QString PauseResume::kStartedOver =
-    QStringLiteral("Download Progress (started over: the partial file was gone):");
+const QString PauseResume::kStartedOver = QStringLiteral(
+    "Download Progress (started over: the partial file was gone):");
 const QString PauseResume::kOfferTitle = QStringLiteral("ZOK Video Download App Paused Downloads");
 const QString PauseResume::kForgetTitle = QStringLiteral("Forget Paused Downloads");
-const QString PauseResume::kForgetText =
-    QStringLiteral("Do you want to forget your paused downloads ?\n"
-                   "Their partial files stay on disk.");
+const QString PauseResume::kForgetText = QStringLiteral("Do you want to forget your paused downloads ?\n"
+                                                        "Their partial files stay on disk.");
 
 namespace {
 

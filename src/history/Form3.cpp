@@ -51,9 +51,8 @@ void applyHeaderLook(QHeaderView *header)
         header->setStyleSheet(QString());
         return;
     }
-    const QString border = header->sectionsClickable()
-                               ? QStringLiteral("border: 2px outset rgb(64,64,64);")
-                               : QStringLiteral("border: none;");
+    const QString border = header->sectionsClickable() ? QStringLiteral("border: 2px outset rgb(64,64,64);")
+                                                       : QStringLiteral("border: none;");
     header->setStyleSheet(QStringLiteral("QHeaderView { background-color: rgb(19,28,33); }"
                                          "QHeaderView::section { background-color: rgb(19,28,33);"
                                          " color: rgb(224,224,224); padding: 0px 4px; %1 }")

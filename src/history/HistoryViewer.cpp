@@ -10,10 +10,7 @@ HistoryViewer::HistoryViewer(Form1 &form) : QObject(&form), f(form)
         connect(ctl::events(button), &ctl::PointerEvents::MouseUp, this, &HistoryViewer::Show);
 }
 
-Form3 *HistoryViewer::form() const
-{
-    return m_form && !m_form->isUnloaded() ? m_form.data() : nullptr;
-}
+Form3 *HistoryViewer::form() const { return m_form && !m_form->isUnloaded() ? m_form.data() : nullptr; }
 
 Form3 *HistoryViewer::Load()
 {

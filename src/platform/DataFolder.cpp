@@ -39,10 +39,7 @@ QString userDataFolder()
     return QDir::cleanPath(base + QStringLiteral("/ZOKvideoDownloadApp"));
 }
 
-QString join(const QString &folder, const QString &fileName)
-{
-    return folder + QLatin1Char('/') + fileName;
-}
+QString join(const QString &folder, const QString &fileName) { return folder + QLatin1Char('/') + fileName; }
 
 } // namespace
 
@@ -84,10 +81,7 @@ QStringList shippedDataFolders()
     return folders;
 }
 
-QString writableDataFile(const QString &fileName)
-{
-    return join(writableDataFolder(), fileName);
-}
+QString writableDataFile(const QString &fileName) { return join(writableDataFolder(), fileName); }
 
 QString shippedDataFile(const QString &fileName)
 {

@@ -60,14 +60,15 @@ bool handOff(const QUrl &url, const QString &what)
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     ++runningCount();
-    QObject::connect(process, &QProcess::finished, process, [process, what](int code, QProcess::ExitStatus status) {
-        --runningCount();
-        process->deleteLater();
-        if (status == QProcess::CrashExit)
-            tellFailure(what, QStringLiteral("xdg-open was stopped"));
-        else if (code != 0)
-            tellFailure(what, exitReason(code));
-    });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, what](int code, QProcess::ExitStatus status) {
+                         --runningCount();
+                         process->deleteLater();
+                         if (status == QProcess::CrashExit)
+                             tellFailure(what, QStringLiteral("xdg-open was stopped"));
+                         else if (code != 0)
+                             tellFailure(what, exitReason(code));
+                     });
     QObject::connect(process, &QProcess::errorOccurred, process, [process, what](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;

@@ -13,17 +13,15 @@ const QString kStateFile = QStringLiteral("in-use.txt");
 constexpr qint64 kMaxStateSize = 4096;
 } // namespace
 
-QString folder()
-{
-    return writableDataFolder() + QStringLiteral("/downloader");
-}
+QString folder() { return writableDataFolder() + QStringLiteral("/downloader"); }
 
 bool isCopyName(const QString &name)
 {
     if (name.isEmpty() || name.size() > 64)
         return false;
     for (const QChar c : name)
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+              || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
             return false;
     return true;
 }
@@ -81,9 +79,6 @@ QString currentProgram(const QString &folder)
     return !program.isEmpty() && fi.isFile() && fi.isExecutable() ? fi.absoluteFilePath() : QString();
 }
 
-QString currentProgram()
-{
-    return currentProgram(folder());
-}
+QString currentProgram() { return currentProgram(folder()); }
 
 } // namespace platform::DownloaderCopies

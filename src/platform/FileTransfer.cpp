@@ -38,7 +38,8 @@ void FileTransfer::start(const QUrl &url, const QString &target)
     if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_errorText = m_file->errorString();
         // Finished is always asynchronous, like a network outcome.
-        QMetaObject::invokeMethod(this, [this] { emit Finished(Outcome::WriteFailed); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit Finished(Outcome::WriteFailed); }, Qt::QueuedConnection);
         return;
     }
     QNetworkRequest request(url);
@@ -103,11 +104,9 @@ void FileTransfer::onFinished()
     if (m_status >= 400)
         return end(Outcome::ServerError);
     switch (error) {
-    case QNetworkReply::NoError:
-        break;
+    case QNetworkReply::NoError: break;
     case QNetworkReply::OperationCanceledError: // the transfer time limit
-    case QNetworkReply::TimeoutError:
-        return end(Outcome::TimedOut);
+    case QNetworkReply::TimeoutError: return end(Outcome::TimedOut);
     case QNetworkReply::RemoteHostClosedError:
         return end(m_status > 0 ? Outcome::CutShort : Outcome::NoConnection);
     default:
@@ -124,9 +123,6 @@ void FileTransfer::onFinished()
     end(Outcome::Done);
 }
 
-void FileTransfer::end(Outcome outcome)
-{
-    emit Finished(outcome);
-}
+void FileTransfer::end(Outcome outcome) { emit Finished(outcome); }
 
 } // namespace platform

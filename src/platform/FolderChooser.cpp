@@ -16,8 +16,7 @@ FolderChooser *&current()
 QString FolderChooser::chooseFolder(QWidget *owner, const QString &startFolder)
 {
     const QString chosen = QFileDialog::getExistingDirectory(
-        owner, QObject::tr("Choose the folder for your downloads"), startFolder,
-        QFileDialog::ShowDirsOnly);
+        owner, QObject::tr("Choose the folder for your downloads"), startFolder, QFileDialog::ShowDirsOnly);
     return chosen.isEmpty() ? QString() : QDir::cleanPath(chosen);
 }
 

@@ -10,9 +10,8 @@ void installFontSubstitutions()
     const QString sans = QStringLiteral("Liberation Sans");
     const QString dejavu = QStringLiteral("DejaVu Sans");
     QFont::insertSubstitutions(QStringLiteral("Arial"), QStringList() << sans << dejavu);
-    QFont::insertSubstitutions(QStringLiteral("Courier New"),
-                               QStringList() << QStringLiteral("Liberation Mono")
-                                             << QStringLiteral("DejaVu Sans Mono"));
+    QFont::insertSubstitutions(QStringLiteral("Courier New"), QStringList() << QStringLiteral("Liberation Mono")
+                                                                            << QStringLiteral("DejaVu Sans Mono"));
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), QStringList() << sans << dejavu);
 }
 

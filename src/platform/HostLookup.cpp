@@ -36,8 +36,8 @@ QString firstIPv4(const QString &host)
     QString dotted;
     for (const addrinfo *a = found; a && dotted.isEmpty(); a = a->ai_next) {
         char text[INET_ADDRSTRLEN] = {};
-        if (a->ai_family == AF_INET &&
-            inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in *>(a->ai_addr)->sin_addr, text, sizeof text))
+        if (a->ai_family == AF_INET
+            && inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in *>(a->ai_addr)->sin_addr, text, sizeof text))
             dotted = QString::fromLatin1(text);
     }
     freeaddrinfo(found);

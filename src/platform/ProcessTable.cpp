@@ -70,8 +70,8 @@ QString baseName(const QString &path) { return QFileInfo(path).fileName(); }
 // Interpreters a downloader script may be started through.
 bool isInterpreter(const QString &name)
 {
-    return name.startsWith(QLatin1String("python")) || name == QLatin1String("sh")
-           || name == QLatin1String("bash") || name == QLatin1String("dash");
+    return name.startsWith(QLatin1String("python")) || name == QLatin1String("sh") || name == QLatin1String("bash")
+           || name == QLatin1String("dash");
 }
 
 } // namespace
@@ -113,8 +113,7 @@ bool runs(const ProcessInfo &p, const QStringList &names)
     return false;
 }
 
-QList<pid_t> downloaderTree(const QList<ProcessInfo> &table, const QStringList &names, uid_t uid,
-                            pid_t within)
+QList<pid_t> downloaderTree(const QList<ProcessInfo> &table, const QStringList &names, uid_t uid, pid_t within)
 {
     QHash<pid_t, pid_t> parent;
     for (const ProcessInfo &p : table)

@@ -13,8 +13,8 @@ struct ProcessInfo
     pid_t pid = 0;
     pid_t ppid = 0;
     uid_t uid = 0;
-    QString comm;      // the kernel's name of the process (at most 15 bytes)
-    QStringList argv;  // its command line; empty for kernel threads
+    QString comm;     // the kernel's name of the process (at most 15 bytes)
+    QStringList argv; // its command line; empty for kernel threads
 };
 
 namespace ProcessTable {

@@ -37,8 +37,8 @@ QString startError(const QString &program)
 }
 } // namespace
 
-void runForOutput(const QString &program, const QStringList &arguments, int timeLimitMs,
-                  QObject *context, std::function<void(const ProgramResult &)> done)
+void runForOutput(const QString &program, const QStringList &arguments, int timeLimitMs, QObject *context,
+                  std::function<void(const ProgramResult &)> done)
 {
     auto *process = new QProcess;
     auto *timer = new QTimer(process);

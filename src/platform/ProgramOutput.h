@@ -17,12 +17,12 @@ struct ProgramResult
     bool timedOut = false; // killed at the time limit
     bool crashed = false;  // ended by a signal
     int exitCode = -1;
-    QByteArray output;     // standard output and error, merged
-    QString error;         // why it could not be started
+    QByteArray output; // standard output and error, merged
+    QString error;     // why it could not be started
 };
 
 // done runs from the event loop, unless context is gone by then.
-void runForOutput(const QString &program, const QStringList &arguments, int timeLimitMs,
-                  QObject *context, std::function<void(const ProgramResult &)> done);
+void runForOutput(const QString &program, const QStringList &arguments, int timeLimitMs, QObject *context,
+                  std::function<void(const ProgramResult &)> done);
 
 } // namespace platform

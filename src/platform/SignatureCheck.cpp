@@ -23,10 +23,7 @@ QString signatureVerifier()
     return QStandardPaths::findExecutable(QStringLiteral("gpgv"));
 }
 
-void setSignatureVerifier(const QString &program)
-{
-    verifierOverride() = program;
-}
+void setSignatureVerifier(const QString &program) { verifierOverride() = program; }
 
 QByteArray dearmored(const QByteArray &text)
 {
@@ -62,7 +59,8 @@ void checkSignature(const QString &keyFile, const QString &signatureFile, const 
                     std::function<void(SignatureOutcome)> done)
 {
     auto later = [context, done](SignatureOutcome o) {
-        QMetaObject::invokeMethod(context, [done, o] { done(o); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [done, o] { done(o); }, Qt::QueuedConnection);
     };
     const QString verifier = signatureVerifier();
     if (verifier.isEmpty())
@@ -78,9 +76,14 @@ void checkSignature(const QString &keyFile, const QString &signatureFile, const 
     if (!ring.open(QIODevice::WriteOnly | QIODevice::Truncate) || ring.write(binary) != binary.size())
         return later(SignatureOutcome::NoKey);
     ring.close();
-    const QStringList arguments{QStringLiteral("--homedir"), workFolder, QStringLiteral("--status-fd"),
-                                QStringLiteral("1"), QStringLiteral("--keyring"), keyring,
-                                signatureFile, dataFile};
+    const QStringList arguments{QStringLiteral("--homedir"),
+                                workFolder,
+                                QStringLiteral("--status-fd"),
+                                QStringLiteral("1"),
+                                QStringLiteral("--keyring"),
+                                keyring,
+                                signatureFile,
+                                dataFile};
     runForOutput(verifier, arguments, timeLimitMs, context, [done](const ProgramResult &r) {
         if (!r.started)
             return done(SignatureOutcome::NoVerifier);

@@ -19,7 +19,8 @@ public:
         sigemptyset(&none);
         posix_spawnattr_setsigdefault(&m_attr, &all);
         posix_spawnattr_setsigmask(&m_attr, &none);
-        posix_spawnattr_setflags(&m_attr, static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | extraFlags));
+        posix_spawnattr_setflags(&m_attr,
+                                 static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | extraFlags));
     }
     ~CleanSpawnAttributes() { posix_spawnattr_destroy(&m_attr); }
     CleanSpawnAttributes(const CleanSpawnAttributes &) = delete;

@@ -79,8 +79,7 @@ void skipTaskbarOnX11(QWindow *window)
         event.data.data32[0] = 1; // add
         event.data.data32[1] = skip;
         event.data.data32[3] = 1; // asked by a normal application
-        xcb_send_event(c, 0, tree->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        xcb_send_event(c, 0, tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&event));
         std::free(tree);
     }

@@ -58,10 +58,7 @@ QRegion opaqueRegion(const QImage &source, QRgb key)
     return region;
 }
 
-bool windowShapesSupported(const QString &platformName)
-{
-    return platformName == QLatin1String("xcb");
-}
+bool windowShapesSupported(const QString &platformName) { return platformName == QLatin1String("xcb"); }
 
 bool colorKeyKept(const QString &platformName)
 {
@@ -100,10 +97,7 @@ void WindowColorKey::watch(QObject *o)
         o->installEventFilter(this);
 }
 
-void WindowColorKey::markDirty()
-{
-    m_dirty = true;
-}
+void WindowColorKey::markDirty() { m_dirty = true; }
 
 void WindowColorKey::scheduleAfterPaint()
 {
@@ -134,9 +128,7 @@ bool WindowColorKey::eventFilter(QObject *watched, QEvent *event)
         if (!(isWindow && event->type() == QEvent::Move))
             markDirty();
         break;
-    case QEvent::WindowStateChange:
-        markDirty();
-        break;
+    case QEvent::WindowStateChange: markDirty(); break;
     case QEvent::ChildAdded:
         if (isWindow) {
             watch(static_cast<QChildEvent *>(event)->child());
@@ -151,8 +143,7 @@ bool WindowColorKey::eventFilter(QObject *watched, QEvent *event)
         if (m_dirty)
             scheduleAfterPaint();
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -18,8 +18,7 @@ SessionFacts sessionFacts(int argc, char **argv)
 
 QByteArray windowSystemFor(const SessionFacts &facts)
 {
-    if (facts.platformChosen || facts.waylandDisplay.isEmpty()
-        || facts.sessionType.toLower() != "wayland")
+    if (facts.platformChosen || facts.waylandDisplay.isEmpty() || facts.sessionType.toLower() != "wayland")
         return QByteArray();
     return QByteArrayLiteral("xcb;wayland");
 }

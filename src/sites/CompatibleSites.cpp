@@ -10,10 +10,7 @@ CompatibleSites::CompatibleSites(Form1 &form) : QObject(&form), f(form)
         connect(ctl::events(button), &ctl::PointerEvents::MouseUp, this, &CompatibleSites::Open);
 }
 
-Form4 *CompatibleSites::window() const
-{
-    return m_form && !m_form->isUnloaded() ? m_form.data() : nullptr;
-}
+Form4 *CompatibleSites::window() const { return m_form && !m_form->isUnloaded() ? m_form.data() : nullptr; }
 
 void CompatibleSites::Open()
 {

@@ -2,8 +2,8 @@
 
 #include "sites/CountryList.h"
 #include "ui/Form1.h"
-#include "ui/controls/Geometry.h"
 #include "ui/Palette.h"
+#include "ui/controls/Geometry.h"
 
 #include <QAbstractItemView>
 #include <QEvent>

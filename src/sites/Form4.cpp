@@ -31,8 +31,7 @@ public:
     int extent = 0;
 };
 
-SitesList::SitesList(QWidget *parent, const QString &name)
-    : ctl::ListBox(parent, name), m_rows(new RowWidth(this))
+SitesList::SitesList(QWidget *parent, const QString &name) : ctl::ListBox(parent, name), m_rows(new RowWidth(this))
 {
     // All rows are alike, so one row's size serves for all: a long list
     // fills and lays out at once.
@@ -136,8 +135,8 @@ void Form4::Load()
 
 void Form4::ReadURLsListDAT()
 {
-    const QStringList entries =
-        entriesOf(sites::readDataLines(platform::shippedDataFile(QStringLiteral("url_list.dat"))));
+    const QStringList entries = entriesOf(
+        sites::readDataLines(platform::shippedDataFile(QStringLiteral("url_list.dat"))));
     List1->addItems(entries);
     List1->setHorizontalExtent(kSideScroll);
     // The count says how many sites there are; the search counter's total is

@@ -52,7 +52,7 @@ public:
     ctl::Label *Label4 = nullptr;     // search counter
     ctl::TextBox *Text1 = nullptr;    // search box
     sites::SitesList *List1 = nullptr;
-    QRect Shape1;                     // frame around the content
+    QRect Shape1; // frame around the content
 
     // Number of entries minus one: the last index a search visits.
     int LastIndex = -1;
@@ -73,8 +73,7 @@ public:
     // separator between groups of three.
     static QString countText(qint64 n, const QLocale &locale = QLocale());
     static QString countCaption(int entries, const QLocale &locale = QLocale());
-    static QString searchingCaption(int index, int lastIndex,
-                                    const QLocale &locale = QLocale());
+    static QString searchingCaption(int index, int lastIndex, const QLocale &locale = QLocale());
 
 signals:
     // One step of a search has been shown (tests and the benchmark follow it).

@@ -22,10 +22,12 @@ void Form4::buildDesign()
 
     Picture1 = picture(this, QStringLiteral("Picture1"), {0, 0, 863, 25}, kPanel);
     Label1 = label(Picture1, QStringLiteral("Label1"), {816, 5, 25, 17}, QStringLiteral("X"),
-                   {.fore = kBright, .centred = true, .family = QStringLiteral("MS Sans Serif"),
-                    .points = 8.25, .bold = true});
-    Label3 = button(this, QStringLiteral("Label3"), {8, 40, 129, 19}, QStringLiteral("Search"),
-                    kGrey, kBright);
+                   {.fore = kBright,
+                    .centred = true,
+                    .family = QStringLiteral("MS Sans Serif"),
+                    .points = 8.25,
+                    .bold = true});
+    Label3 = button(this, QStringLiteral("Label3"), {8, 40, 129, 19}, QStringLiteral("Search"), kGrey, kBright);
     Label3->setFontSpec(kArial, 8.25);
 
     Text1 = new ctl::TextBox(this, QStringLiteral("Text1"));
@@ -38,10 +40,10 @@ void Form4::buildDesign()
     List1->setFont(font);
     place(List1, {8, 64, 841, 240});
 
-    Label2 = label(this, QStringLiteral("Label2"), {8, 310, 177, 17},
-                   QStringLiteral("Compatible Sites: 000"), {.family = kArial, .points = 8.25});
-    Label4 = label(this, QStringLiteral("Label4"), {664, 310, 185, 25},
-                   QStringLiteral("Searching: 000 of 000"), {.family = kArial, .points = 8.25});
+    Label2 = label(this, QStringLiteral("Label2"), {8, 310, 177, 17}, QStringLiteral("Compatible Sites: 000"),
+                   {.family = kArial, .points = 8.25});
+    Label4 = label(this, QStringLiteral("Label4"), {664, 310, 185, 25}, QStringLiteral("Searching: 000 of 000"),
+                   {.family = kArial, .points = 8.25});
     Label4->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
     // Stacking: the title bar over everything else.

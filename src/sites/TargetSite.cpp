@@ -47,9 +47,8 @@ void TargetSite::ResolveHostAddress(const QString &host)
     // answers, so the previous site's address is never shown beside it.
     f.Label20->setCaption(QString());
     showLine();
-    platform::hostLookup().lookup(host, this, [this, serial](const QString &dotted) {
-        onLookedUp(serial, dotted);
-    });
+    platform::hostLookup().lookup(host, this,
+                                  [this, serial](const QString &dotted) { onLookedUp(serial, dotted); });
 }
 
 void TargetSite::onLookedUp(int serial, const QString &dotted)

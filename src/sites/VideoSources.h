@@ -25,8 +25,8 @@ struct VideoSourceEntry
 // rows of both lists in file order.
 struct VideoSourcesFile
 {
-    std::optional<QString> mainHeading; // "mainlist", caption of Label11(0)
-    std::optional<QString> subHeading;  // "sublist", caption of Label11(2)
+    std::optional<QString> mainHeading;  // "mainlist", caption of Label11(0)
+    std::optional<QString> subHeading;   // "sublist", caption of Label11(2)
     QList<VideoSourceEntry> general;     // ListView1(0)
     QList<VideoSourceEntry> alternative; // ListView1(1)
 };

@@ -19,18 +19,15 @@ void buildPanelTemplate(Form1 &f)
     f.PBar.set(0, bar);
 
     f.Label4.set(0, label(p, member("Label4", 0), {16, 112, 577, 17}, QStringLiteral("<%ETA%>")));
-    f.Label15.set(0, label(p, member("Label15", 0), {712, 120, 57, 17},
-                           QStringLiteral("<%Index%>"), {.fore = kBright, .centred = true}));
-    f.Label6.set(0, label(p, member("Label6", 0), {600, 24, 97, 17},
-                          QStringLiteral("<%CancelButton%>"), {.opaque = true, .back = kPanel}));
-    f.Label5.set(0, label(p, member("Label5", 0), {16, 136, 98, 11},
-                          QStringLiteral("<%SaveLocation%>"), {.autoSize = true}));
-    f.Label3.set(0, label(p, member("Label3", 0), {16, 88, 89, 17},
-                          QStringLiteral("<%Percentage%>")));
-    f.Label1.set(0, label(p, member("Label1", 0), {16, 16, 449, 25},
-                          QStringLiteral("<%DefaultVideoTitle%>")));
-    f.Label2.set(0, label(p, member("Label2", 0), {16, 56, 129, 17},
-                          QStringLiteral("<%Download%>")));
+    f.Label15.set(0, label(p, member("Label15", 0), {712, 120, 57, 17}, QStringLiteral("<%Index%>"),
+                           {.fore = kBright, .centred = true}));
+    f.Label6.set(0, label(p, member("Label6", 0), {600, 24, 97, 17}, QStringLiteral("<%CancelButton%>"),
+                          {.opaque = true, .back = kPanel}));
+    f.Label5.set(0, label(p, member("Label5", 0), {16, 136, 98, 11}, QStringLiteral("<%SaveLocation%>"),
+                          {.autoSize = true}));
+    f.Label3.set(0, label(p, member("Label3", 0), {16, 88, 89, 17}, QStringLiteral("<%Percentage%>")));
+    f.Label1.set(0, label(p, member("Label1", 0), {16, 16, 449, 25}, QStringLiteral("<%DefaultVideoTitle%>")));
+    f.Label2.set(0, label(p, member("Label2", 0), {16, 56, 129, 17}, QStringLiteral("<%Download%>")));
 }
 
 } // namespace
@@ -50,10 +47,14 @@ void buildContent(Form1 &f)
     f.Picture14 = picture(list, QStringLiteral("Picture14"), {24, 200, 25, 105}, kArea);
     f.Picture14->hide();
     buildPanelTemplate(f);
-    f.Label27 = label(list, QStringLiteral("Label27"), {-4, 216, 273, 40},
-                      QStringLiteral("PayPalMe Donate"),
-                      {.fore = kBright, .opaque = true, .back = kArea, .centred = true,
-                       .autoSize = true, .family = kArial, .points = 26.25});
+    f.Label27 = label(list, QStringLiteral("Label27"), {-4, 216, 273, 40}, QStringLiteral("PayPalMe Donate"),
+                      {.fore = kBright,
+                       .opaque = true,
+                       .back = kArea,
+                       .centred = true,
+                       .autoSize = true,
+                       .family = kArial,
+                       .points = 26.25});
     f.Shape1 = list->addRectangle(QStringLiteral("Shape1"), 840, 8, 25, 17, kGrey);
 }
 

@@ -51,16 +51,12 @@ void buildHeader(Form1 &f)
                           {.autoSize = true, .family = kArial, .points = 9.75, .italic = true}));
     f.Label25 = label(h, QStringLiteral("Label25"), {491, 40, 219, 14},
                       QStringLiteral("  Videos in download Queue 00  "),
-                      {.fore = kDim, .centred = true, .autoSize = true, .family = kCourier,
-                       .points = 8.25});
-    f.Label24 = label(h, QStringLiteral("Label24"), {412, 166, 345, 17},
-                      QStringLiteral("127.0.0.1  localhost"),
+                      {.fore = kDim, .centred = true, .autoSize = true, .family = kCourier, .points = 8.25});
+    f.Label24 = label(h, QStringLiteral("Label24"), {412, 166, 345, 17}, QStringLiteral("127.0.0.1  localhost"),
                       {.family = kArial, .points = 8.25, .bold = true});
-    f.Label9.set(2, label(h, member("Label9", 2), {272, 186, 129, 17},
-                          QStringLiteral("Close All Downloads"),
+    f.Label9.set(2, label(h, member("Label9", 2), {272, 186, 129, 17}, QStringLiteral("Close All Downloads"),
                           {.centred = true, .family = kArial, .points = 8.25, .italic = true}));
-    f.Label14 = label(h, QStringLiteral("Label14"), {776, 40, 225, 17},
-                      QStringLiteral("<%TimeDate%>"),
+    f.Label14 = label(h, QStringLiteral("Label14"), {776, 40, 225, 17}, QStringLiteral("<%TimeDate%>"),
                       {.fore = kDim, .family = kCourier, .points = 8.25});
 
     // The product prefix, one large letter per label.
@@ -74,23 +70,18 @@ void buildHeader(Form1 &f)
     f.Line3->setVisible(false);
 
     const LabelStyle tab{.centred = true, .family = kArial, .points = 12};
-    f.Label9.set(1, label(h, member("Label9", 1), {152, 184, 105, 25}, QStringLiteral("Settings"),
-                          tab));
-    f.Label9.set(0, label(h, member("Label9", 0), {32, 184, 89, 25}, QStringLiteral("Downloads"),
-                          tab));
+    f.Label9.set(1, label(h, member("Label9", 1), {152, 184, 105, 25}, QStringLiteral("Settings"), tab));
+    f.Label9.set(0, label(h, member("Label9", 0), {32, 184, 89, 25}, QStringLiteral("Downloads"), tab));
 
     const LabelStyle word{.autoSize = true, .family = kArial, .points = 12};
-    f.Label8.set(3, label(h, member("Label8", 3), {128, 88, 84, 18},
-                          QStringLiteral("Engineering"), word));
-    f.Label8.set(2, label(h, member("Label8", 2), {80, 64, 62, 18}, QStringLiteral("Software"),
-                          word));
-    f.Label8.set(1, label(h, member("Label8", 1), {32, 40, 53, 18}, QStringLiteral("Brellow"),
-                          word));
+    f.Label8.set(3, label(h, member("Label8", 3), {128, 88, 84, 18}, QStringLiteral("Engineering"), word));
+    f.Label8.set(2, label(h, member("Label8", 2), {80, 64, 62, 18}, QStringLiteral("Software"), word));
+    f.Label8.set(1, label(h, member("Label8", 1), {32, 40, 53, 18}, QStringLiteral("Brellow"), word));
 
     f.Line2 = h->addLine(QStringLiteral("Line2"), 24, 204, 128, 204, kBright, 3);
 
-    f.Label8.set(0, label(h, member("Label8", 0), {224, 104, 603, 72},
-                          QStringLiteral("Video Download App"), letter));
+    f.Label8.set(0,
+                 label(h, member("Label8", 0), {224, 104, 603, 72}, QStringLiteral("Video Download App"), letter));
 }
 
 } // namespace design

@@ -11,10 +11,7 @@
 
 // The resources are compiled into the static core library; nothing else
 // references them, so they are brought in explicitly.
-static void initDesignResources()
-{
-    Q_INIT_RESOURCE(zok);
-}
+static void initDesignResources() { Q_INIT_RESOURCE(zok); }
 
 namespace design {
 
@@ -29,8 +26,7 @@ void place(QWidget *w, const QRectF &r)
     w->lower();
 }
 
-ctl::Picture *picture(QWidget *parent, const QString &name, const QRectF &r,
-                      const QColor &back, bool border)
+ctl::Picture *picture(QWidget *parent, const QString &name, const QRectF &r, const QColor &back, bool border)
 {
     auto *p = new ctl::Picture(parent, name);
     p->setBackColor(back);
@@ -39,8 +35,8 @@ ctl::Picture *picture(QWidget *parent, const QString &name, const QRectF &r,
     return p;
 }
 
-ctl::Label *label(QWidget *parent, const QString &name, const QRectF &r,
-                  const QString &caption, const LabelStyle &s)
+ctl::Label *label(QWidget *parent, const QString &name, const QRectF &r, const QString &caption,
+                  const LabelStyle &s)
 {
     auto *l = new ctl::Label(parent, name);
     place(l, r);
@@ -59,8 +55,8 @@ ctl::Label *label(QWidget *parent, const QString &name, const QRectF &r,
     return l;
 }
 
-ctl::Label *button(QWidget *parent, const QString &name, const QRectF &r,
-                   const QString &caption, const QColor &back, const QColor &fore)
+ctl::Label *button(QWidget *parent, const QString &name, const QRectF &r, const QString &caption,
+                   const QColor &back, const QColor &fore)
 {
     return label(parent, name, r, caption,
                  {.fore = fore, .opaque = true, .back = back, .border = true, .centred = true});
@@ -76,15 +72,13 @@ void buildGrips(Form1 &f)
     const double gw = ctl::innerWidth(f.Picture6);
     const double dy[] = {0, -5, 5};
     for (int i = 0; i < 3; ++i)
-        f.Line1.set(i, f.Picture6->addLine(member("Line1", i), 0, midY + dy[i], gw,
-                                           midY + dy[i], kKey, 2));
+        f.Line1.set(i, f.Picture6->addLine(member("Line1", i), 0, midY + dy[i], gw, midY + dy[i], kKey, 2));
 
     f.Picture7->setCursor(Qt::SizeVerCursor);
     const double midX = ctl::innerWidth(f.Picture7) / 2;
     const double gh = ctl::innerHeight(f.Picture7);
     for (int i = 0; i < 3; ++i)
-        f.Line5.set(i, f.Picture7->addLine(member("Line5", i), midX + dy[i], 0, midX + dy[i],
-                                           gh, kKey, 2));
+        f.Line5.set(i, f.Picture7->addLine(member("Line5", i), midX + dy[i], 0, midX + dy[i], gh, kKey, 2));
 }
 
 void buildNotice(Form1 &f)
@@ -93,13 +87,11 @@ void buildNotice(Form1 &f)
     f.Image3 = new ctl::Image(n, QStringLiteral("Image3"));
     place(f.Image3, {16, 24, 32, 32});
     f.Image3->setPicture(shippedPicture(QStringLiteral(":/zok.png")));
-    f.Label19 = button(n, QStringLiteral("Label19"), {184, 56, 89, 17}, QStringLiteral("Close"),
-                       kPanel);
+    f.Label19 = button(n, QStringLiteral("Label19"), {184, 56, 89, 17}, QStringLiteral("Close"), kPanel);
     f.Label18 = label(n, QStringLiteral("Label18"), {56, 32, 169, 17},
                       QStringLiteral("Your settings have been saved."));
     // The body; the top strip shows the notice's own grey.
-    f.Label17 = label(n, QStringLiteral("Label17"), {0, 16, 289, 65}, QString(),
-                      {.opaque = true, .back = kPanel});
+    f.Label17 = label(n, QStringLiteral("Label17"), {0, 16, 289, 65}, QString(), {.opaque = true, .back = kPanel});
 }
 
 void buildHolder(Form1 &f)
@@ -130,9 +122,9 @@ void buildHolder(Form1 &f)
         bool enabled;
     };
     const TimerDesign timers[] = {
-        {&Form1::Timer1, "Timer1", 100, false},  // panel fade, armed by a cancel
-        {&Form1::Timer2, "Timer2", 750, true},   // clock
-        {&Form1::Timer3, "Timer3", 100, true},   // panel slide-up
+        {&Form1::Timer1, "Timer1", 100, false}, // panel fade, armed by a cancel
+        {&Form1::Timer2, "Timer2", 750, true},  // clock
+        {&Form1::Timer3, "Timer3", 100, true},  // panel slide-up
         // No handler: nothing listens to it, but the design model has it, running.
         {&Form1::Timer4, "Timer4", 1000, true},
         {&Form1::Timer5, "Timer5", 1750, false}, // clipboard monitor, armed by its box

@@ -16,8 +16,8 @@ class Form1;
 namespace design {
 
 using namespace palette;
-inline const QColor kHolder(128, 255, 128);   // the hidden holder, never seen
-inline const QColor kLink(0, 120, 215);       // "PayPalMe"
+inline const QColor kHolder(128, 255, 128); // the hidden holder, never seen
+inline const QColor kLink(0, 120, 215);     // "PayPalMe"
 // Check-box captions take the platform's window-background colour, which is
 // white on the system this look comes from; white stays readable on #404040.
 inline const QColor kCheckText(255, 255, 255);
@@ -36,7 +36,7 @@ struct LabelStyle
     bool border = false;
     bool centred = false;
     bool autoSize = false;
-    QString family = {};   // empty: the container's font
+    QString family = {}; // empty: the container's font
     double points = 0;
     bool bold = false;
     bool italic = false;
@@ -44,15 +44,15 @@ struct LabelStyle
 };
 
 // A container at its design rectangle, behind the siblings made before it.
-ctl::Picture *picture(QWidget *parent, const QString &name, const QRectF &r,
-                      const QColor &back, bool border = false);
+ctl::Picture *picture(QWidget *parent, const QString &name, const QRectF &r, const QColor &back,
+                      bool border = false);
 // A label at its design rectangle; sized to its text after font and caption
 // are set when the style asks for it.
-ctl::Label *label(QWidget *parent, const QString &name, const QRectF &r,
-                  const QString &caption, const LabelStyle &style = {});
+ctl::Label *label(QWidget *parent, const QString &name, const QRectF &r, const QString &caption,
+                  const LabelStyle &style = {});
 // A label that acts as a button: opaque, bordered, centred.
-ctl::Label *button(QWidget *parent, const QString &name, const QRectF &r,
-                   const QString &caption, const QColor &back, const QColor &fore = kText);
+ctl::Label *button(QWidget *parent, const QString &name, const QRectF &r, const QString &caption,
+                   const QColor &back, const QColor &fore = kText);
 // Any other widget: design rectangle, then behind the siblings made before it.
 void place(QWidget *w, const QRectF &r);
 

@@ -36,12 +36,12 @@ QPixmap handPointer()
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing, true);
     QPainterPath hand;
-    hand.addRoundedRect(QRectF(6, 0.5, 5, 16), 2.5, 2.5);     // pointing finger
+    hand.addRoundedRect(QRectF(6, 0.5, 5, 16), 2.5, 2.5);      // pointing finger
     hand.addRoundedRect(QRectF(10.5, 8.5, 4.5, 10), 2.2, 2.2); // folded fingers
     hand.addRoundedRect(QRectF(14.5, 9.5, 4.5, 10), 2.2, 2.2);
     hand.addRoundedRect(QRectF(18.5, 10.5, 4.5, 10), 2.2, 2.2);
-    hand.addRoundedRect(QRectF(1, 13, 6, 5), 2.5, 2.5);       // thumb
-    hand.addRoundedRect(QRectF(4, 13, 19, 13), 4, 4);         // palm
+    hand.addRoundedRect(QRectF(1, 13, 6, 5), 2.5, 2.5); // thumb
+    hand.addRoundedRect(QRectF(4, 13, 19, 13), 4, 4);   // palm
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::white);
     p.drawPath(hand.simplified());

@@ -8,8 +8,7 @@ namespace design {
 
 namespace {
 
-ctl::CheckBox *checkBox(QWidget *parent, int index, const QRectF &r, const QString &caption,
-                        const QColor &back)
+ctl::CheckBox *checkBox(QWidget *parent, int index, const QRectF &r, const QString &caption, const QColor &back)
 {
     auto *c = new ctl::CheckBox(parent, member("Check1", index), caption);
     ctl::setColors(c, back, kCheckText);
@@ -17,8 +16,7 @@ ctl::CheckBox *checkBox(QWidget *parent, int index, const QRectF &r, const QStri
     return c;
 }
 
-ctl::OptionButton *option(QWidget *parent, const char *base, int index, const QRectF &r,
-                          const QString &caption)
+ctl::OptionButton *option(QWidget *parent, const char *base, int index, const QRectF &r, const QString &caption)
 {
     auto *o = new ctl::OptionButton(parent, member(base, index), caption);
     ctl::setColors(o, kGrey, kText);
@@ -33,31 +31,25 @@ void buildWindowedControls(Form1 &f)
     ctl::Picture *page = f.Picture5;
 
     f.Picture13 = picture(page, QStringLiteral("Picture13"), {16, 424, 329, 17}, kGrey);
-    f.Option2.set(2, option(f.Picture13, "Option2", 2, {216, 0, 97, 17},
-                            QStringLiteral("Retry Infinetely")));
+    f.Option2.set(2, option(f.Picture13, "Option2", 2, {216, 0, 97, 17}, QStringLiteral("Retry Infinetely")));
     f.Text2 = new ctl::TextBox(f.Picture13, QStringLiteral("Text2"), QStringLiteral("5"));
     ctl::setColors(f.Text2, kGrey, kHot);
     f.Text2->setAlignment(Qt::AlignCenter);
     place(f.Text2, {144, 1, 25, 15});
     f.Option2.set(1, option(f.Picture13, "Option2", 1, {96, 0, 49, 17}, QStringLiteral("Retry")));
-    f.Option2.set(0, option(f.Picture13, "Option2", 0, {0, 0, 97, 17},
-                            QStringLiteral("Do not Retry ")));
+    f.Option2.set(0, option(f.Picture13, "Option2", 0, {0, 0, 97, 17}, QStringLiteral("Do not Retry ")));
     f.Option2[NoRetryOption]->setChecked(true);
-    f.Label30 = label(f.Picture13, QStringLiteral("Label30"), {173, 0, 33, 17},
-                      QStringLiteral("times"));
+    f.Label30 = label(f.Picture13, QStringLiteral("Label30"), {173, 0, 33, 17}, QStringLiteral("times"));
 
     f.Picture12 = picture(page, QStringLiteral("Picture12"), {200, 488, 361, 17}, kGrey);
-    f.Option1.set(2, option(f.Picture12, "Option1", 2, {232, 0, 121, 17},
-                            QStringLiteral("Log All Downloads")));
-    f.Option1.set(1, option(f.Picture12, "Option1", 1, {88, 0, 153, 17},
-                            QStringLiteral("Log This Session Only")));
-    f.Option1.set(0, option(f.Picture12, "Option1", 0, {0, 0, 81, 17},
-                            QStringLiteral("No Logging")));
+    f.Option1.set(2, option(f.Picture12, "Option1", 2, {232, 0, 121, 17}, QStringLiteral("Log All Downloads")));
+    f.Option1.set(1, option(f.Picture12, "Option1", 1, {88, 0, 153, 17}, QStringLiteral("Log This Session Only")));
+    f.Option1.set(0, option(f.Picture12, "Option1", 0, {0, 0, 81, 17}, QStringLiteral("No Logging")));
     f.Option1[SessionLogOption]->setChecked(true);
 
     f.Picture9.set(4, picture(page, member("Picture9", 4), {16, 368, 193, 17}, kPanel));
-    f.Check1.set(5, checkBox(f.Picture9[4], 5, {0, 0, 233, 17},
-                             QStringLiteral("Use Video Download Queueing"), kGrey));
+    f.Check1.set(
+        5, checkBox(f.Picture9[4], 5, {0, 0, 233, 17}, QStringLiteral("Use Video Download Queueing"), kGrey));
 
     f.List4 = new ctl::ListBox(page, QStringLiteral("List4"));
     ctl::setColors(f.List4, kPanel, kText);
@@ -66,36 +58,31 @@ void buildWindowedControls(Form1 &f)
     // The country chooser inside its clipping frame, with the button cover.
     f.Picture10 = picture(page, QStringLiteral("Picture10"), {176, 154, 361, 25}, kGrey);
     f.Picture11 = picture(f.Picture10, QStringLiteral("Picture11"), {272, 0, 41, 25}, kDim);
-    f.Combo1 = new ctl::ComboBox(f.Picture10, QStringLiteral("Combo1"),
-                                 QStringLiteral("ISO Country Codes"));
+    f.Combo1 = new ctl::ComboBox(f.Picture10, QStringLiteral("Combo1"), QStringLiteral("ISO Country Codes"));
     ctl::setColors(f.Combo1, kGrey, kBright);
     place(f.Combo1, {0, 0, 241, 22});
 
     f.Picture9.set(3, picture(page, member("Picture9", 3), {16, 248, 193, 17}, kGrey));
-    f.Check1.set(3, checkBox(f.Picture9[3], 3, {0, 0, 169, 17},
-                             QStringLiteral("Monitor Clipboard"), kGrey));
+    f.Check1.set(3, checkBox(f.Picture9[3], 3, {0, 0, 169, 17}, QStringLiteral("Monitor Clipboard"), kGrey));
 
     // Playlist row: two bare boxes with their captions as labels.
     f.Picture9.set(2, picture(page, member("Picture9", 2), {16, 200, 193, 17}, kGrey));
     f.Check1.set(4, checkBox(f.Picture9[2], 4, {88, 0, 17, 17}, QString(), kPanel));
     f.Check1.set(2, checkBox(f.Picture9[2], 2, {0, 0, 17, 17}, QString(), kPanel));
     const LabelStyle bold{.family = kArial, .points = 8.25, .bold = true};
-    f.Label16.set(1, label(f.Picture9[2], member("Label16", 1), {104, 0, 73, 17},
-                           QStringLiteral("Yes-Playlist"), bold));
-    f.Label16.set(0, label(f.Picture9[2], member("Label16", 0), {16, 0, 121, 17},
-                           QStringLiteral("No-Playlist"), bold));
+    f.Label16.set(
+        1, label(f.Picture9[2], member("Label16", 1), {104, 0, 73, 17}, QStringLiteral("Yes-Playlist"), bold));
+    f.Label16.set(
+        0, label(f.Picture9[2], member("Label16", 0), {16, 0, 121, 17}, QStringLiteral("No-Playlist"), bold));
 
     f.Picture9.set(1, picture(page, member("Picture9", 1), {16, 152, 129, 17}, kPanel));
-    f.Check1.set(1, checkBox(f.Picture9[1], 1, {0, 0, 129, 17},
-                             QStringLiteral("Geo-Bypass-Country"), kGrey));
+    f.Check1.set(1, checkBox(f.Picture9[1], 1, {0, 0, 129, 17}, QStringLiteral("Geo-Bypass-Country"), kGrey));
 
     f.Picture9.set(0, picture(page, member("Picture9", 0), {16, 112, 193, 17}, kGrey));
-    f.Check1.set(0, checkBox(f.Picture9[0], 0, {0, 0, 105, 17}, QStringLiteral("Geo-Bypass"),
-                             kGrey));
+    f.Check1.set(0, checkBox(f.Picture9[0], 0, {0, 0, 105, 17}, QStringLiteral("Geo-Bypass"), kGrey));
 }
 
-ctl::Label *caption13(Form1 &f, int index, const QRectF &r, const QString &text,
-                      const LabelStyle &style = {})
+ctl::Label *caption13(Form1 &f, int index, const QRectF &r, const QString &text, const LabelStyle &style = {})
 {
     ctl::Label *l = label(f.Picture5, member("Label13", index), r, text, style);
     f.Label13.set(index, l);
@@ -109,8 +96,8 @@ void button13(Form1 &f, int index, const QRectF &r, const QString &text)
 
 void card(Form1 &f, int index, const QRectF &r)
 {
-    f.Label22.set(index, label(f.Picture5, member("Label22", index), r, QString(),
-                               {.opaque = true, .back = kPanel}));
+    f.Label22.set(index,
+                  label(f.Picture5, member("Label22", index), r, QString(), {.opaque = true, .back = kPanel}));
 }
 
 ctl::Drawing *separator(Form1 &f, const QString &name, double x1, double y1, double x2)
@@ -125,13 +112,10 @@ void buildCaptions(Form1 &f)
     const LabelStyle fitted{.autoSize = true};
     const LabelStyle italic{.family = kArial, .points = 8.25, .italic = true};
 
-    f.Label34 = label(page, QStringLiteral("Label34"), {448, 504, 89, 17},
-                      QStringLiteral("(Open the Log)"),
-                      {.fore = kDim, .centred = true, .family = kArial, .points = 8.25,
-                       .italic = true});
+    f.Label34 = label(page, QStringLiteral("Label34"), {448, 504, 89, 17}, QStringLiteral("(Open the Log)"),
+                      {.fore = kDim, .centred = true, .family = kArial, .points = 8.25, .italic = true});
     f.Label23 = label(page, QStringLiteral("Label23"), {144, 154, 25, 17}, QStringLiteral("AA"),
-                      {.fore = kBright, .centred = true, .family = kArial, .points = 8.25,
-                       .bold = true});
+                      {.fore = kBright, .centred = true, .family = kArial, .points = 8.25, .bold = true});
     f.Label32 = label(page, QStringLiteral("Label32"), {16, 152, 401, 17}, QString(),
                       {.opaque = true, .back = kGrey});
     f.Line8.set(5, separator(f, member("Line8", 5), 16, 576, 560));
@@ -142,8 +126,7 @@ void buildCaptions(Form1 &f)
     f.Line8.set(4, separator(f, member("Line8", 4), 8, 520, 552));
     button13(f, 2, {728, 400, 81, 17}, QStringLiteral("Save Settings"));
     f.Line8.set(3, separator(f, member("Line8", 3), 48, 460, 592));
-    f.Label29 = label(page, QStringLiteral("Label29"), {16, 408, 225, 17},
-                      QStringLiteral("On a Download Error"));
+    f.Label29 = label(page, QStringLiteral("Label29"), {16, 408, 225, 17}, QStringLiteral("On a Download Error"));
     card(f, 7, {8, 408, 561, 49});
     f.Label28 = label(page, QStringLiteral("Label28"), {16, 472, 225, 17},
                       QStringLiteral("Choose when to log your downloads"));

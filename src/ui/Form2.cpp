@@ -1,9 +1,9 @@
 #include "ui/Form2.h"
 
-#include "ui/WindowMeasures.h"
-#include "ui/controls/Timer.h"
 #include "ui/Palette.h"
 #include "ui/ShippedPicture.h"
+#include "ui/WindowMeasures.h"
+#include "ui/controls/Timer.h"
 
 #include <QIcon>
 

@@ -148,16 +148,11 @@ QString captionOf(const QWidget *w)
 QAccessible::Role roleFor(Kind kind)
 {
     switch (kind) {
-    case Kind::Link:
-        return QAccessible::Link;
-    case Kind::Tab:
-        return QAccessible::PageTab;
-    case Kind::Group:
-        return QAccessible::Grouping;
-    case Kind::Status:
-        return QAccessible::StaticText;
-    default:
-        return QAccessible::Button;
+    case Kind::Link: return QAccessible::Link;
+    case Kind::Tab: return QAccessible::PageTab;
+    case Kind::Group: return QAccessible::Grouping;
+    case Kind::Status: return QAccessible::StaticText;
+    default: return QAccessible::Button;
     }
 }
 
@@ -231,9 +226,9 @@ public:
     {
         QList<const QLabel *> labels;
         for (const QObject *o : panel->children())
-            if (auto *label = qobject_cast<const QLabel *>(o);
-                label && label->isVisibleTo(panel) && !KeyboardAccess::isAction(label)
-                && !label->text().trimmed().isEmpty())
+            if (auto *label = qobject_cast<const QLabel *>(o); label && label->isVisibleTo(panel)
+                                                               && !KeyboardAccess::isAction(label)
+                                                               && !label->text().trimmed().isEmpty())
                 labels << label;
         std::stable_sort(labels.begin(), labels.end(), [](const QLabel *a, const QLabel *b) {
             return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
@@ -288,14 +283,10 @@ QAccessibleInterface *interfaceFactory(const QString &, QObject *object)
     switch (static_cast<Kind>(kind.toInt())) {
     case Kind::Button:
     case Kind::Link:
-    case Kind::Tab:
-        return new ActionInterface(w, static_cast<Kind>(kind.toInt()));
-    case Kind::Status:
-        return new StatusInterface(w);
-    case Kind::Group:
-        return new GroupInterface(w);
-    case Kind::Control:
-        break;
+    case Kind::Tab: return new ActionInterface(w, static_cast<Kind>(kind.toInt()));
+    case Kind::Status: return new StatusInterface(w);
+    case Kind::Group: return new GroupInterface(w);
+    case Kind::Control: break;
     }
     return nullptr;
 }
@@ -340,8 +331,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         switch (event->type()) {
-        case QEvent::KeyPress:
-            return keyPress(watched, static_cast<QKeyEvent *>(event));
+        case QEvent::KeyPress: return keyPress(watched, static_cast<QKeyEvent *>(event));
         case QEvent::FocusIn: {
             auto *w = qobject_cast<QWidget *>(watched);
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
@@ -376,8 +366,7 @@ protected:
                 return true;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }
@@ -424,8 +413,8 @@ private:
                         close = it.value();
             }
             if (close) {
-                const QPointer<QWidget> owner =
-                    window->parentWidget() ? window->parentWidget()->window() : nullptr;
+                const QPointer<QWidget> owner = window->parentWidget() ? window->parentWidget()->window()
+                                                                       : nullptr;
                 const QPointer<QWidget> closed(window); // closing may delete it
                 close();
                 // The keyboard goes back to the window that opened it.
@@ -448,8 +437,8 @@ public:
                           Qt::NoModifier);
         QApplication::sendEvent(w, &press);
         if (alive) {
-            QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton,
-                                Qt::NoButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
             QApplication::sendEvent(w, &release);
         }
         activating = false;
@@ -475,10 +464,7 @@ KeyboardAccess::KeyboardAccess(Form1 &form) : QObject(&form), f(form)
     });
 }
 
-KeyboardAccess::~KeyboardAccess()
-{
-    Hub::instance().escapes.remove(f.Picture8);
-}
+KeyboardAccess::~KeyboardAccess() { Hub::instance().escapes.remove(f.Picture8); }
 
 void KeyboardAccess::addAction(QWidget *w, Kind kind, const QString &name, const QString &description)
 {
@@ -509,11 +495,8 @@ void KeyboardAccess::addAction(QWidget *w, Kind kind, const QString &name, const
         if (!description.isEmpty())
             w->setAccessibleDescription(description);
         break;
-    case Kind::Status:
-        w->setAccessibleName(name);
-        break;
-    case Kind::Group:
-        break;
+    case Kind::Status: w->setAccessibleName(name); break;
+    case Kind::Group: break;
     }
     // An interface made before the control became an action (a label makes
     // one as soon as its caption is set) would keep reading it as plain text.
@@ -560,8 +543,7 @@ void KeyboardAccess::closeOnEscape(QWidget *window, std::function<void()> close)
         return;
     Hub &hub = Hub::instance();
     hub.escapes.insert(window, std::move(close));
-    QObject::connect(window, &QObject::destroyed, &hub,
-                     [window] { Hub::instance().escapes.remove(window); });
+    QObject::connect(window, &QObject::destroyed, &hub, [window] { Hub::instance().escapes.remove(window); });
 }
 
 QWidget *KeyboardAccess::markedControl() { return Hub::instance().marked; }
@@ -721,9 +703,7 @@ bool KeyboardAccess::eventFilter(QObject *watched, QEvent *event)
         else
             moveFocus(e->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
         return true;
-    case Qt::Key_F6:
-        moveArea(!(mods & Qt::ShiftModifier));
-        return true;
+    case Qt::Key_F6: moveArea(!(mods & Qt::ShiftModifier)); return true;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
         // Lists and the chooser page through their own rows.
@@ -731,8 +711,7 @@ bool KeyboardAccess::eventFilter(QObject *watched, QEvent *event)
             || qobject_cast<QComboBox *>(QApplication::focusWidget()))
             return false;
         return pageKey(e->key() == Qt::Key_PageUp);
-    default:
-        return false;
+    default: return false;
     }
 }
 

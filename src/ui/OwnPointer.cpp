@@ -6,8 +6,7 @@
 
 OwnPointer *OwnPointer::of(QWidget *container)
 {
-    if (auto *existing =
-            container->findChild<OwnPointer *>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto *existing = container->findChild<OwnPointer *>(QString(), Qt::FindDirectChildrenOnly))
         return existing;
     return new OwnPointer(container);
 }
@@ -15,23 +14,20 @@ OwnPointer *OwnPointer::of(QWidget *container)
 OwnPointer::OwnPointer(QWidget *container) : QObject(container), m_container(container)
 {
     ctl::PointerEvents *all = ctl::events(container);
-    connect(all, &ctl::PointerEvents::MouseDown, this,
-            [this](Qt::MouseButton button, QPointF pos) {
-                m_pressedHere = onSurface(pos);
-                if (m_pressedHere)
-                    emit MouseDown(button, pos);
-            });
-    connect(all, &ctl::PointerEvents::MouseMove, this,
-            [this](Qt::MouseButtons buttons, QPointF pos) {
-                const bool own = buttons == Qt::NoButton ? onSurface(pos) : m_pressedHere;
-                if (own)
-                    emit MouseMove(buttons, pos);
-            });
-    connect(all, &ctl::PointerEvents::MouseUp, this,
-            [this](Qt::MouseButton button, QPointF pos) {
-                if (m_pressedHere)
-                    emit MouseUp(button, pos);
-            });
+    connect(all, &ctl::PointerEvents::MouseDown, this, [this](Qt::MouseButton button, QPointF pos) {
+        m_pressedHere = onSurface(pos);
+        if (m_pressedHere)
+            emit MouseDown(button, pos);
+    });
+    connect(all, &ctl::PointerEvents::MouseMove, this, [this](Qt::MouseButtons buttons, QPointF pos) {
+        const bool own = buttons == Qt::NoButton ? onSurface(pos) : m_pressedHere;
+        if (own)
+            emit MouseMove(buttons, pos);
+    });
+    connect(all, &ctl::PointerEvents::MouseUp, this, [this](Qt::MouseButton button, QPointF pos) {
+        if (m_pressedHere)
+            emit MouseUp(button, pos);
+    });
     // A double-click follows a press at the same place, which tells where it
     // happened.
     connect(all, &ctl::PointerEvents::DblClick, this, [this] {
@@ -40,7 +36,4 @@ OwnPointer::OwnPointer(QWidget *container) : QObject(container), m_container(con
     });
 }
 
-bool OwnPointer::onSurface(QPointF pos) const
-{
-    return m_container->childAt(pos.toPoint()) == nullptr;
-}
+bool OwnPointer::onSurface(QPointF pos) const { return m_container->childAt(pos.toPoint()) == nullptr; }

@@ -13,7 +13,7 @@ inline const QColor kText(192, 192, 192);   // normal text
 inline const QColor kBright(224, 224, 224); // address bar, combo box, index, code
 inline const QColor kDim(128, 128, 128);    // queue counter, clock, "(Open the Log)"
 inline const QColor kUnderline(100, 100, 100);
-inline const QColor kHot(255, 255, 255);    // hot text
-inline const QColor kInUse(2, 47, 50);      // the country chooser while in use
+inline const QColor kHot(255, 255, 255); // hot text
+inline const QColor kInUse(2, 47, 50);   // the country chooser while in use
 
 } // namespace palette

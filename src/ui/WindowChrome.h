@@ -63,8 +63,8 @@ private:
     // offers one, else the window follows the pointer here.
     enum class TitleDrag { None, Pressed, System, Follow };
     TitleDrag m_titleDrag = TitleDrag::None;
-    QPointF m_grabOffset;   // pointer minus window position at the press
-    QPointF m_pointer;      // last pointer position on the title bar, desktop pixels
+    QPointF m_grabOffset; // pointer minus window position at the press
+    QPointF m_pointer;    // last pointer position on the title bar, desktop pixels
 
     // A grip's drag ends when the minimum size is enforced, until the next press.
     bool m_widthGripReleased = false;

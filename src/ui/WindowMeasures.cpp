@@ -16,8 +16,8 @@ int px(double units) { return static_cast<int>(std::lround(units::toPixels(units
 
 QRectF inUnits(const QRect &r)
 {
-    return QRectF(units::toWindowUnits(r.x()), units::toWindowUnits(r.y()),
-                  units::toWindowUnits(r.width()), units::toWindowUnits(r.height()));
+    return QRectF(units::toWindowUnits(r.x()), units::toWindowUnits(r.y()), units::toWindowUnits(r.width()),
+                  units::toWindowUnits(r.height()));
 }
 
 bool movable(const QWidget *w)

@@ -180,9 +180,8 @@ void flood(double megabytes)
         const double percent = 100.0 * static_cast<double>(written) / static_cast<double>(total);
         const int eta = static_cast<int>((100.0 - percent) * 3.0);
         const int n = std::snprintf(text, sizeof text,
-                                    "\r[download] %5.1f%% of ~ %6.2fMiB at %7.2fMiB/s ETA %02d:%02d",
-                                    percent, megabytes, 10.0 + (line++ % 97) / 10.0, eta / 60,
-                                    eta % 60);
+                                    "\r[download] %5.1f%% of ~ %6.2fMiB at %7.2fMiB/s ETA %02d:%02d", percent,
+                                    megabytes, 10.0 + (line++ % 97) / 10.0, eta / 60, eta % 60);
         buf.append(text, static_cast<size_t>(n));
         written += static_cast<size_t>(n);
         if (buf.size() >= 65536) {

@@ -29,8 +29,8 @@ void application();
 
 } // namespace fuzz
 
-#define FUZZ_CHECK(condition)                                                            \
-    do {                                                                                 \
-        if (!(condition))                                                                \
-            fuzz::fail(__FILE__, __LINE__, #condition);                                  \
+#define FUZZ_CHECK(condition)                                                                                     \
+    do {                                                                                                          \
+        if (!(condition))                                                                                         \
+            fuzz::fail(__FILE__, __LINE__, #condition);                                                           \
     } while (0)

@@ -78,9 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             uint8_t sizeByte = sizeCount ? sizes[next++ % sizeCount] : 0x7f;
             qsizetype length = sizeCount ? (sizeByte & 0x7f) + 1 : body.size();
             length = std::min(length, body.size() - from);
-            interpreter.feed(body.sliced(from, length), [&interpreter](OutputInterpreter::Changes) {
-                checkPanel(interpreter);
-            });
+            interpreter.feed(body.sliced(from, length),
+                             [&interpreter](OutputInterpreter::Changes) { checkPanel(interpreter); });
             checkPanel(interpreter);
             from += length;
             if (sizeByte & 0x80) {
@@ -114,7 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(interpreter.feed(body) == 0);
     FUZZ_CHECK(interpreter.settle() == 0);
     FUZZ_CHECK(interpreter.finish(RunEnding{RunEnding::How::Exited, 0}) == 0);
-    FUZZ_CHECK(p.title == title && p.percent == percent && p.location == location
-               && p.progress == progress);
+    FUZZ_CHECK(p.title == title && p.percent == percent && p.location == location && p.progress == progress);
     return 0;
 }

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!entry.contains(QLatin1Char('\n')) && !entry.contains(QLatin1Char('\r')));
     }
     const QString caption = Form4::countCaption(int(entries.size()), QLocale::c());
-    FUZZ_CHECK(QString(caption).remove(QLatin1Char(',')).endsWith(
-        QString::number(entries.size()).rightJustified(4, QLatin1Char('0'))));
+    FUZZ_CHECK(QString(caption)
+                   .remove(QLatin1Char(','))
+                   .endsWith(QString::number(entries.size()).rightJustified(4, QLatin1Char('0'))));
     return 0;
 }

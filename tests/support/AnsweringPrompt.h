@@ -29,10 +29,7 @@ public:
         return answers.isEmpty() ? false : answers.takeFirst();
     }
 
-    void tell(QWidget *, const QString &title, const QString &text) override
-    {
-        told.append({title, text});
-    }
+    void tell(QWidget *, const QString &title, const QString &text) override { told.append({title, text}); }
 
     void tellAndWait(QWidget *, const QString &title, const QString &text) override
     {

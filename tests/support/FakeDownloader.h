@@ -6,8 +6,7 @@
 namespace fakedl {
 
 // Installs the fake as appFolder/<name> with the given script lines.
-void install(const QString &appFolder, const QStringList &script,
-             const QString &name = QStringLiteral("yt-dlp"));
+void install(const QString &appFolder, const QStringList &script, const QString &name = QStringLiteral("yt-dlp"));
 void uninstall(const QString &appFolder);
 
 struct Record

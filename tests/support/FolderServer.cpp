@@ -59,9 +59,8 @@ void FolderServer::answer(QTcpSocket *s)
             status = "200 OK";
         }
     }
-    QByteArray reply = "HTTP/1.1 " + status + "\r\nContent-Type: " + contentType(path)
-                       + "\r\nContent-Length: " + QByteArray::number(body.size())
-                       + "\r\nConnection: close\r\n\r\n";
+    QByteArray reply = "HTTP/1.1 " + status + "\r\nContent-Type: " + contentType(path) + "\r\nContent-Length: "
+                       + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
     if (method != "HEAD")
         reply += body;
     s->write(reply);

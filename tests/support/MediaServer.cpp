@@ -138,8 +138,8 @@ void MediaServer::answer(QTcpSocket *s)
         t.head += "Content-Type: " + t.type + "\r\nAccept-Ranges: bytes\r\nConnection: close\r\n";
         t.head += "Content-Length: " + QByteArray::number(to - from + 1) + "\r\n";
         if (partial)
-            t.head += "Content-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(to)
-                      + '/' + QByteArray::number(body.size()) + "\r\n";
+            t.head += "Content-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(to) + '/'
+                      + QByteArray::number(body.size()) + "\r\n";
         t.head += "\r\n";
         t.from = from;
         t.to = head ? from - 1 : to;

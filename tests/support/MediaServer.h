@@ -4,8 +4,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
-#include <QSet>
 #include <QObject>
+#include <QSet>
 #include <QTcpServer>
 #include <map>
 
@@ -58,11 +58,11 @@ private:
 
     struct Transfer
     {
-        QString name;      // the file asked for ("" for the main body)
+        QString name; // the file asked for ("" for the main body)
         bool held = false;
-        QByteArray head;   // status line and headers still to be written
-        qint64 from = 0;   // next body byte to write
-        qint64 to = -1;    // last body byte to write
+        QByteArray head; // status line and headers still to be written
+        qint64 from = 0; // next body byte to write
+        qint64 to = -1;  // last body byte to write
         QByteArray request;
         bool answered = false;
         bool whole = false; // the whole body is being served

@@ -34,7 +34,6 @@ bool namespacesWork()
     return works;
 }
 
-
 // The mounts made, newest last: taken down before the test's temporary
 // folder is removed, which a mount point would keep in place.
 QStringList &mounts()
@@ -72,15 +71,15 @@ Outcome runCurrentTestInside()
     env.insert(QLatin1String(kMarker), QStringLiteral("1"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QCoreApplication::applicationFilePath(), which});
+    child.start(QStringLiteral("unshare"),
+                {QStringLiteral("-rm"), QCoreApplication::applicationFilePath(), which});
     // Generous: the child starts the whole program, maybe under sanitizers.
     if (!child.waitForFinished(240000)) {
         child.kill();
         child.waitForFinished();
         return Outcome::Failed;
     }
-    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 ? Outcome::Passed
-                                                                               : Outcome::Failed;
+    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 ? Outcome::Passed : Outcome::Failed;
 }
 
 bool mountTmpfs(const QString &folder, qint64 bytes)
@@ -119,13 +118,15 @@ bool makeReadOnly(const QString &folder)
     if (!inside())
         return false;
     const QByteArray path = QFile::encodeName(folder);
-    struct statvfs fs {};
+    struct statvfs fs
+    {
+    };
     if (::statvfs(path.constData(), &fs) != 0)
         return false;
     // A namespace may not drop the flags its parent mount was given: keep them.
     unsigned long keep = 0;
     const std::pair<unsigned long, unsigned long> flags[] = {
-        {ST_NOSUID, MS_NOSUID}, {ST_NODEV, MS_NODEV}, {ST_NOEXEC, MS_NOEXEC},
+        {ST_NOSUID, MS_NOSUID},   {ST_NODEV, MS_NODEV},           {ST_NOEXEC, MS_NOEXEC},
         {ST_NOATIME, MS_NOATIME}, {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
     for (const auto &[st, ms] : flags)
         if (fs.f_flag & st)

@@ -34,14 +34,14 @@ bool makeReadOnly(const QString &folder);
 
 } // namespace mountns
 
-#define ZOK_IN_MOUNT_NAMESPACE()                                                              \
-    do {                                                                                      \
-        if (!mountns::inside()) {                                                             \
-            switch (mountns::runCurrentTestInside()) {                                        \
-            case mountns::Outcome::Passed: return;                                            \
-            case mountns::Outcome::Failed: QFAIL("the test failed in its mount namespace");   \
-            case mountns::Outcome::Unavailable:                                               \
-                QSKIP("no user and mount namespace with a tmpfs (unshare -rm) on this machine");           \
-            }                                                                                 \
-        }                                                                                     \
+#define ZOK_IN_MOUNT_NAMESPACE()                                                                                  \
+    do {                                                                                                          \
+        if (!mountns::inside()) {                                                                                 \
+            switch (mountns::runCurrentTestInside()) {                                                            \
+            case mountns::Outcome::Passed: return;                                                                \
+            case mountns::Outcome::Failed: QFAIL("the test failed in its mount namespace");                       \
+            case mountns::Outcome::Unavailable:                                                                   \
+                QSKIP("no user and mount namespace with a tmpfs (unshare -rm) on this machine");                  \
+            }                                                                                                     \
+        }                                                                                                         \
     } while (false)

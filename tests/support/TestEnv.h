@@ -67,13 +67,13 @@ private:
 TestEnv &testEnv();
 
 // Like QTEST_MAIN, but the private world is set up before QApplication.
-#define ZOK_TEST_MAIN(TestObject)                                                        \
-    int main(int argc, char *argv[])                                                     \
-    {                                                                                    \
-        TestEnv env;                                                                     \
-        QApplication app(argc, argv);                                                    \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                         \
-        TestObject tc;                                                                   \
-        QTEST_SET_MAIN_SOURCE_PATH                                                       \
-        return QTest::qExec(&tc, argc, argv);                                            \
+#define ZOK_TEST_MAIN(TestObject)                                                                                 \
+    int main(int argc, char *argv[])                                                                              \
+    {                                                                                                             \
+        TestEnv env;                                                                                              \
+        QApplication app(argc, argv);                                                                             \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                  \
+        TestObject tc;                                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                \
+        return QTest::qExec(&tc, argc, argv);                                                                     \
     }

@@ -44,8 +44,8 @@ double innerHeight(const QWidget *w) { return height(w) - 2 * borderOf(w); }
 
 bool setGeometry(QWidget *w, double l, double t, double wd, double ht)
 {
-    if (!w || wd < 0 || ht < 0 || !std::isfinite(l) || !std::isfinite(t)
-        || !std::isfinite(wd) || !std::isfinite(ht))
+    if (!w || wd < 0 || ht < 0 || !std::isfinite(l) || !std::isfinite(t) || !std::isfinite(wd)
+        || !std::isfinite(ht))
         return false;
     const QRectF old = geometry(w);
     const QRectF now(l, t, wd, ht);
@@ -106,8 +106,7 @@ void reapply(QWidget *w)
 {
     const QRectF g = geometry(w);
     const int off = parentOffset(w);
-    w->setGeometry(roundPx(g.left()) + off, roundPx(g.top()) + off, roundPx(g.width()),
-                   roundPx(g.height()));
+    w->setGeometry(roundPx(g.left()) + off, roundPx(g.top()) + off, roundPx(g.width()), roundPx(g.height()));
 }
 
 } // namespace ctl

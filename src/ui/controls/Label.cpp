@@ -148,10 +148,7 @@ QPalette sharedPalette(const QPalette &around, const QColor &fore, const QColor 
     };
     struct KeyHash
     {
-        size_t operator()(const Key &k) const
-        {
-            return qHashMulti(0, k.around, quint64(k.fore), quint64(k.back));
-        }
+        size_t operator()(const Key &k) const { return qHashMulti(0, k.around, quint64(k.fore), quint64(k.back)); }
     };
     static std::unordered_map<Key, QPalette, KeyHash> cache;
     const Key key{around.cacheKey(), fore.rgba64(), back.rgba64()};
@@ -173,8 +170,8 @@ QPalette sharedPalette(const QPalette &around, const QColor &fore, const QColor 
 
 void Label::applyColors()
 {
-    setPalette(sharedPalette(parentWidget() ? parentWidget()->palette() : QApplication::palette(this), m_fore,
-                             m_back));
+    setPalette(
+        sharedPalette(parentWidget() ? parentWidget()->palette() : QApplication::palette(this), m_fore, m_back));
     // Asked only when it changes: even setting it off gives the widget its
     // extra data block.
     if (autoFillBackground() != m_opaque)

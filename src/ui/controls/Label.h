@@ -25,8 +25,7 @@ public:
     void setBackColor(const QColor &c);
     bool hasBorder() const { return m_border; }
     void setBorder(bool on);
-    void setFontSpec(const QString &family, double points, bool bold = false,
-                     bool italic = false);
+    void setFontSpec(const QString &family, double points, bool bold = false, bool italic = false);
     void setUnderline(bool on);
     void setBold(bool on);
     bool isUnderlined() const { return font().underline(); }

@@ -6,8 +6,7 @@
 
 namespace ctl {
 
-Drawing::Drawing(Picture *owner, Kind kind, const QString &name)
-    : QObject(owner), m_kind(kind)
+Drawing::Drawing(Picture *owner, Kind kind, const QString &name) : QObject(owner), m_kind(kind)
 {
     setObjectName(name);
 }
@@ -64,8 +63,8 @@ void Picture::setBorder(bool on)
     update();
 }
 
-Drawing *Picture::addLine(const QString &name, double x1, double y1, double x2, double y2,
-                          const QColor &c, int width)
+Drawing *Picture::addLine(const QString &name, double x1, double y1, double x2, double y2, const QColor &c,
+                          int width)
 {
     auto *d = new Drawing(this, Drawing::Kind::Line, name);
     d->setLine(x1, y1, x2, y2);
@@ -74,8 +73,7 @@ Drawing *Picture::addLine(const QString &name, double x1, double y1, double x2, 
     return d;
 }
 
-Drawing *Picture::addRectangle(const QString &name, double l, double t, double w, double h,
-                               const QColor &c)
+Drawing *Picture::addRectangle(const QString &name, double l, double t, double w, double h, const QColor &c)
 {
     auto *d = new Drawing(this, Drawing::Kind::Rectangle, name);
     d->setRect(l, t, w, h);

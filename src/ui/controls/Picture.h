@@ -60,10 +60,9 @@ public:
     bool hasBorder() const { return m_border; }
     void setBorder(bool on);
 
-    Drawing *addLine(const QString &name, double x1, double y1, double x2, double y2,
-                     const QColor &c, int width = 1);
-    Drawing *addRectangle(const QString &name, double l, double t, double w, double h,
-                          const QColor &c);
+    Drawing *addLine(const QString &name, double x1, double y1, double x2, double y2, const QColor &c,
+                     int width = 1);
+    Drawing *addRectangle(const QString &name, double l, double t, double w, double h, const QColor &c);
 
     // Called by the geometry layer when the size was set.
     void raiseResize() { emit Resize(); }

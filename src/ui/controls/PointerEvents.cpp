@@ -5,8 +5,7 @@
 
 namespace ctl {
 
-PointerEvents::PointerEvents(QWidget *target)
-    : QObject(target), m_target(target)
+PointerEvents::PointerEvents(QWidget *target) : QObject(target), m_target(target)
 {
     target->setMouseTracking(true);
     // A control's pointer events are its own: the container under it does
@@ -42,11 +41,8 @@ bool PointerEvents::eventFilter(QObject *watched, QEvent *event)
             emit Click();
         break;
     }
-    case QEvent::MouseButtonDblClick:
-        emit DblClick();
-        break;
-    default:
-        break;
+    case QEvent::MouseButtonDblClick: emit DblClick(); break;
+    default: break;
     }
     return false;
 }

@@ -2,8 +2,7 @@
 
 namespace ctl {
 
-Timer::Timer(QObject *parent, const QString &name, int intervalMs, bool enabled,
-             Qt::TimerType type)
+Timer::Timer(QObject *parent, const QString &name, int intervalMs, bool enabled, Qt::TimerType type)
     : QObject(parent)
 {
     setObjectName(name);
@@ -24,9 +23,6 @@ void Timer::setEnabled(bool on)
         m_timer.stop();
 }
 
-void Timer::setInterval(int ms)
-{
-    m_timer.setInterval(ms);
-}
+void Timer::setInterval(int ms) { m_timer.setInterval(ms); }
 
 } // namespace ctl

@@ -46,17 +46,13 @@ void paintWithLightIndicator(Button *b, QStyle::ControlElement element)
 } // namespace
 QColor foreColorOf(const QWidget *w) { return w->palette().color(QPalette::Text); }
 
-CheckBox::CheckBox(QWidget *parent, const QString &name, const QString &caption)
-    : QCheckBox(caption, parent)
+CheckBox::CheckBox(QWidget *parent, const QString &name, const QString &caption) : QCheckBox(caption, parent)
 {
     setObjectName(name);
     connect(this, &QCheckBox::stateChanged, this, &CheckBox::Click);
 }
 
-void CheckBox::paintEvent(QPaintEvent *)
-{
-    paintWithLightIndicator(this, QStyle::CE_CheckBox);
-}
+void CheckBox::paintEvent(QPaintEvent *) { paintWithLightIndicator(this, QStyle::CE_CheckBox); }
 
 OptionButton::OptionButton(QWidget *parent, const QString &name, const QString &caption)
     : QRadioButton(caption, parent)
@@ -64,13 +60,9 @@ OptionButton::OptionButton(QWidget *parent, const QString &name, const QString &
     setObjectName(name);
 }
 
-void OptionButton::paintEvent(QPaintEvent *)
-{
-    paintWithLightIndicator(this, QStyle::CE_RadioButton);
-}
+void OptionButton::paintEvent(QPaintEvent *) { paintWithLightIndicator(this, QStyle::CE_RadioButton); }
 
-TextBox::TextBox(QWidget *parent, const QString &name, const QString &text)
-    : QLineEdit(text, parent)
+TextBox::TextBox(QWidget *parent, const QString &name, const QString &text) : QLineEdit(text, parent)
 {
     setObjectName(name);
     setFrame(false);
@@ -98,8 +90,7 @@ void TextBox::mouseDoubleClickEvent(QMouseEvent *e)
     emit DblClick();
 }
 
-ComboBox::ComboBox(QWidget *parent, const QString &name, const QString &text)
-    : QComboBox(parent)
+ComboBox::ComboBox(QWidget *parent, const QString &name, const QString &text) : QComboBox(parent)
 {
     setObjectName(name);
     setEditable(true);
@@ -153,10 +144,7 @@ ListView::ListView(QWidget *parent, const QString &name) : QTreeWidget(parent)
     setFrameShape(QFrame::NoFrame);
 }
 
-ProgressBar::ProgressBar(QWidget *parent, const QString &name) : QWidget(parent)
-{
-    setObjectName(name);
-}
+ProgressBar::ProgressBar(QWidget *parent, const QString &name) : QWidget(parent) { setObjectName(name); }
 
 void ProgressBar::setRange(int lo, int hi)
 {
@@ -193,10 +181,7 @@ void ProgressBar::paintEvent(QPaintEvent *)
     }
 }
 
-Image::Image(QWidget *parent, const QString &name) : QLabel(parent)
-{
-    setObjectName(name);
-}
+Image::Image(QWidget *parent, const QString &name) : QLabel(parent) { setObjectName(name); }
 
 void Image::setPicture(const QPixmap &pm)
 {
