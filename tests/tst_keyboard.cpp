@@ -359,24 +359,39 @@ void TstKeyboard::viewsFollowTheFocusAndPageKeysScroll()
     key(Qt::Key_PageDown);
     QVERIFY(list->y() < 0);
 
-    // The settings page: Page Down and Page Up within its height, and a
-    // control low on the page scrolled into view when Tab reaches it.
+    // The settings page: Page Down and Page Up from its top to the foot of
+    // the downloader section below it, and a control low on the page
+    // scrolled into view when Tab reaches it.
     key(Qt::Key_Tab, Qt::ControlModifier);
     ctl::Picture *page = f->Picture5;
     const double visible = ctl::innerHeight(content);
     QCOMPARE(ctl::top(page), 0.0);
     key(Qt::Key_PageDown);
-    const double lowest = visible - ctl::height(page);
-    QCOMPARE(ctl::top(page), std::max(lowest, -(visible - 40)));
-    for (int i = 0; i < 5; ++i)
+    QCOMPARE(ctl::top(page), -(visible - 40));
+    QWidget *cookies = named(QStringLiteral("CookiesChoice"));
+    QVERIFY(cookies && cookies->isVisible());
+    QVERIFY(!inView(cookies));
+    for (int i = 0; i < 8; ++i)
         key(Qt::Key_PageDown);
+    QVERIFY(inView(cookies));
+    // At the end: the section's foot at the view's foot, no further.
+    QWidget *section = named(QStringLiteral("DownloaderChoicesHolder"))->parentWidget();
+    const double lowest = ctl::top(page);
+    // (the content area's coordinates count its one-pixel border)
+    QVERIFY(qAbs(section->mapTo(content, QPoint(0, section->height())).y() - visible) <= 1);
+    key(Qt::Key_PageDown);
     QCOMPARE(ctl::top(page), lowest);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 9; ++i)
         key(Qt::Key_PageUp);
     QCOMPARE(ctl::top(page), 0.0);
     QVERIFY(!inView(f->Label13[SitesButton]));
     QVERIFY(tabTo(f->Label13[SitesButton]));
     QVERIFY(inView(f->Label13[SitesButton]));
+    // The section's controls too.
+    QWidget *getNewest = named(QStringLiteral("GetNewestButton"));
+    QVERIFY(!inView(getNewest));
+    QVERIFY(tabTo(getNewest));
+    QVERIFY(inView(getNewest));
 }
 
 void TstKeyboard::enterOpensTheCurrentRowOfASourceList()

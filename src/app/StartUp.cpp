@@ -139,6 +139,7 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     auto *keys = new KeyboardAccess(f);
     QObject::connect(&f, &Form1::PanelCreated, keys, &KeyboardAccess::attachPanel);
     QObject::connect(keys, &KeyboardAccess::ScrollDownloads, thumb, &ScrollThumb::ScrollBy);
+    keys->addPagePart(section->area());
     return made;
 }
 

@@ -821,10 +821,26 @@ void KeyboardAccess::bringIntoView(QWidget *w)
     const double shift = shiftToShow(inContent.top(), inContent.bottom(), ctl::innerHeight(content));
     if (shift == 0)
         return;
-    if (f.Picture5 && f.Picture5->isAncestorOf(w))
+    if (pagePartOf(w))
         ctl::setTop(f.Picture5, ctl::top(f.Picture5) + shift);
     else if (f.Picture1[3] && f.Picture1[3]->isAncestorOf(w))
         emit ScrollDownloads(shift);
+}
+
+void KeyboardAccess::addPagePart(QWidget *part)
+{
+    if (part)
+        m_pageParts << part;
+}
+
+QWidget *KeyboardAccess::pagePartOf(const QWidget *w) const
+{
+    if (f.Picture5 && f.Picture5->isAncestorOf(w))
+        return f.Picture5;
+    for (const QPointer<QWidget> &part : m_pageParts)
+        if (part && part->isAncestorOf(w))
+            return part;
+    return nullptr;
 }
 
 bool KeyboardAccess::pageKey(bool up)
@@ -835,8 +851,13 @@ bool KeyboardAccess::pageKey(bool up)
     const double visible = ctl::innerHeight(content);
     const double step = std::max(visible - kPageOverlap, kPageOverlap) * (up ? 1 : -1);
     if (f.Picture5 && f.Picture5->isVisible()) {
-        // From the page's top at rest to its bottom at the view's bottom.
-        const double lowest = std::min(0.0, visible - ctl::height(f.Picture5));
+        // From the page's top at rest to its bottom (or that of the lowest
+        // part that follows it) at the view's bottom.
+        double extent = ctl::height(f.Picture5);
+        for (const QPointer<QWidget> &part : m_pageParts)
+            if (part && part->isVisible())
+                extent = std::max(extent, double(part->geometry().bottom() + 1 - f.Picture5->y()));
+        const double lowest = std::min(0.0, visible - extent);
         const double top = std::clamp(ctl::top(f.Picture5) + step, lowest, 0.0);
         ctl::setTop(f.Picture5, top);
     } else {

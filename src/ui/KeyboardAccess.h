@@ -74,6 +74,10 @@ public:
     Area areaOf(const QWidget *w) const;
     // Registers the per-panel controls of panel index (Form1::PanelCreated).
     void attachPanel(int index);
+    // A widget beside the settings page that moves with it, below its foot:
+    // Page Down reaches its bottom, and its controls are scrolled into view
+    // with the page.
+    void addPagePart(QWidget *part);
 
     // The panel's end texts, each announced once.
     static bool isEnding(const QString &title);
@@ -100,7 +104,11 @@ private:
     bool pageKey(bool up);
     void titleChanged(int panel);
 
+    // The part of w's page that holds it: the page or a part added to it.
+    QWidget *pagePartOf(const QWidget *w) const;
+
     Form1 &f;
+    QList<QPointer<QWidget>> m_pageParts;
     QSet<int> m_announced;
     QObject *m_announcement = nullptr;
 };
