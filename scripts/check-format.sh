@@ -2,10 +2,11 @@
 # Checks that the C++ files changed between BASE and the working tree
 # (untracked new files included) are formatted as .clang-format says.
 #
-#   scripts/check-format.sh [BASE]
+#   scripts/check-format.sh [BASE | --all]
 #
-# BASE defaults to the merge-base with the branch main; without a main branch
-# (a fresh clone in CI) every tracked C++ file is checked. Exits 1 with the
+# BASE defaults to the merge-base with the branch main; without a main branch,
+# or with --all, every tracked C++ file is checked (CI does: on a checkout of
+# main itself nothing would count as changed). Exits 1 with the
 # list of unformatted files and their differences; scripts/format.sh, or
 # clang-format -i on the files listed, mends them.
 set -euo pipefail
@@ -22,7 +23,12 @@ version=$("$formatter" --version | sed -n 's/.*version \([0-9]*\).*/\1/p')
 
 cxx=('*.cpp' '*.h' '*.hpp' '*.cc')
 files=()
-if [ $# -gt 0 ] || git rev-parse --verify -q main^{commit} >/dev/null; then
+all=false
+if [ "${1:-}" = --all ]; then
+  all=true
+  shift
+fi
+if ! $all && { [ $# -gt 0 ] || git rev-parse --verify -q main^{commit} >/dev/null; }; then
   if [ $# -gt 0 ]; then
     base=$(git rev-parse --verify "$1^{commit}")
   else
