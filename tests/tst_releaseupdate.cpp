@@ -5,6 +5,7 @@
 #include "engine/DownloaderTool.h"
 #include "platform/DownloaderCopies.h"
 #include "support/FakeDownloader.h"
+#include "support/FastClock.h"
 #include "support/ReleaseServer.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -202,6 +204,9 @@ void TstReleaseUpdate::nextDownloadRunsTheNewCopy()
 {
     // Before: the downloader in the program folder.
     fakedl::install(testEnv().appFolder(), {QStringLiteral("exit 0")});
+    FastClock clock; // the rest after the run passes at once
+    platform::setClock(&clock);
+    const auto realClock = qScopeGuard([] { platform::setClock(nullptr); });
     std::unique_ptr<Form1> f(StartUp::Main());
     const QString marker = m_caseDir->filePath(QStringLiteral("started-as"));
     serve(
@@ -224,6 +229,10 @@ void TstReleaseUpdate::nextDownloadRunsTheNewCopy()
 
 void TstReleaseUpdate::runningDownloadKeepsItsCopy()
 {
+    // The rests between the two downloads pass at once.
+    FastClock clock;
+    platform::setClock(&clock);
+    const auto realClock = qScopeGuard([] { platform::setClock(nullptr); });
     std::unique_ptr<Form1> f(StartUp::Main());
     const QString marker = m_caseDir->filePath(QStringLiteral("started-as"));
     const QString fifo = m_caseDir->filePath(QStringLiteral("go"));
@@ -446,7 +455,7 @@ void TstReleaseUpdate::cancelStopsTheTransfer()
     QVERIFY(u->isRunning());
     QTRY_COMPARE(m_server.requested.size(), 3);
     u->cancel();
-    QVERIFY(done.wait(5000) || !done.isEmpty());
+    QVERIFY(!done.isEmpty() || done.wait(5000));
     QCOMPARE(done.size(), 1);
     QCOMPARE(done.first().at(0).toBool(), false);
     QCOMPARE(done.first().at(1).toString(),
