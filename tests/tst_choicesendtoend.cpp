@@ -75,6 +75,9 @@ void TstChoicesEndToEnd::realDownloadOfEachQuality_data()
     QTest::addColumn<QStringList>("streams");
     for (const bool release : {false, true}) {
         const char *who = release ? "release" : "system";
+        // The default: the best picture and the sound, merged into one file.
+        QTest::addRow("%s: best", who) << release << "Best"
+                                       << "manifest.mp4" << QStringList{"audio", "video 1080"};
         QTest::addRow("%s: audio only", who) << release << "Audio only"
                                              << "manifest.m4a" << QStringList{"audio"};
         QTest::addRow("%s: at most 720p", who) << release << "At most 720p"
