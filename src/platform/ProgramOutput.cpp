@@ -40,7 +40,9 @@ QString startError(const QString &program)
 void runForOutput(const QString &program, const QStringList &arguments, int timeLimitMs, QObject *context,
                   std::function<void(const ProgramResult &)> done)
 {
-    auto *process = new QProcess;
+    // Owned by the context: a program still running when the context goes
+    // (the program ends) is ended with it rather than left behind.
+    auto *process = new QProcess(context);
     auto *timer = new QTimer(process);
     auto result = std::make_shared<ProgramResult>();
     QPointer<QObject> guard(context);
