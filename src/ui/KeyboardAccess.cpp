@@ -562,7 +562,19 @@ void KeyboardAccess::registerRows(int panel)
         if (perPanel(row) != (panel >= 0))
             continue;
         const QString name = expand(row.control, panel);
-        const QList<QWidget *> found = f.findChildren<QWidget *>(name);
+        // A panel's controls are looked for in that panel only: searching the
+        // whole window for each new panel grows with the number of panels.
+        QWidget *scope = &f;
+        if (panel >= 0) {
+            scope = f.Picture2[panel];
+            if (!scope)
+                continue;
+        }
+        QList<QWidget *> found;
+        if (scope->objectName() == name)
+            found << scope;
+        else
+            found = scope->findChildren<QWidget *>(name);
         if (found.isEmpty())
             continue;
         QString accessibleName = row.name ? QString::fromLatin1(row.name) : QString();
@@ -572,6 +584,12 @@ void KeyboardAccess::registerRows(int panel)
                 accessibleName = captionOf(from.first());
         }
         addAction(found.first(), row.kind, accessibleName);
+        // A download panel's actions keep no focus policy: Tab and F6 are
+        // moved by this class, which gives them the focus directly, and a
+        // focus policy on every panel's labels costs tens of kilobytes a
+        // panel (measured by bench/thousand).
+        if (panel >= 0 && isAction(found.first()))
+            found.first()->setFocusPolicy(Qt::NoFocus);
         if (row.opensRows)
             setOpensRows(found.first());
     }
@@ -615,7 +633,7 @@ QList<QWidget *> KeyboardAccess::focusChain() const
     std::sort(panels.begin(), panels.end(), std::greater<int>());
 
     auto usable = [](QWidget *w) {
-        if (!w || !w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus)
+        if (!w || !w->isVisible() || !w->isEnabled() || (w->focusPolicy() == Qt::NoFocus && !isAction(w)))
             return false;
         // Of a group of options only the chosen one is a stop; the arrows
         // move within the group.
