@@ -1,14 +1,14 @@
 #include "ui/KeyboardAccess.h"
 
+#include "ui/AccessibleActions.h"
+#include "ui/FocusOrder.h"
 #include "ui/Form1.h"
 #include "ui/Palette.h"
 #include "ui/controls/Geometry.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QHash>
@@ -26,82 +26,10 @@ namespace {
 
 using Kind = KeyboardAccess::Kind;
 using Area = KeyboardAccess::Area;
-
-// The main window's focus stops in Tab order, and the controls read as a
-// whole. "#" stands for the index of each download panel (newest first).
-// name: what a screen reader reads instead of the caption; nameFrom: a label
-// whose caption names the control.
-struct FocusRow
-{
-    const char *control;
-    Area area;
-    Kind kind;
-    const char *name = nullptr;
-    const char *nameFrom = nullptr;
-    bool opensRows = false; // a list whose rows open on a click: Enter opens the current one
-};
-
-const FocusRow kFocusOrder[] = {
-    // header
-    {"Text1", Area::Header, Kind::Control, "Video address"},
-    {"Label9(0)", Area::Header, Kind::Tab},
-    {"Label9(1)", Area::Header, Kind::Tab},
-    {"Label9(2)", Area::Header, Kind::Button},
-    // downloads view, each panel newest first
-    {"PauseButton(#)", Area::Downloads, Kind::Button},
-    {"Label6(#)", Area::Downloads, Kind::Button},
-    {"Label5(#)", Area::Downloads, Kind::Link},
-    // settings page, top to bottom
-    {"Label13(4)", Area::Settings, Kind::Button},
-    {"Label13(5)", Area::Settings, Kind::Button},
-    {"Label13(3)", Area::Settings, Kind::Button},
-    {"Check1(0)", Area::Settings, Kind::Control},
-    {"Check1(1)", Area::Settings, Kind::Control},
-    {"Combo1", Area::Settings, Kind::Control, "Geo-Bypass country code"},
-    {"Check1(2)", Area::Settings, Kind::Control, nullptr, "Label16(0)"},
-    {"Check1(4)", Area::Settings, Kind::Control, nullptr, "Label16(1)"},
-    {"Check1(3)", Area::Settings, Kind::Control},
-    {"List4", Area::Settings, Kind::Control, "Video Download Queue"},
-    {"Label13(15)", Area::Settings, Kind::Button},
-    {"Label13(14)", Area::Settings, Kind::Button},
-    {"Check1(5)", Area::Settings, Kind::Control},
-    {"Option2(0)", Area::Settings, Kind::Control},
-    {"Option2(1)", Area::Settings, Kind::Control},
-    {"Text2", Area::Settings, Kind::Control, "Number of retries"},
-    {"Option2(2)", Area::Settings, Kind::Control},
-    {"Option1(0)", Area::Settings, Kind::Control},
-    {"Option1(1)", Area::Settings, Kind::Control},
-    {"Option1(2)", Area::Settings, Kind::Control},
-    {"Label13(16)", Area::Settings, Kind::Button},
-    {"Label34", Area::Settings, Kind::Link},
-    {"Label13(17)", Area::Settings, Kind::Button},
-    {"Label13(2)", Area::Settings, Kind::Button},
-    // the downloader section at the foot of the page
-    {"GetNewestButton", Area::Settings, Kind::Button},
-    {"NightlyBox", Area::Settings, Kind::Control},
-    {"UsePreviousButton", Area::Settings, Kind::Button},
-    {"CancelUpdateButton", Area::Settings, Kind::Button},
-    {"QualityChoice", Area::Settings, Kind::Control, "Download quality"},
-    {"CookiesChoice", Area::Settings, Kind::Control, "Cookies from browser"},
-    // the saved notice, while it is shown
-    {"Label19", Area::Settings, Kind::Button},
-    // side panel and support links
-    {"ListView1(0)", Area::Side, Kind::Control, nullptr, "Label11(0)", true},
-    {"ListView1(1)", Area::Side, Kind::Control, nullptr, "Label11(2)", true},
-    {"Label10(1)", Area::Side, Kind::Link},
-    {"Label27", Area::Side, Kind::Link},
-    {"Label11(4)", Area::Side, Kind::Link},
-    // window buttons, left to right
-    {"Label12(3)", Area::WindowButtons, Kind::Button},
-    {"Label12(2)", Area::WindowButtons, Kind::Button},
-    {"Label12(1)", Area::WindowButtons, Kind::Button},
-    {"Label12(0)", Area::WindowButtons, Kind::Button},
-    // read, not focus stops
-    {"Picture2(#)", Area::None, Kind::Group},
-    {"Label14", Area::None, Kind::Status, "Clock"},
-    {"Label25", Area::None, Kind::Status, "Videos in download queue"},
-    {"Label24", Area::None, Kind::Status, "Target site"},
-};
+using AccessibleActions::captionOf;
+using AccessibleActions::kDescriptionProperty;
+using AccessibleActions::kKindProperty;
+using AccessibleActions::kNameProperty;
 
 // The panel texts that end a download, announced once.
 const char *const kEndings[] = {"Download Completed:", "Download Failed:"};
@@ -109,9 +37,6 @@ const char *const kEndings[] = {"Download Completed:", "Download Failed:"};
 // F6 visits these in turn; the window buttons belong to the header.
 constexpr Area kF6Areas[] = {Area::Header, Area::Downloads, Area::Side};
 
-const char kKindProperty[] = "zokKeyboardKind";
-const char kNameProperty[] = "zokAccessibleName";
-const char kDescriptionProperty[] = "zokAccessibleDescription";
 const char kOpensRowsProperty[] = "zokOpensRows";
 
 QString expand(const char *pattern, int panel)
@@ -134,163 +59,6 @@ QWidget *markSurface(QWidget *w)
     return w;
 }
 
-QString captionOf(const QWidget *w)
-{
-    if (auto *label = qobject_cast<const QLabel *>(w))
-        return label->text().trimmed();
-    if (auto *button = qobject_cast<const QAbstractButton *>(w))
-        return button->text().trimmed();
-    return QString();
-}
-
-// ---------------------------------------------------------------- accessible
-
-QAccessible::Role roleFor(Kind kind)
-{
-    switch (kind) {
-    case Kind::Link: return QAccessible::Link;
-    case Kind::Tab: return QAccessible::PageTab;
-    case Kind::Group: return QAccessible::Grouping;
-    case Kind::Status: return QAccessible::StaticText;
-    default: return QAccessible::Button;
-    }
-}
-
-// A clickable label as a push button, link or tab: its caption as name, its
-// tool-tip as description, "press" as its action.
-class ActionInterface : public QAccessibleWidget
-{
-public:
-    ActionInterface(QWidget *w, Kind kind) : QAccessibleWidget(w, roleFor(kind)) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        const QWidget *w = widget();
-        if (t == QAccessible::Name) {
-            const QString name = w->property(kNameProperty).toString();
-            return name.isEmpty() ? captionOf(w) : name;
-        }
-        if (t == QAccessible::Description) {
-            const QString description = w->property(kDescriptionProperty).toString();
-            return description.isEmpty() ? w->toolTip().trimmed() : description;
-        }
-        return QAccessibleWidget::text(t);
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.focusable = true;
-        s.focused = widget()->hasFocus();
-        return s;
-    }
-    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction())
-            KeyboardAccess::activate(widget());
-        else
-            QAccessibleWidget::doAction(action);
-    }
-};
-
-// A label that changes often (the clock, the counter): its text is read when
-// asked; its fixed accessible name keeps the label from announcing each
-// change (a label with a name of its own sends no name change).
-class StatusInterface : public QAccessibleWidget
-{
-public:
-    explicit StatusInterface(QWidget *w) : QAccessibleWidget(w, QAccessible::StaticText) {}
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return captionOf(widget());
-        if (t == QAccessible::Description)
-            return widget()->accessibleName();
-        return QAccessibleWidget::text(t);
-    }
-};
-
-// A download panel: the texts on it (title, state, percentage, completion)
-// read as one group, top to bottom; its actions stay separate.
-class GroupInterface : public QAccessibleWidget
-{
-public:
-    explicit GroupInterface(QWidget *w) : QAccessibleWidget(w, QAccessible::Grouping) {}
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return groupText(widget());
-        return QAccessibleWidget::text(t);
-    }
-    static QString groupText(const QWidget *panel)
-    {
-        QList<const QLabel *> labels;
-        for (const QObject *o : panel->children())
-            if (auto *label = qobject_cast<const QLabel *>(o); label && label->isVisibleTo(panel)
-                                                               && !KeyboardAccess::isAction(label)
-                                                               && !label->text().trimmed().isEmpty())
-                labels << label;
-        std::stable_sort(labels.begin(), labels.end(), [](const QLabel *a, const QLabel *b) {
-            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
-        });
-        QStringList parts;
-        for (const QLabel *label : labels)
-            parts << label->text().trimmed();
-        return parts.join(QStringLiteral(", "));
-    }
-};
-
-// What is announced: an object outside the widget tree (it adds nothing to
-// the window's look or stacking) read as a notification. Shown once per
-// message: screen readers speak a notification that appears, and let the
-// user go on with what they were doing.
-class Announcement : public QObject
-{
-public:
-    using QObject::QObject;
-    QString text;
-};
-
-class AnnouncementInterface : public QAccessibleObject
-{
-public:
-    explicit AnnouncementInterface(Announcement *a) : QAccessibleObject(a) {}
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(object()->parent());
-    }
-    int childCount() const override { return 0; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QString text(QAccessible::Text t) const override
-    {
-        return t == QAccessible::Name ? static_cast<Announcement *>(object())->text : QString();
-    }
-    QAccessible::Role role() const override { return QAccessible::Notification; }
-    QAccessible::State state() const override { return {}; }
-};
-
-QAccessibleInterface *interfaceFactory(const QString &, QObject *object)
-{
-    if (auto *a = dynamic_cast<Announcement *>(object))
-        return new AnnouncementInterface(a);
-    if (!object || !object->isWidgetType())
-        return nullptr;
-    const QVariant kind = object->property(kKindProperty);
-    if (!kind.isValid())
-        return nullptr;
-    auto *w = static_cast<QWidget *>(object);
-    switch (static_cast<Kind>(kind.toInt())) {
-    case Kind::Button:
-    case Kind::Link:
-    case Kind::Tab: return new ActionInterface(w, static_cast<Kind>(kind.toInt()));
-    case Kind::Status: return new StatusInterface(w);
-    case Kind::Group: return new GroupInterface(w);
-    case Kind::Control: break;
-    }
-    return nullptr;
-}
-
 // ------------------------------------------------------ shared key handling
 
 // One application filter for every window: Enter and Space on actions, the
@@ -303,7 +71,7 @@ public:
         static Hub *hub = [] {
             auto *h = new Hub(qApp);
             qApp->installEventFilter(h);
-            QAccessible::installFactory(interfaceFactory);
+            AccessibleActions::installFactory();
             return h;
         }();
         return *hub;
@@ -452,7 +220,7 @@ public:
 KeyboardAccess::KeyboardAccess(Form1 &form) : QObject(&form), f(form)
 {
     Hub::instance();
-    m_announcement = new Announcement(&f);
+    m_announcement = AccessibleActions::makeAnnouncement(&f);
     registerRows(-1);
     for (const auto &[i, panel] : f.Picture2)
         if (i > 0)
@@ -502,8 +270,7 @@ void KeyboardAccess::addAction(QWidget *w, Kind kind, const QString &name, const
     // one as soon as its caption is set) would keep reading it as plain text.
     if (!known && kind != Kind::Control) {
         if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
-            iface && !dynamic_cast<ActionInterface *>(iface) && !dynamic_cast<StatusInterface *>(iface)
-            && !dynamic_cast<GroupInterface *>(iface)) {
+            iface && !AccessibleActions::isOwnInterface(iface)) {
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
         }
     }
@@ -617,9 +384,7 @@ void KeyboardAccess::titleChanged(int panel)
     QAccessible::updateAccessibility(&changed);
     // Once, as a notification: no alert that interrupts, nothing that takes
     // the focus.
-    static_cast<Announcement *>(m_announcement)->text = text;
-    QAccessibleEvent shown(m_announcement, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    AccessibleActions::announce(m_announcement, text);
     emit Announced(panel, text);
 }
 
@@ -650,8 +415,8 @@ QList<QWidget *> KeyboardAccess::focusChain() const
         if (!found.isEmpty() && usable(found.first()))
             chain << found.first();
     };
-    const FocusRow *rows = std::begin(kFocusOrder);
-    const FocusRow *end = std::end(kFocusOrder);
+    const FocusRow *rows = kFocusOrder.data();
+    const FocusRow *end = rows + kFocusOrder.size();
     while (rows != end) {
         if (rows->area == Area::None) {
             ++rows;
