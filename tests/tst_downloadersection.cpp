@@ -6,6 +6,7 @@
 #include "downloader/ToolVersions.h"
 #include "platform/DownloaderCopies.h"
 #include "support/ReleaseServer.h"
+#include "support/ScriptFile.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/controls/Geometry.h"
@@ -33,15 +34,6 @@ private slots:
 };
 
 namespace {
-void writeScript(const QString &path, const QByteArray &body)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n" + body + "\n");
-    f.close();
-    QVERIFY(f.setPermissions(f.permissions() | QFile::ExeOwner));
-}
-
 ctl::Label *labelOf(QObject *root, const char *name) { return root->findChild<ctl::Label *>(QLatin1String(name)); }
 
 struct Fixture

@@ -4,6 +4,7 @@
 #include "app/StartUp.h"
 #include "platform/Wait.h"
 #include "support/FakeDownloader.h"
+#include "support/FastClock.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/KeyboardAccess.h"
@@ -18,20 +19,6 @@
 #include <memory>
 
 namespace {
-
-// Waits end at once: each reading moves the clock on a second.
-class FastClock : public platform::Clock
-{
-public:
-    qint64 seconds() override
-    {
-        if (onRead)
-            onRead();
-        return ++now;
-    }
-    qint64 now = 1000;
-    std::function<void()> onRead;
-};
 
 QStringList progressScript(const QString &dest)
 {
@@ -102,7 +89,6 @@ private slots:
     {
         testEnv().reset();
         fakedl::uninstall(app());
-        clock.onRead = nullptr;
         platform::setClock(&clock);
         f.reset(StartUp::Main());
         QVERIFY(QTest::qWaitForWindowActive(f.get()));

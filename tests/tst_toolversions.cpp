@@ -1,6 +1,7 @@
 // Reading the versions of yt-dlp, ffmpeg and the JavaScript runtimes from
 // their own output, in the background with a time limit.
 #include "downloader/ToolVersions.h"
+#include "support/ScriptFile.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -30,15 +31,6 @@ private slots:
 };
 
 namespace {
-void writeScript(const QString &path, const QByteArray &body)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n" + body + "\n");
-    f.close();
-    QVERIFY(f.setPermissions(f.permissions() | QFile::ExeOwner));
-}
-
 ToolVersions::Probe probe(const char *name, const char *version, bool found = true)
 {
     ToolVersions::Probe p;
