@@ -2,6 +2,7 @@
 // refused sizes, synchronous resize notifications, caption labels, timers and
 // pointer notifications.
 #include "support/TestEnv.h"
+#include "ui/controls/ControlArray.h"
 #include "ui/controls/Geometry.h"
 #include "ui/controls/Label.h"
 #include "ui/controls/Picture.h"
@@ -36,6 +37,7 @@ private slots:
     void pointerEventOrder_data();
     void pointerEventOrder();
     void checkBoxAndTextBoxNotifications();
+    void controlArrayKeepsIndexOrderWithGaps();
 };
 
 void TestControls::fractionalGeometryKeptAndRounded_data()
@@ -54,17 +56,23 @@ void TestControls::fractionalGeometryKeptAndRounded()
     QFETCH(QRectF, set);
     QFETCH(QRect, applied);
     QWidget parent;
-    ctl::Picture pic(&parent, QStringLiteral("Pic"));
-    QVERIFY(ctl::setGeometry(&pic, set.left(), set.top(), set.width(), set.height()));
-    QCOMPARE(ctl::geometry(&pic), set);
-    QCOMPARE(ctl::left(&pic), set.left());
-    QCOMPARE(ctl::width(&pic), set.width());
-    QCOMPARE(pic.geometry(), applied);
+    // The library's controls keep the fractions themselves, any other
+    // widget in a property: both the same to their users.
+    ctl::Picture picture(&parent, QStringLiteral("Pic"));
+    ctl::Label label(&parent, QStringLiteral("Label"));
+    QWidget plain(&parent);
+    for (QWidget *pic : {static_cast<QWidget *>(&picture), static_cast<QWidget *>(&label), &plain}) {
+        QVERIFY(ctl::setGeometry(pic, set.left(), set.top(), set.width(), set.height()));
+        QCOMPARE(ctl::geometry(pic), set);
+        QCOMPARE(ctl::left(pic), set.left());
+        QCOMPARE(ctl::width(pic), set.width());
+        QCOMPARE(pic->geometry(), applied);
 
-    // Single-property setters keep the other fractions.
-    QVERIFY(ctl::setLeft(&pic, 1.25));
-    QCOMPARE(ctl::geometry(&pic), QRectF(1.25, set.top(), set.width(), set.height()));
-    QCOMPARE(pic.geometry().topLeft(), QPoint(1, applied.top()));
+        // Single-property setters keep the other fractions.
+        QVERIFY(ctl::setLeft(pic, 1.25));
+        QCOMPARE(ctl::geometry(pic), QRectF(1.25, set.top(), set.width(), set.height()));
+        QCOMPARE(pic->geometry().topLeft(), QPoint(1, applied.top()));
+    }
 }
 
 void TestControls::borderOffsetsChildren()
@@ -91,6 +99,16 @@ void TestControls::borderOffsetsChildren()
     box.setBorder(false);
     QCOMPARE(child.geometry().topLeft(), QPoint(11, -2));
     QCOMPARE(ctl::innerWidth(&box), 100.0);
+
+    // A plain widget's border is recorded for it just the same.
+    QWidget frame(&top);
+    ctl::setGeometry(&frame, 0, 0, 60, 30);
+    QWidget inside(&frame);
+    ctl::setGeometry(&inside, 2.5, 3, 10, 10);
+    ctl::setBorderWidth(&frame, 1);
+    QCOMPARE(ctl::borderOf(&frame), 1);
+    QCOMPARE(inside.geometry().topLeft(), QPoint(4, 4));
+    QCOMPARE(ctl::innerWidth(&frame), 58.0);
 }
 
 void TestControls::negativeSizeRefused_data()
@@ -390,6 +408,57 @@ void TestControls::checkBoxAndTextBoxNotifications()
     QCOMPARE(keys.at(1).at(0).toInt(), 13);
     QCOMPARE(keys.at(3).at(0).toInt(), int(Qt::Key_A));
     QCOMPARE(keys.at(3).at(1).value<Qt::KeyboardModifiers>(), Qt::ShiftModifier);
+}
+
+void TestControls::controlArrayKeepsIndexOrderWithGaps()
+{
+    auto indexes = [](const ctl::ControlArray<QWidget> &a, bool backwards) {
+        QList<int> seen;
+        if (backwards) {
+            for (auto it = a.end(); it != a.begin();) {
+                --it;
+                seen << it->first;
+            }
+        } else {
+            for (const auto &[i, w] : a)
+                seen << i;
+        }
+        return seen;
+    };
+    QWidget w0, w1, w3, other;
+    ctl::ControlArray<QWidget> empty;
+    QCOMPARE(empty.count(), 0);
+    QCOMPARE(empty.ubound(), -1);
+    QVERIFY(empty.begin() == empty.end());
+    QCOMPARE(empty[0], nullptr);
+
+    // Set out of order, with a gap at 2.
+    ctl::ControlArray<QWidget> a;
+    a.set(3, &w3);
+    a.set(0, &w0);
+    a.set(1, &w1);
+    QCOMPARE(a.count(), 3);
+    QCOMPARE(a.ubound(), 3);
+    QCOMPARE(a[0], &w0);
+    QCOMPARE(a[3], &w3);
+    QCOMPARE(a[2], nullptr);
+    QCOMPARE(a[-1], nullptr);
+    QCOMPARE(a[4], nullptr);
+    QVERIFY(a.contains(1) && !a.contains(2) && !a.contains(-1) && !a.contains(7));
+    QCOMPARE(indexes(a, false), QList<int>({0, 1, 3}));
+    QCOMPARE(indexes(a, true), QList<int>({3, 1, 0}));
+    for (const auto &[i, w] : a)
+        QCOMPARE(w, a[i]);
+
+    // Replacing a member keeps the count; a gap at the start is passed over.
+    a.set(1, &other);
+    QCOMPARE(a.count(), 3);
+    QCOMPARE(a[1], &other);
+    ctl::ControlArray<QWidget> late;
+    late.set(2, &w1);
+    QCOMPARE(late.count(), 1);
+    QCOMPARE(indexes(late, false), QList<int>({2}));
+    QCOMPARE(indexes(late, true), QList<int>({2}));
 }
 
 ZOK_TEST_MAIN(TestControls)

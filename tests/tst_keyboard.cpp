@@ -175,8 +175,12 @@ void TstKeyboard::actionsAreReadWithRoleAndName()
     QCOMPARE(iface->text(QAccessible::Name), name);
     QAccessibleActionInterface *actions = iface->actionInterface();
     QCOMPARE(actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()), press);
-    if (press)
-        QCOMPARE(w->focusPolicy(), Qt::TabFocus);
+    if (press) {
+        // A screen reader can give it the focus, and Tab reaches it where it is shown.
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+        if (w->isVisible())
+            QVERIFY(keys()->focusChain().contains(w));
+    }
 }
 
 void TstKeyboard::everyFocusStopHasAName()

@@ -351,11 +351,12 @@ void KeyboardAccess::registerRows(int panel)
                 accessibleName = captionOf(from.first());
         }
         addAction(found.first(), row.kind, accessibleName);
-        // A download panel's actions keep no focus policy: Tab and F6 are
+        // The main window's actions keep no focus policy: Tab and F6 are
         // moved by this class, which gives them the focus directly, and a
-        // focus policy on every panel's labels costs tens of kilobytes a
-        // panel (measured by bench/thousand).
-        if (panel >= 0 && isAction(found.first()))
+        // label with a focus policy makes a text document of its own (tens of
+        // kilobytes each, for every panel too: measured by bench/startup and
+        // bench/thousand).
+        if (isAction(found.first()))
             found.first()->setFocusPolicy(Qt::NoFocus);
         if (row.opensRows)
             setOpensRows(found.first());

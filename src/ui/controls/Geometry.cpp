@@ -21,14 +21,27 @@ int parentOffset(const QWidget *w)
 int roundPx(double v) { return static_cast<int>(std::lround(v)); }
 } // namespace
 
-int borderOf(const QWidget *w) { return w ? w->property(kBorder).toInt() : 0; }
+namespace {
+const Placement *placementOf(const QWidget *w) { return dynamic_cast<const Placement *>(w); }
+Placement *placementOf(QWidget *w) { return dynamic_cast<Placement *>(w); }
+} // namespace
+
+int borderOf(const QWidget *w)
+{
+    if (!w)
+        return 0;
+    if (const Placement *p = placementOf(w))
+        return p->m_borderWidth;
+    return w->property(kBorder).toInt();
+}
 
 QRectF geometry(const QWidget *w)
 {
     if (!w)
         return {};
-    const QVariant v = w->property(kGeom);
-    if (v.isValid())
+    if (const Placement *p = placementOf(w); p && p->m_placed)
+        return p->m_fractional;
+    if (const QVariant v = w->property(kGeom); v.isValid())
         return v.toRectF();
     const int off = parentOffset(w);
     const QRect g = w->geometry();
@@ -49,7 +62,12 @@ bool setGeometry(QWidget *w, double l, double t, double wd, double ht)
         return false;
     const QRectF old = geometry(w);
     const QRectF now(l, t, wd, ht);
-    w->setProperty(kGeom, now);
+    if (Placement *p = placementOf(w)) {
+        p->m_fractional = now;
+        p->m_placed = true;
+    } else {
+        w->setProperty(kGeom, now);
+    }
     const int off = parentOffset(w);
     w->setGeometry(roundPx(l) + off, roundPx(t) + off, roundPx(wd), roundPx(ht));
     if (old.size() != now.size())
@@ -96,7 +114,10 @@ bool setSize(QWidget *w, double wd, double ht)
 
 void setBorderWidth(QWidget *w, int px)
 {
-    w->setProperty(kBorder, px);
+    if (Placement *p = placementOf(w))
+        p->m_borderWidth = px;
+    else
+        w->setProperty(kBorder, px);
     for (QObject *o : w->children())
         if (auto *c = qobject_cast<QWidget *>(o); c && !c->isWindow())
             reapply(c);

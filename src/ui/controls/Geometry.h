@@ -9,6 +9,22 @@ class QWidget;
 
 namespace ctl {
 
+// Where a control of this library keeps its fractional geometry and border.
+// Other widgets keep them in dynamic properties, whose look-up by name walks
+// every property of the widget's classes: too slow for the loops over every
+// download panel, and each property costs memory.
+class Placement
+{
+    friend QRectF geometry(const QWidget *w);
+    friend bool setGeometry(QWidget *w, double l, double t, double wd, double ht);
+    friend int borderOf(const QWidget *w);
+    friend void setBorderWidth(QWidget *w, int px);
+
+    QRectF m_fractional;
+    bool m_placed = false;
+    int m_borderWidth = 0;
+};
+
 QRectF geometry(const QWidget *w);
 double left(const QWidget *w);
 double top(const QWidget *w);

@@ -1,12 +1,14 @@
 #pragma once
 // A caption label: reports caption changes, can size itself to its text,
 // shows "&&" as "&", transparent or opaque, optionally with a flat border.
+#include "ui/controls/Geometry.h"
+
 #include <QColor>
 #include <QLabel>
 
 namespace ctl {
 
-class Label : public QLabel
+class Label : public QLabel, public Placement
 {
     Q_OBJECT
 public:

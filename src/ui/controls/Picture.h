@@ -2,6 +2,8 @@
 // A container: back colour, optional flat one-pixel border, lines and
 // rectangle outlines drawn on its surface, and a resize notification raised at
 // once whenever its size is set.
+#include "ui/controls/Geometry.h"
+
 #include <QColor>
 #include <QLineF>
 #include <QWidget>
@@ -49,7 +51,7 @@ private:
     bool m_visible = true;
 };
 
-class Picture : public QWidget
+class Picture : public QWidget, public Placement
 {
     Q_OBJECT
 public:

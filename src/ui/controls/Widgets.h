@@ -2,6 +2,8 @@
 // The windowed controls: check box, option button, text box, drop-down, list
 // box, list view, progress bar and image, each named and coloured like the
 // rest of the window, with the change/click notifications the handlers use.
+#include "ui/controls/Geometry.h"
+
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -19,7 +21,7 @@ void setColors(QWidget *w, const QColor &back, const QColor &fore);
 QColor backColorOf(const QWidget *w);
 QColor foreColorOf(const QWidget *w);
 
-class CheckBox : public QCheckBox
+class CheckBox : public QCheckBox, public Placement
 {
     Q_OBJECT
 public:
@@ -36,7 +38,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
 };
 
-class OptionButton : public QRadioButton
+class OptionButton : public QRadioButton, public Placement
 {
     Q_OBJECT
 public:
@@ -46,7 +48,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
 };
 
-class TextBox : public QLineEdit
+class TextBox : public QLineEdit, public Placement
 {
     Q_OBJECT
 public:
@@ -65,7 +67,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
 };
 
-class ComboBox : public QComboBox
+class ComboBox : public QComboBox, public Placement
 {
     Q_OBJECT
 public:
@@ -84,7 +86,7 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
 };
 
-class ListBox : public QListWidget
+class ListBox : public QListWidget, public Placement
 {
     Q_OBJECT
 public:
@@ -92,14 +94,14 @@ public:
     QStringList items() const;
 };
 
-class ListView : public QTreeWidget
+class ListView : public QTreeWidget, public Placement
 {
     Q_OBJECT
 public:
     ListView(QWidget *parent, const QString &name);
 };
 
-class ProgressBar : public QWidget
+class ProgressBar : public QWidget, public Placement
 {
     Q_OBJECT
 public:
@@ -123,7 +125,7 @@ private:
     QColor m_back = QColor(230, 230, 230);
 };
 
-class Image : public QLabel
+class Image : public QLabel, public Placement
 {
     Q_OBJECT
 public:
