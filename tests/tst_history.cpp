@@ -793,6 +793,11 @@ void TstHistory::flatHeadersToggles()
     Form3 *form = viewer->form();
     QTRY_VERIFY(form->Picture4->isHidden());
     QHeaderView *header = form->ListView1->header();
+    // The look's style sheet waits until the window is seen.
+    QVERIFY(header->styleSheet().isEmpty());
+    viewer->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(!header->styleSheet().isEmpty());
     const QColor back(19, 28, 33);
     auto edge = [&] { return header->grab().toImage().pixelColor(0, 0); };
 

@@ -45,7 +45,7 @@ constexpr const char *kColoured = "zokColoured";
 
 // The header's look follows two switches: the window's colours (set once at
 // load) and the push-button style (toggled by LV_FlatHeaders).
-void applyHeaderLook(QHeaderView *header)
+void setHeaderLook(QHeaderView *header)
 {
     if (!header->property(kColoured).toBool()) {
         header->setStyleSheet(QString());
@@ -57,6 +57,50 @@ void applyHeaderLook(QHeaderView *header)
                                          "QHeaderView::section { background-color: rgb(19,28,33);"
                                          " color: rgb(224,224,224); padding: 0px 4px; %1 }")
                               .arg(border));
+}
+
+// The look is a style sheet, whose machinery takes half a megabyte when it
+// is first used: a window loaded hidden at start-up gets it when it is
+// shown, with the switches as they are then.
+class PendingLook : public QObject
+{
+public:
+    explicit PendingLook(QHeaderView *header) : QObject(header), m_header(header)
+    {
+        header->window()->installEventFilter(this);
+    }
+
+    static void request(QHeaderView *header)
+    {
+        if (!header->property(kPending).toBool()) {
+            header->setProperty(kPending, true);
+            new PendingLook(header);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == m_header->window()) {
+            watched->removeEventFilter(this);
+            m_header->setProperty(kPending, false);
+            setHeaderLook(m_header);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char *kPending = "zokLookPending";
+    QHeaderView *m_header;
+};
+
+void applyHeaderLook(QHeaderView *header)
+{
+    if (header->window()->isVisible())
+        setHeaderLook(header);
+    else
+        PendingLook::request(header);
 }
 
 } // namespace
