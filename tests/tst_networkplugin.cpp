@@ -25,13 +25,17 @@ QByteArray procFile(qint64 pid, const char *name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The main thread waits for events: its system call is poll or ppoll.
+// The main thread waits for events: its system call is poll or ppoll. Where
+// the kernel does not tell (no access to the file), the other signs decide.
 bool inPoll(qint64 pid)
 {
+    const QByteArray said = procFile(pid, "syscall");
+    if (said.isEmpty())
+        return true;
     bool ok = false;
-    const long call = procFile(pid, "syscall").split(' ').value(0).toLong(&ok);
+    const long call = said.split(' ').value(0).toLong(&ok);
     if (!ok)
-        return false;
+        return false; // "running"
 #ifdef SYS_poll
     if (call == SYS_poll)
         return true;
