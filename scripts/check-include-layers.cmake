@@ -1,5 +1,8 @@
 # Checks that the folders under src/ include each other in one direction only:
 #   common < platform < ui < engine, history, sites, downloader < app < main.cpp
+# plugins/ holds code built into plugins of its own, loaded at run time: it
+# includes only common and platform (where the plugins' interfaces are), and
+# nothing outside it includes it.
 # A file may include its own folder and the layers below it. The features do
 # not include each other, and in app/ only the start-up routine (the one place
 # where behaviours are made and wired) includes the features. Ranks that only
@@ -16,6 +19,7 @@ endif()
 set(rank_common 0)
 set(rank_platform 1)
 set(rank_ui 2)
+set(rank_plugins 2)
 set(rank_engine 3)
 set(rank_history 3)
 set(rank_sites 3)
@@ -46,7 +50,7 @@ foreach(rel IN LISTS files)
       continue()
     endif()
     set(ok TRUE)
-    if(NOT rank_${target} LESS rank_${own})
+    if(target STREQUAL "plugins" OR NOT rank_${target} LESS rank_${own})
       set(ok FALSE)
     elseif(own STREQUAL "app" AND rank_${target} EQUAL feature_rank
            AND NOT rel MATCHES "^app/StartUp\\.(h|cpp)$")

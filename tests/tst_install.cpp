@@ -1,20 +1,25 @@
-// `cmake --install` into a temporary prefix: the program, its desktop entry,
-// icons, software-centre entry, manual page and every shipped data file land
-// where desktops and the program look for them, and the installed program
-// starts. Run from the installed bin folder, the program writes only into the
+// `cmake --install` into a temporary prefix: the program, its network
+// plugin, its desktop entry, icons, software-centre entry, manual page and
+// every shipped data file land where desktops and the program look for them,
+// the installed program starts, and a transfer from the installed bin folder
+// finds the plugin. Run from the installed bin folder, the program writes only into the
 // user's data folder and prefers the user's own downloader to one beside it.
 #include "engine/DownloadQueue.h"
 #include "engine/DownloaderTool.h"
 #include "history/HistoryLog.h"
 #include "platform/AppFolder.h"
 #include "platform/DataFolder.h"
+#include "platform/FileTransfer.h"
+#include "support/ReleaseServer.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
 #include <algorithm>
@@ -113,6 +118,8 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::newRow("program") << "bin/zok-video-download";
+        QTest::newRow("network plugin")
+            << QStringLiteral(ZOK_INSTALL_PLUGIN_DIR "/") + platform::FileTransfer::pluginFileName();
         QTest::newRow("desktop entry") << "share/applications/zok-video-download.desktop";
         for (int size : kIconSizes)
             QTest::addRow("icon %d", size)
@@ -210,6 +217,31 @@ private slots:
         out.write(in.readAll().replace("Type=Application", "Type=Program"));
         out.close();
         QVERIFY2(!validate(broken, &said), said.constData());
+    }
+
+    // A program in the installed bin folder, linked like the installed one,
+    // finds the network plugin where it was installed and fetches a file.
+    void installedProgramReachesThePlugin()
+    {
+        ReleaseServer server;
+        QVERIFY(server.start());
+        const QByteArray body = "a release file\n";
+        server.setFile(QStringLiteral("file"), body);
+        const QString probe = bin() + QStringLiteral("/transfer-probe");
+        QFile::remove(probe);
+        QVERIFY(QFile::copy(QStringLiteral(ZOK_TRANSFER_PROBE), probe));
+        const auto removeProbe = qScopeGuard([&] { QFile::remove(probe); });
+        const QString target = m_dir.filePath(QStringLiteral("fetched"));
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QSignalSpy ended(&p, &QProcess::finished);
+        p.start(probe, {server.address() + QStringLiteral("file"), target});
+        QVERIFY(ended.wait(60000)); // the server answers from this event loop
+        const QByteArray said = p.readAll();
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, said.constData());
+        QFile fetched(target);
+        QVERIFY(fetched.open(QIODevice::ReadOnly));
+        QCOMPARE(fetched.readAll(), body);
     }
 
     // The installed program starts off-screen and keeps running, with a

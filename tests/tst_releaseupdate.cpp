@@ -4,6 +4,7 @@
 #include "downloader/ReleaseUpdate.h"
 #include "engine/DownloaderTool.h"
 #include "platform/DownloaderCopies.h"
+#include "platform/FileTransfer.h"
 #include "support/FakeDownloader.h"
 #include "support/FastClock.h"
 #include "support/ReleaseServer.h"
@@ -38,6 +39,7 @@ private slots:
     void failureKeepsTheOneInUse_data();
     void failureKeepsTheOneInUse();
     void noConnection();
+    void pluginMissingKeepsTheOneInUse();
     void cancelStopsTheTransfer();
     void usePreviousGoesBackAndForth();
     void previousOfTheSystemOne();
@@ -443,6 +445,32 @@ void TstReleaseUpdate::noConnection()
     QCOMPARE(message2,
              QStringLiteral("The release address \"file:///etc/\" is not a web address, so the yt-dlp in "
                             "use stays."));
+}
+
+void TstReleaseUpdate::pluginMissingKeepsTheOneInUse()
+{
+    std::unique_ptr<ReleaseUpdate> u(makeUpdate());
+    serve(versionScript("2020.01.01"));
+    QVERIFY(run(*u).first);
+    const QString inUse = copies::currentProgram(m_copies);
+    const QStringList foldersBefore = copyFolders(m_copies);
+    m_server.requested.clear();
+
+    // A fresh update (the plugin is looked for when its first transfer
+    // starts), where the network plugin is not.
+    QTemporaryDir empty;
+    platform::FileTransfer::setPluginFolder(empty.path());
+    const auto restore = qScopeGuard([] { platform::FileTransfer::setPluginFolder(TestEnv::pluginFolder()); });
+    u.reset(makeUpdate());
+    serve(versionScript("2099.10.01"));
+    const auto [switched, message] = run(*u);
+    QVERIFY(!switched);
+    QCOMPARE(message, QStringLiteral("The network plugin libzoknetwork.so, which fetches the release, could not "
+                                     "be loaded (not found in %1), so the yt-dlp in use stays.")
+                          .arg(empty.path()));
+    QVERIFY(m_server.requested.isEmpty());
+    QCOMPARE(copies::currentProgram(m_copies), inUse);
+    QCOMPARE(copyFolders(m_copies), foldersBefore);
 }
 
 void TstReleaseUpdate::cancelStopsTheTransfer()

@@ -178,6 +178,9 @@ void ReleaseUpdate::onTransferFinished(int outcome)
         return fail(QStringLiteral("The release server sent far more than a %1 file").arg(name));
     case Outcome::WriteFailed:
         return fail(QStringLiteral("%1 could not be stored (%2)").arg(name, m_transfer->errorText()));
+    case Outcome::Unavailable:
+        return fail(QStringLiteral("The network plugin %1, which fetches the release, could not be loaded (%2)")
+                        .arg(platform::FileTransfer::pluginFileName(), m_transfer->errorText()));
     }
     if (m_step == Step::Sums) {
         m_step = Step::Signature;

@@ -1,128 +1,103 @@
 #include "platform/FileTransfer.h"
 
-#include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPluginLoader>
+
+// The plugin's file name and its installed folder relative to the program's
+// come from the build (CMakeLists.txt).
+#if !defined(ZOK_NETWORK_PLUGIN) || !defined(ZOK_PLUGIN_FROM_BIN)
+#error "ZOK_NETWORK_PLUGIN and ZOK_PLUGIN_FROM_BIN are set by the build"
+#endif
 
 namespace platform {
 
+namespace {
+QString g_pluginFolder;
+
+// The plugin's entry, loaded once and kept for the rest of the run; null with
+// *why filled when it cannot be had.
+NetworkPlugin *networkPlugin(QString *why)
+{
+    static NetworkPlugin *loaded = nullptr;
+    static QString loadedFrom;
+    const QStringList folders = FileTransfer::pluginFolders();
+    if (loaded && folders.contains(loadedFrom))
+        return loaded;
+    for (const QString &folder : folders) {
+        const QString path = QDir(folder).filePath(FileTransfer::pluginFileName());
+        if (!QFileInfo(path).isFile())
+            continue;
+        QPluginLoader loader(path);
+        auto *plugin = qobject_cast<NetworkPlugin *>(loader.instance());
+        if (!plugin) {
+            *why = loader.instance() ? QStringLiteral("%1 is not this program's network plugin").arg(path)
+                                     : loader.errorString();
+            return nullptr;
+        }
+        loaded = plugin;
+        loadedFrom = folder;
+        return loaded;
+    }
+    QStringList shown;
+    for (const QString &folder : folders)
+        shown << QDir::cleanPath(folder);
+    *why = QStringLiteral("not found in %1").arg(shown.join(QStringLiteral(" or ")));
+    return nullptr;
+}
+} // namespace
+
 FileTransfer::FileTransfer(QObject *parent) : QObject(parent) {}
 
-FileTransfer::~FileTransfer()
+FileTransfer::~FileTransfer() = default;
+
+QString FileTransfer::pluginFileName() { return QStringLiteral(ZOK_NETWORK_PLUGIN); }
+
+QStringList FileTransfer::pluginFolders()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
-    delete m_file;
+    if (!g_pluginFolder.isEmpty())
+        return {g_pluginFolder};
+    const QString own = QCoreApplication::applicationDirPath();
+    return {own, QDir::cleanPath(own + QStringLiteral("/" ZOK_PLUGIN_FROM_BIN))};
 }
+
+void FileTransfer::setPluginFolder(const QString &folder) { g_pluginFolder = folder; }
 
 void FileTransfer::start(const QUrl &url, const QString &target)
 {
-    if (m_reply)
+    if (isRunning())
         return;
-    if (!m_manager) {
-        m_manager = new QNetworkAccessManager(this);
-        // Release files sit behind redirects to a download host; never
-        // from https to http.
-        m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    }
-    m_received = 0;
     m_status = 0;
-    m_cancelled = m_failedWrite = m_tooLarge = false;
     m_errorText.clear();
-    delete m_file;
-    m_file = new QFile(target);
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_errorText = m_file->errorString();
-        // Finished is always asynchronous, like a network outcome.
-        QMetaObject::invokeMethod(
-            this, [this] { emit Finished(Outcome::WriteFailed); }, Qt::QueuedConnection);
-        return;
+    if (!m_transfer) {
+        QString why;
+        NetworkPlugin *plugin = networkPlugin(&why);
+        if (!plugin) {
+            m_errorText = why;
+            // Finished is always asynchronous, like a network outcome.
+            QMetaObject::invokeMethod(
+                this, [this] { emit Finished(Outcome::Unavailable); }, Qt::QueuedConnection);
+            return;
+        }
+        m_transfer = plugin->makeTransfer(this);
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(m_timeLimitMs);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    m_reply = m_manager->get(request);
-    connect(m_reply, &QNetworkReply::readyRead, this, &FileTransfer::onReadyRead);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &FileTransfer::Progress);
-    connect(m_reply, &QNetworkReply::finished, this, &FileTransfer::onFinished);
+    m_transfer->start(url, target, m_timeLimitMs, m_maxSize);
 }
 
 void FileTransfer::cancel()
 {
-    if (!m_reply)
-        return;
-    m_cancelled = true;
-    m_reply->abort(); // finished() follows
+    if (isRunning())
+        m_transfer->cancel(); // Finished(Cancelled) follows
 }
 
-void FileTransfer::onReadyRead()
+void FileTransfer::transferProgress(qint64 received, qint64 total) { emit Progress(received, total); }
+
+void FileTransfer::transferFinished(TransferOutcome outcome, int httpStatus, const QString &errorText)
 {
-    const QByteArray chunk = m_reply->readAll();
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 400) // an error page is not the file
-        return;
-    m_received += chunk.size();
-    if (m_received > m_maxSize) {
-        m_tooLarge = true;
-        m_reply->abort();
-        return;
-    }
-    if (m_file->write(chunk) != chunk.size()) {
-        m_failedWrite = true;
-        m_errorText = m_file->errorString();
-        m_reply->abort();
-    }
+    m_status = httpStatus;
+    m_errorText = errorText;
+    emit Finished(outcome);
 }
-
-void FileTransfer::onFinished()
-{
-    const QNetworkReply::NetworkError error = m_reply->error();
-    m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (!m_cancelled && !m_failedWrite && !m_tooLarge && error == QNetworkReply::NoError)
-        onReadyRead();
-    if (m_errorText.isEmpty())
-        m_errorText = m_reply->errorString();
-    m_reply->deleteLater();
-    m_reply = nullptr;
-    if (!m_file->flush() && !m_failedWrite) {
-        m_failedWrite = true;
-        m_errorText = m_file->errorString();
-    }
-    m_file->close();
-
-    if (m_cancelled)
-        return end(Outcome::Cancelled);
-    if (m_failedWrite)
-        return end(Outcome::WriteFailed);
-    if (m_tooLarge)
-        return end(Outcome::TooLarge);
-    if (m_status >= 400)
-        return end(Outcome::ServerError);
-    switch (error) {
-    case QNetworkReply::NoError: break;
-    case QNetworkReply::OperationCanceledError: // the transfer time limit
-    case QNetworkReply::TimeoutError: return end(Outcome::TimedOut);
-    case QNetworkReply::RemoteHostClosedError:
-        return end(m_status > 0 ? Outcome::CutShort : Outcome::NoConnection);
-    default:
-        if (error >= QNetworkReply::ContentAccessDenied && error < QNetworkReply::ProtocolUnknownError)
-            return end(Outcome::ServerError);
-        if (m_status > 0 && error >= QNetworkReply::ProtocolUnknownError)
-            return end(Outcome::CutShort);
-        return end(Outcome::NoConnection);
-    }
-    // A connection that ended before the announced length: Qt can take that
-    // as the end of the file.
-    if (length.isValid() && length.toLongLong() != m_received)
-        return end(Outcome::CutShort);
-    end(Outcome::Done);
-}
-
-void FileTransfer::end(Outcome outcome) { emit Finished(outcome); }
 
 } // namespace platform

@@ -1,23 +1,25 @@
 #pragma once
 // Fetches one file over HTTP(S) into a local file, with progress, a time
-// limit for a server that stops answering, and Cancel. The network stack is
-// only made when the first transfer starts, so a program that never fetches
-// anything does not pay for it.
+// limit for a server that stops answering, and Cancel. The work is done by
+// the network plugin (libzoknetwork), loaded when the first transfer starts:
+// a program that never fetches anything maps none of Qt's network library.
+#include "platform/NetworkPlugin.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
-class QFile;
-class QNetworkAccessManager;
-class QNetworkReply;
+#include <memory>
 
 namespace platform {
 
-class FileTransfer : public QObject
+class FileTransfer : public QObject, private TransferSink
 {
     Q_OBJECT
 public:
-    enum class Outcome { Done, NoConnection, ServerError, CutShort, TimedOut, TooLarge, WriteFailed, Cancelled };
+    // Unavailable: the network plugin could not be found or loaded
+    // (errorText says which file and why).
+    using Outcome = TransferOutcome;
 
     explicit FileTransfer(QObject *parent = nullptr);
     ~FileTransfer() override;
@@ -31,32 +33,33 @@ public:
     // transfer at a time; Finished follows exactly once.
     void start(const QUrl &url, const QString &target);
     void cancel();
-    bool isRunning() const { return m_reply != nullptr; }
+    bool isRunning() const { return m_transfer && m_transfer->isRunning(); }
 
     // For ServerError: the HTTP status (0 when none came).
     int httpStatus() const { return m_status; }
     // A short description of the failure, for the user.
     QString errorText() const { return m_errorText; }
 
+    // The plugin's file name, and where it is looked for: the program's own
+    // folder (a build tree, an unpacked copy), then the installed place
+    // relative to it. A folder set here is the only place looked at (tests;
+    // empty restores the default).
+    static QString pluginFileName();
+    static QStringList pluginFolders();
+    static void setPluginFolder(const QString &folder);
+
 signals:
     void Progress(qint64 received, qint64 total); // total -1 when unknown
     void Finished(platform::FileTransfer::Outcome outcome);
 
 private:
-    void onReadyRead();
-    void onFinished();
-    void end(Outcome outcome);
+    void transferProgress(qint64 received, qint64 total) override;
+    void transferFinished(TransferOutcome outcome, int httpStatus, const QString &errorText) override;
 
-    QNetworkAccessManager *m_manager = nullptr;
-    QNetworkReply *m_reply = nullptr;
-    QFile *m_file = nullptr;
-    qint64 m_received = 0;
+    std::unique_ptr<Transfer> m_transfer;
     qint64 m_maxSize = 512LL * 1024 * 1024;
     int m_timeLimitMs = 30000;
     int m_status = 0;
-    bool m_cancelled = false;
-    bool m_failedWrite = false;
-    bool m_tooLarge = false;
     QString m_errorText;
 };
 

@@ -1,6 +1,7 @@
 #include "support/TestEnv.h"
 
 #include "platform/AppFolder.h"
+#include "platform/FileTransfer.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@ TestEnv::TestEnv()
     qputenv("XDG_VIDEOS_DIR", videos().toUtf8());
     qputenv("ZOK_APP_FOLDER", appFolder().toUtf8());
     platform::setApplicationFolder(appFolder());
+    platform::FileTransfer::setPluginFolder(pluginFolder());
     platform::setClipboard(&clipboard);
     platform::setDesktop(&desktop);
     g_env = this;
@@ -30,8 +32,11 @@ TestEnv::~TestEnv()
 {
     platform::setClipboard(nullptr);
     platform::setDesktop(nullptr);
+    platform::FileTransfer::setPluginFolder(QString());
     g_env = nullptr;
 }
+
+QString TestEnv::pluginFolder() { return QStringLiteral(ZOK_PLUGIN_DIR); }
 
 QString TestEnv::settingsFile() const
 {

@@ -53,6 +53,9 @@ public:
     QString appFolder() const { return m_dir.path() + QStringLiteral("/app"); }
     QString videos() const { return home() + QStringLiteral("/Videos"); }
     QString settingsFile() const;
+    // Where the build put the network plugin (beside the program, not the
+    // tests); FileTransfer looks only there.
+    static QString pluginFolder();
     // Removes the stored settings and restores fakes to an empty state.
     void reset();
 
