@@ -18,6 +18,7 @@
 #include "support/FastClock.h"
 #include "support/MediaServer.h"
 #include "support/TestEnv.h"
+#include "support/UnpackedRelease.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -192,6 +193,7 @@ private slots:
 
 private:
     static QString realDownloader();
+    static QString quickRealDownloader();
 };
 
 void TstPauseResume::fileKeepsEveryField()
@@ -808,6 +810,18 @@ QString TstPauseResume::realDownloader()
     return QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
 }
 
+// The same downloader, the current release unpacked: the byte-for-byte case
+// runs the release file itself, the others need its behaviour, not the
+// archive's second of start-up at each run.
+QString TstPauseResume::quickRealDownloader()
+{
+    const QString downloader = realDownloader();
+    if (!downloader.startsWith(QStringLiteral(ZOK_SHARED_DOWNLOADERS)))
+        return downloader;
+    const QString unpacked = unpackedRelease(downloader);
+    return unpacked.isEmpty() ? downloader : unpacked;
+}
+
 void TstPauseResume::realDownloaderContinuesTheFileByteForByte()
 {
     const QString downloader = realDownloader();
@@ -903,7 +917,7 @@ void TstPauseResume::realDownloaderContinuesAStreamFragmentByFragment()
     QFETCH(QString, held);
     QFETCH(QString, state);
     QFETCH(QString, result);
-    const QString downloader = realDownloader();
+    const QString downloader = quickRealDownloader();
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
     if (downloader.isEmpty() || ffmpeg.isEmpty() || ffprobe.isEmpty())
