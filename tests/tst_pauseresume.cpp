@@ -863,7 +863,19 @@ void TstPauseResume::realDownloaderContinuesTheFileByteForByte()
     QVERIFY2(pausedSize < server.body().size() * 9 / 10, qPrintable(QString::number(pausedSize)));
     const int before = server.requestStarts().size();
 
+    // Once the continuation asks for the rest, the rest need not be slow:
+    // only the pause needed the slow rate.
+    QTimer speedUp;
+    connect(&speedUp, &QTimer::timeout, this, [&] {
+        for (qsizetype k = before; k < server.requestStarts().size(); ++k)
+            if (server.requestStarts()[k] >= pausedSize) {
+                speedUp.stop();
+                server.setRate(0);
+            }
+    });
+    speedUp.start(20);
     release(f->PauseButton[1]);
+    speedUp.stop();
     QCOMPARE(finished.count(), 1);
     QVERIFY2(finished.first().at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[1]->caption()));
     QVERIFY(readAll(file) == server.body());
