@@ -976,6 +976,8 @@ void TstPauseResume::realDownloaderContinuesAStreamFragmentByFragment()
     QVERIFY(!QFile::exists(saved->filePath(result)));
 
     server.setHeld(held, false);
+    // Only the pause needed the slow rate.
+    server.setRate(0);
     release(f->PauseButton[1]);
     QCOMPARE(finished.count(), 1);
     QVERIFY2(finished.first().at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[1]->caption()));
