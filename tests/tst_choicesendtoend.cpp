@@ -9,6 +9,7 @@
 #include "support/FastClock.h"
 #include "support/FolderServer.h"
 #include "support/TestEnv.h"
+#include "support/UnpackedRelease.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -70,17 +71,20 @@ void TstChoicesEndToEnd::init()
 void TstChoicesEndToEnd::realDownloadOfEachQuality_data()
 {
     QTest::addColumn<bool>("release"); // the current release instead of the system's
+    // The release file itself rather than the same release unpacked (whose
+    // start costs a second less): once is enough to see the archive run.
+    QTest::addColumn<bool>("archive");
     QTest::addColumn<QString>("quality");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("streams");
     for (const bool release : {false, true}) {
         const char *who = release ? "release" : "system";
         // The default: the best picture and the sound, merged into one file.
-        QTest::addRow("%s: best", who) << release << "Best"
+        QTest::addRow("%s: best", who) << release << release << "Best"
                                        << "manifest.mp4" << QStringList{"audio", "video 1080"};
-        QTest::addRow("%s: audio only", who) << release << "Audio only"
+        QTest::addRow("%s: audio only", who) << release << false << "Audio only"
                                              << "manifest.m4a" << QStringList{"audio"};
-        QTest::addRow("%s: at most 720p", who) << release << "At most 720p"
+        QTest::addRow("%s: at most 720p", who) << release << false << "At most 720p"
                                                << "manifest.mp4" << QStringList{"audio", "video 480"};
     }
 }
@@ -88,6 +92,7 @@ void TstChoicesEndToEnd::realDownloadOfEachQuality_data()
 void TstChoicesEndToEnd::realDownloadOfEachQuality()
 {
     QFETCH(bool, release);
+    QFETCH(bool, archive);
     QFETCH(QString, quality);
     QFETCH(QString, file);
     QFETCH(QStringList, streams);
@@ -102,7 +107,9 @@ void TstChoicesEndToEnd::realDownloadOfEachQuality()
             QSKIP("python3 is not installed: the current release cannot run here");
         // The application folder's copy is the one used.
         const QString copy = testEnv().appFolder() + QStringLiteral("/yt-dlp");
-        QVERIFY(QFile::copy(releaseFile, copy));
+        const QString used = archive ? releaseFile : unpackedRelease(releaseFile);
+        QVERIFY2(!used.isEmpty(), "the release could not be unpacked");
+        QVERIFY(QFile::copy(used, copy));
         QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QCOMPARE(DownloaderTool::resolve(), copy);
     } else if (QStandardPaths::findExecutable(QStringLiteral("yt-dlp")).isEmpty()) {

@@ -18,6 +18,7 @@
 #include "support/FastClock.h"
 #include "support/MediaServer.h"
 #include "support/TestEnv.h"
+#include "support/UnpackedRelease.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -192,6 +193,7 @@ private slots:
 
 private:
     static QString realDownloader();
+    static QString quickRealDownloader();
 };
 
 void TstPauseResume::fileKeepsEveryField()
@@ -808,6 +810,18 @@ QString TstPauseResume::realDownloader()
     return QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
 }
 
+// The same downloader, the current release unpacked: the byte-for-byte case
+// runs the release file itself, the others need its behaviour, not the
+// archive's second of start-up at each run.
+QString TstPauseResume::quickRealDownloader()
+{
+    const QString downloader = realDownloader();
+    if (!downloader.startsWith(QStringLiteral(ZOK_SHARED_DOWNLOADERS)))
+        return downloader;
+    const QString unpacked = unpackedRelease(downloader);
+    return unpacked.isEmpty() ? downloader : unpacked;
+}
+
 void TstPauseResume::realDownloaderContinuesTheFileByteForByte()
 {
     const QString downloader = realDownloader();
@@ -849,7 +863,19 @@ void TstPauseResume::realDownloaderContinuesTheFileByteForByte()
     QVERIFY2(pausedSize < server.body().size() * 9 / 10, qPrintable(QString::number(pausedSize)));
     const int before = server.requestStarts().size();
 
+    // Once the continuation asks for the rest, the rest need not be slow:
+    // only the pause needed the slow rate.
+    QTimer speedUp;
+    connect(&speedUp, &QTimer::timeout, this, [&] {
+        for (qsizetype k = before; k < server.requestStarts().size(); ++k)
+            if (server.requestStarts()[k] >= pausedSize) {
+                speedUp.stop();
+                server.setRate(0);
+            }
+    });
+    speedUp.start(20);
     release(f->PauseButton[1]);
+    speedUp.stop();
     QCOMPARE(finished.count(), 1);
     QVERIFY2(finished.first().at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[1]->caption()));
     QVERIFY(readAll(file) == server.body());
@@ -903,7 +929,7 @@ void TstPauseResume::realDownloaderContinuesAStreamFragmentByFragment()
     QFETCH(QString, held);
     QFETCH(QString, state);
     QFETCH(QString, result);
-    const QString downloader = realDownloader();
+    const QString downloader = quickRealDownloader();
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
     if (downloader.isEmpty() || ffmpeg.isEmpty() || ffprobe.isEmpty())
@@ -950,6 +976,8 @@ void TstPauseResume::realDownloaderContinuesAStreamFragmentByFragment()
     QVERIFY(!QFile::exists(saved->filePath(result)));
 
     server.setHeld(held, false);
+    // Only the pause needed the slow rate.
+    server.setRate(0);
     release(f->PauseButton[1]);
     QCOMPARE(finished.count(), 1);
     QVERIFY2(finished.first().at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[1]->caption()));

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMetaMethod>
+#include <QSet>
 
 namespace {
 TestEnv *g_env = nullptr;
@@ -53,3 +55,36 @@ void TestEnv::reset()
 }
 
 TestEnv &testEnv() { return *g_env; }
+
+QStringList testArguments(const QObject &testObject, int argc, char *argv[])
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const QString skip = qEnvironmentVariable("ZOK_TEST_SKIP");
+    if (skip.isEmpty())
+        return args;
+    const QStringList skipped = skip.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // The test functions as Qt Test finds them: private slots without
+    // arguments, other than the fixtures and the data functions.
+    static const QSet<QByteArray> fixtures{"initTestCase", "initTestCase_data", "cleanupTestCase", "init",
+                                           "cleanup"};
+    const QMetaObject *meta = testObject.metaObject();
+    QStringList chosen;
+    for (int m = meta->methodOffset(); m < meta->methodCount(); ++m) {
+        const QMetaMethod method = meta->method(m);
+        const QByteArray name = method.name();
+        if (method.methodType() != QMetaMethod::Slot || method.access() != QMetaMethod::Private
+            || method.parameterCount() != 0 || fixtures.contains(name) || name.endsWith("_data"))
+            continue;
+        if (!skipped.contains(QString::fromLatin1(name)))
+            chosen << QString::fromLatin1(name);
+    }
+    // A misspelt name would run a function twice; none left would run all.
+    for (const QString &name : skipped)
+        if (meta->indexOfMethod(QMetaObject::normalizedSignature(qPrintable(name + QStringLiteral("()")))) < 0)
+            qFatal("ZOK_TEST_SKIP names %s, which is no test function", qPrintable(name));
+    if (chosen.isEmpty())
+        qFatal("ZOK_TEST_SKIP leaves no test function to run");
+    return args + chosen;
+}

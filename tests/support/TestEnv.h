@@ -69,6 +69,11 @@ private:
 // The test's environment, created by ZOK_TEST_MAIN before the application.
 TestEnv &testEnv();
 
+// The command line for QTest::qExec: the program's own arguments, and where
+// ZOK_TEST_SKIP names test functions (separated by commas) every other test
+// function, so that ctest can run a long program in several parts at once.
+QStringList testArguments(const QObject &testObject, int argc, char *argv[]);
+
 // Like QTEST_MAIN, but the private world is set up before QApplication.
 #define ZOK_TEST_MAIN(TestObject)                                                                                 \
     int main(int argc, char *argv[])                                                                              \
@@ -78,5 +83,5 @@ TestEnv &testEnv();
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                  \
         TestObject tc;                                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                \
-        return QTest::qExec(&tc, argc, argv);                                                                     \
+        return QTest::qExec(&tc, testArguments(tc, argc, argv));                                                  \
     }
