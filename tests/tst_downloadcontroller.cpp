@@ -297,13 +297,19 @@ void TstDownloadController::enterDuringARunDoesNothing()
 
 void TstDownloadController::windowStaysAliveWhileTheDownloaderIsSilent()
 {
-    fakedl::install(app(), {QStringLiteral("sleep 400"), QStringLiteral("exit 0")});
+    // The downloader says nothing until the test has seen the window work.
+    const QString go = testEnv().root() + QStringLiteral("/silent-go");
+    QFile::remove(go);
+    fakedl::install(app(), {QStringLiteral("await ") + go, QStringLiteral("exit 0")});
     int ticks = 0;
+    bool clicked = false;
     QTimer timer;
-    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (++ticks >= 10 && clicked)
+            QVERIFY(QFile(go).open(QIODevice::WriteOnly));
+    });
     timer.start(10);
     // The settings page can be shown and used during the run.
-    bool clicked = false;
     QTimer::singleShot(100, this, [&] {
         f->Picture5->show();
         QTest::mouseClick(f->Check1[5], Qt::LeftButton);

@@ -252,9 +252,12 @@ void TstHistory::eachDownloadIsRecordedOnceWithItsOwnTitle()
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(logPath()), 20000);
 
     // Later ticks (as a later download's output would bring) add nothing.
+    // The run is over, so no gate needs the slower pace.
+    f->Timer8->setInterval(5);
     f->Timer8->setEnabled(true);
     QSignalSpy ticks(f->Timer8, &ctl::Timer::Tick);
-    QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, 20000);
+    while (ticks.count() < 3)
+        QVERIFY(ticks.wait(20000));
 
     Form3 *form = viewer->form();
     QVERIFY(form);
@@ -370,11 +373,12 @@ void TstHistory::logCopyOpensOnlyAfterTheWait()
     writeFile(logPath(), "A,https://a.example,14.12.24\r\n");
     clock.autoStep = false;
     bool openedEarly = true;
-    // The wait ends when the clock reads two seconds on.
-    QTimer::singleShot(100, this, [&] {
+    // The wait ends when the clock reads two seconds on (the test clock:
+    // real time between its steps does not count).
+    QTimer::singleShot(10, this, [&] {
         openedEarly = !testEnv().desktop.files.isEmpty();
         clock.now += 1;
-        QTimer::singleShot(100, this, [&] {
+        QTimer::singleShot(10, this, [&] {
             openedEarly = openedEarly || !testEnv().desktop.files.isEmpty();
             clock.now += 1;
         });
@@ -791,7 +795,12 @@ void TstHistory::headerIsFlatAndColoured()
 void TstHistory::flatHeadersToggles()
 {
     Form3 *form = viewer->form();
-    QTRY_VERIFY(form->Picture4->isHidden());
+    // The restyle on the window's own timer, at test speed (its real pace
+    // is seen in headerIsFlatAndColoured).
+    QSignalSpy restyled(form->Timer1, &ctl::Timer::Tick);
+    form->Timer1->setInterval(1);
+    QVERIFY(form->Picture4->isHidden() || restyled.wait(5000));
+    QVERIFY(form->Picture4->isHidden());
     QHeaderView *header = form->ListView1->header();
     // The look's style sheet waits until the window is seen.
     QVERIFY(header->styleSheet().isEmpty());
@@ -823,10 +832,12 @@ void TstHistory::closingUnloadsAndTheNextRecordLoadsAFreshWindow()
     viewer->Show();
     QVERIFY(QTest::qWaitForWindowExposed(first));
 
+    QSignalSpy destroyed(first.data(), &QObject::destroyed);
     QTest::mouseClick(first->Label1, Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(!viewer->form());
     QVERIFY(!first->isVisible());
-    QTRY_VERIFY(first.isNull());
+    QVERIFY(first.isNull() || destroyed.wait(5000));
+    QVERIFY(first.isNull());
 
     liveDownload(QStringLiteral("Clip 4"), QStringLiteral("https://video.example/4"));
     Form3 *second = viewer->form();
@@ -835,7 +846,11 @@ void TstHistory::closingUnloadsAndTheNextRecordLoadsAFreshWindow()
     QCOMPARE(second->ListView1->topLevelItemCount(), 1);
     QCOMPARE(rowTexts(second, 0).first(), QStringLiteral("Clip 4"));
     QVERIFY(second->Timer1->isEnabled());
-    QTRY_VERIFY(second->Picture4->isHidden());
+    QCOMPARE(second->Timer1->interval(), 200);
+    QSignalSpy restyled(second->Timer1, &ctl::Timer::Tick);
+    second->Timer1->setInterval(1); // test speed
+    QVERIFY(restyled.wait(5000));
+    QVERIFY(second->Picture4->isHidden());
 }
 
 void TstHistory::displayDownloadHistoryShowsTheViewer_data()

@@ -11,6 +11,7 @@
 #include "platform/DataFolder.h"
 #include "platform/FileTransfer.h"
 #include "support/ReleaseServer.h"
+#include "support/SettledProgram.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -257,9 +258,11 @@ private slots:
         program.setWorkingDirectory(testEnv().home());
         program.start(prefix() + QStringLiteral("/bin/zok-video-download"), {});
         QVERIFY(program.waitForStarted(30000));
-        // Still running after its start-up, also under a loaded machine.
-        QVERIFY(!program.waitForFinished(4000));
+        // Up and idle in its event loop after its start-up (it found what it
+        // needs to show its window), and still running.
+        const bool settled = settledprogram::waitUntilSettled(program, 60000);
         QCOMPARE(program.state(), QProcess::Running);
+        QVERIFY(settled);
         program.terminate();
         if (!program.waitForFinished(10000)) {
             program.kill();

@@ -20,17 +20,22 @@
 
 namespace {
 
-QStringList progressScript(const QString &dest)
+// A download that shows its progress in separate writes; with gate, it
+// stays at 10 % until that file exists.
+QStringList progressScript(const QString &dest, const QString &gate = {})
 {
-    return {
+    QStringList script{
         QStringLiteral("out [download] Destination: ") + dest + QStringLiteral("\\n"),
         QStringLiteral("out \\r[download]  10.0% of 1.00MiB at 1.00MiB/s ETA 00:09"),
-        QStringLiteral("sleep 150"),
+        QStringLiteral("sleep 40"),
         QStringLiteral("out \\r[download]  60.0% of 1.00MiB at 1.00MiB/s ETA 00:04"),
-        QStringLiteral("sleep 150"),
+        QStringLiteral("sleep 40"),
         QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"),
         QStringLiteral("exit 0"),
     };
+    if (!gate.isEmpty())
+        script.insert(2, QStringLiteral("await ") + gate);
+    return script;
 }
 
 QImage grabOf(QWidget *w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -411,7 +416,9 @@ void TstKeyboard::enterOpensTheCurrentRowOfASourceList()
 
 void TstKeyboard::keyboardOnlyWalkthrough()
 {
-    fakedl::install(app(), progressScript(testEnv().videos() + QStringLiteral("/Clip.mp4")));
+    // The first download waits until both addresses have been copied.
+    const QString copiedBoth = testEnv().videos() + QStringLiteral("/copied");
+    fakedl::install(app(), progressScript(testEnv().videos() + QStringLiteral("/Clip.mp4"), copiedBoth));
 
     // Settings first: tick queueing and save.
     key(Qt::Key_Tab, Qt::ControlModifier);
@@ -445,6 +452,8 @@ void TstKeyboard::keyboardOnlyWalkthrough()
             return;
         testEnv().clipboard.setText(copied[next++]);
         emit f->Timer5->Tick();
+        if (next == copied.size())
+            QVERIFY(QFile(copiedBoth).open(QIODevice::WriteOnly));
     });
     copy.start();
     download(QStringLiteral("https://v.example/1"));

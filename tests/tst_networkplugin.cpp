@@ -3,6 +3,7 @@
 // missing or foreign plugin is an outcome of its own.
 #include "platform/FileTransfer.h"
 #include "support/ReleaseServer.h"
+#include "support/SettledProgram.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -14,42 +15,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/syscall.h>
-
 using Outcome = platform::FileTransfer::Outcome;
 
 namespace {
-QByteArray procFile(qint64 pid, const char *name)
-{
-    QFile f(QStringLiteral("/proc/%1/%2").arg(pid > 0 ? QString::number(pid) : QStringLiteral("self"), name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The main thread waits for events: its system call is poll or ppoll. Where
-// the kernel does not tell (no access to the file), the other signs decide.
-bool inPoll(qint64 pid)
-{
-    const QByteArray said = procFile(pid, "syscall");
-    if (said.isEmpty())
-        return true;
-    bool ok = false;
-    const long call = said.split(' ').value(0).toLong(&ok);
-    if (!ok)
-        return false; // "running"
-#ifdef SYS_poll
-    if (call == SYS_poll)
-        return true;
-#endif
-    return call == SYS_ppoll;
-}
-
-// User and system CPU ticks so far ("utime stime" of /proc/PID/stat).
-QByteArray cpuTicks(qint64 pid)
-{
-    const QByteArray stat = procFile(pid, "stat");
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 12 ? fields.at(11) + ' ' + fields.at(12) : QByteArray();
-}
+using settledprogram::procFile;
 
 bool copyExecutable(const QString &from, const QString &to)
 {
@@ -198,21 +167,13 @@ private slots:
         program.setWorkingDirectory(testEnv().home());
         program.start(QStringLiteral(ZOK_PROGRAM), {});
         QVERIFY(program.waitForStarted(30000));
-        const qint64 pid = program.processId();
         // Up: the window system's plugin and the widgets are mapped, and the
         // main thread waits for events without having used processor time
         // since the previous look.
-        QByteArray ticks;
         QByteArray maps;
-        auto settled = [&] {
-            const QByteArray now = cpuTicks(pid);
-            const bool same = !now.isEmpty() && now == ticks;
-            ticks = now;
-            maps = procFile(pid, "maps");
-            return same && maps.contains("libqoffscreen") && maps.contains("libQt6Widgets") && inPoll(pid);
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(settled() || program.state() != QProcess::Running, 60000);
+        const bool settled = settledprogram::waitUntilSettled(program, 60000, &maps);
         QCOMPARE(program.state(), QProcess::Running);
+        QVERIFY(settled);
         QVERIFY(!maps.contains("libQt6Network"));
         QVERIFY(!maps.contains(platform::FileTransfer::pluginFileName().toUtf8()));
         program.terminate();

@@ -360,7 +360,7 @@ void TstStopAll::dismissAllOneByOneEightSecondsApart()
     FadeAwareClock clock(f->Timer1);
     platform::setClock(&clock);
     const qint64 start = clock.now;
-    f->Timer1->setInterval(5);
+    f->Timer1->setInterval(1);
 
     QList<int> cancelled;
     QList<qint64> at;
@@ -379,7 +379,7 @@ void TstStopAll::dismissAllOneByOneEightSecondsApart()
         QCOMPARE(done.count(), 0);
         QTest::mouseClick(f->Label9[2], Qt::LeftButton, {}, QPoint(3, 3));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 30000);
+    QVERIFY(done.count() == 1 || done.wait(30000));
     QTest::qWait(50);
     QCOMPARE(done.count(), 1);
     QCOMPARE(cancelled, order);
@@ -403,7 +403,7 @@ void TstStopAll::closeAllDuringARunLetsTheQueueGoOn()
     auto *controller = f->findChild<DownloadController *>();
     FadeAwareClock clock(f->Timer1);
     platform::setClock(&clock);
-    f->Timer1->setInterval(5);
+    f->Timer1->setInterval(1);
 
     QStringList events;
     connect(controller, &DownloadController::RunFinished, this, [&](int panel) {
@@ -429,7 +429,7 @@ void TstStopAll::closeAllDuringARunLetsTheQueueGoOn()
     f->Text1->setText(QStringLiteral("https://video.example/watch?v=1"));
     QTest::keyClick(f->Text1, Qt::Key_Return);
     closeAll.stop();
-    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 30000);
+    QVERIFY(done.count() == 1 || done.wait(30000));
 
     // The click returns at once, the stopped run ends, and the queued address
     // starts after its usual rest, while the panels are still being dismissed:
