@@ -278,8 +278,10 @@ void TstTaskbar::x11StateSetOnTheMainWindowOnly()
     f.reset();
     platform::setTaskbar(nullptr);
     f.reset(StartUp::Main());
-    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
-    QTRY_VERIFY(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+    // A window manager on a busy machine can take longer than the default waits.
+    QVERIFY(QTest::qWaitForWindowExposed(f.get(), kSlowDisplay));
+    QTRY_VERIFY_WITH_TIMEOUT(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
+                             kSlowDisplay);
 
     auto *chrome = f->findChild<WindowChrome *>();
     chrome->ButtonAction(3);
@@ -287,8 +289,9 @@ void TstTaskbar::x11StateSetOnTheMainWindowOnly()
     QVERIFY(proxy && proxy->windowHandle());
     QVERIFY(!netWmState(proxy->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
     proxy->setWindowState(Qt::WindowNoState);
-    QTRY_VERIFY(f->isVisible());
-    QTRY_VERIFY(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+    QTRY_VERIFY_WITH_TIMEOUT(f->isVisible(), kSlowDisplay);
+    QTRY_VERIFY_WITH_TIMEOUT(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
+                             kSlowDisplay);
 #else
     QFAIL("built without the X11 client library (libxcb1-dev)");
 #endif
