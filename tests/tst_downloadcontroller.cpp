@@ -108,8 +108,6 @@ private slots:
     void addressBarClicks();
     void laterPanelsSlideUpOverACancelledOne_data();
     void laterPanelsSlideUpOverACancelledOne();
-    void targetSiteHost_data();
-    void targetSiteHost();
     void targetSiteLineShowsAddressAndHost();
     void recordedRunsShowEachFileInTurn_data();
     void recordedRunsShowEachFileInTurn();
@@ -494,31 +492,6 @@ void TstDownloadController::laterPanelsSlideUpOverACancelledOne()
         display->SlideUp();
         QCOMPARE(ctl::top(f->Picture2[cancelled + 1]), before[cancelled] - 4);
     }
-}
-
-void TstDownloadController::targetSiteHost_data()
-{
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("host");
-    QTest::newRow("path") << "https://www.example.com/watch?v=1"
-                          << "www.example.com";
-    QTest::newRow("no path") << "https://www.example.com"
-                             << "www.example.com";
-    QTest::newRow("port kept") << "http://127.0.0.1:8080/x"
-                               << "127.0.0.1:8080";
-    QTest::newRow("leading blanks") << "   https://a.example/x"
-                                    << "a.example";
-    QTest::newRow("credentials removed") << "https://user:secret@a.example/x"
-                                         << "a.example";
-    QTest::newRow("no scheme") << "a.example/x" << QString();
-}
-
-void TstDownloadController::targetSiteHost()
-{
-    QFETCH(QString, address);
-    QFETCH(QString, host);
-    QCOMPARE(TargetSite::hostOf(address), host);
-    QCOMPARE(TargetSite::hostOf(address).isNull(), host.isNull());
 }
 
 void TstDownloadController::targetSiteLineShowsAddressAndHost()

@@ -236,6 +236,15 @@ KeyboardAccess::~KeyboardAccess() { Hub::instance().escapes.remove(f.Picture8); 
 
 void KeyboardAccess::addAction(QWidget *w, Kind kind, const QString &name, const QString &description)
 {
+    describe(w, kind, name, description);
+    // From the keyboard only: a click leaves the focus where it was, so the
+    // mouse sees the window as before.
+    if (isAction(w))
+        w->setFocusPolicy(Qt::TabFocus);
+}
+
+void KeyboardAccess::describe(QWidget *w, Kind kind, const QString &name, const QString &description)
+{
     if (!w)
         return;
     Hub::instance();
@@ -245,9 +254,6 @@ void KeyboardAccess::addAction(QWidget *w, Kind kind, const QString &name, const
     case Kind::Button:
     case Kind::Link:
     case Kind::Tab:
-        // From the keyboard only: a click leaves the focus where it was, so
-        // the mouse sees the window as before.
-        w->setFocusPolicy(Qt::TabFocus);
         if (!name.isEmpty())
             w->setProperty(kNameProperty, name);
         if (!description.isEmpty())
@@ -350,14 +356,12 @@ void KeyboardAccess::registerRows(int panel)
             if (!from.isEmpty())
                 accessibleName = captionOf(from.first());
         }
-        addAction(found.first(), row.kind, accessibleName);
         // The main window's actions keep no focus policy: Tab and F6 are
         // moved by this class, which gives them the focus directly, and a
         // label with a focus policy makes a text document of its own (tens of
         // kilobytes each, for every panel too: measured by bench/startup and
         // bench/thousand).
-        if (isAction(found.first()))
-            found.first()->setFocusPolicy(Qt::NoFocus);
+        describe(found.first(), row.kind, accessibleName);
         if (row.opensRows)
             setOpensRows(found.first());
     }

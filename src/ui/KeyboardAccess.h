@@ -52,9 +52,10 @@ public:
     explicit KeyboardAccess(Form1 &form);
     ~KeyboardAccess() override;
 
-    // Makes w an action (or names a control): focus from the keyboard, Enter
-    // and Space as a click, the focus mark and an accessible role. name and
-    // description override the caption and the tool-tip as what is read.
+    // Makes w an action (or names a control) of a window where Qt moves the
+    // focus: Tab focus, Enter and Space as a click, the focus mark and an
+    // accessible role. name and description override the caption and the
+    // tool-tip as what is read.
     static void addAction(QWidget *w, Kind kind, const QString &name = QString(),
                           const QString &description = QString());
     // A list whose rows open on a click: Enter opens the current row.
@@ -96,6 +97,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // addAction without a focus policy: in the main window this class moves
+    // the focus itself.
+    static void describe(QWidget *w, Kind kind, const QString &name, const QString &description = QString());
     void registerRows(int panel);
     void moveFocus(bool forward);
     void moveArea(bool forward);
