@@ -13,8 +13,10 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -115,6 +117,7 @@ private slots:
     void enterOpensTheCurrentRowOfASourceList();
     void keyboardOnlyWalkthrough();
     void pauseAndResumeFromTheKeyboard();
+    void secondEnterWhileTheBarIsDisabledActsOnNothing();
     void focusMarkFromTheKeyboardOnly_data();
     void focusMarkFromTheKeyboardOnly();
     void mouseLookUnchanged();
@@ -500,6 +503,41 @@ void TstKeyboard::keyboardOnlyWalkthrough()
     QVERIFY(!f->Picture5->isVisible());
     QVERIFY(f->Line2->isVisible());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Label9[0]));
+}
+
+void TstKeyboard::secondEnterWhileTheBarIsDisabledActsOnNothing()
+{
+    // The run holds until the test lets it go; Enter runs the download
+    // within its own key press, so the second key comes from a timer.
+    const QString gate = testEnv().videos() + QStringLiteral("/go");
+    fakedl::install(app(), progressScript(testEnv().videos() + QStringLiteral("/Clip.mp4"), gate));
+    QWidget *heldBy = nullptr;
+    QWidget *afterSecondEnter = nullptr;
+    bool secondPanel = true;
+    QTimer during;
+    during.setInterval(5);
+    connect(&during, &QTimer::timeout, this, [&] {
+        if (!f->Picture2[1] || f->Text1->isEnabled())
+            return;
+        during.stop();
+        heldBy = QApplication::focusWidget();
+        if (heldBy)
+            QTest::keyClick(heldBy, Qt::Key_Return);
+        afterSecondEnter = QApplication::focusWidget();
+        secondPanel = f->Picture2[2] != nullptr;
+        QFile(gate).open(QIODevice::WriteOnly);
+    });
+    during.start();
+    download(QStringLiteral("https://v.example/1"));
+    QTRY_VERIFY_WITH_TIMEOUT(!during.isActive(), 20000);
+    // The window, not a list or an action of it, had the keyboard: the
+    // second Enter opened no row and pressed nothing.
+    QCOMPARE(heldBy, static_cast<QWidget *>(f.get()));
+    QCOMPARE(afterSecondEnter, static_cast<QWidget *>(f.get()));
+    QVERIFY(!secondPanel);
+    // The bar has the keyboard again once it is usable.
+    QTRY_VERIFY_WITH_TIMEOUT(f->Text1->isEnabled(), 20000);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text1));
 }
 
 void TstKeyboard::pauseAndResumeFromTheKeyboard()

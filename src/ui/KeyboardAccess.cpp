@@ -466,6 +466,25 @@ KeyboardAccess::Area KeyboardAccess::areaOf(const QWidget *w) const
 
 bool KeyboardAccess::eventFilter(QObject *watched, QEvent *event)
 {
+    // Starting a download disables the address bar. Qt would hand its focus
+    // to the next control, where a quick second Enter acts on that control
+    // (opens a list row, presses a button); the window keeps the keyboard
+    // meanwhile and gives it back to the bar once the bar is usable again.
+    if (watched == f.Text1 && f.Text1) {
+        if (event->type() == QEvent::FocusOut && !f.Text1->isEnabled()) {
+            m_barHeldByWindow = true;
+        } else if (event->type() == QEvent::EnabledChange && m_barHeldByWindow) {
+            QWidget *focus = QApplication::focusWidget();
+            if (!f.Text1->isEnabled()) {
+                if (focus && focus != &f && f.isAncestorOf(focus))
+                    f.setFocus(Qt::OtherFocusReason);
+            } else {
+                m_barHeldByWindow = false;
+                if (!focus || focus == &f)
+                    f.Text1->setFocus(Qt::OtherFocusReason);
+            }
+        }
+    }
     if (event->type() == QEvent::FocusIn) {
         if (auto *w = qobject_cast<QWidget *>(watched); w && w->window() == &f) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

@@ -115,4 +115,7 @@ private:
     QList<QPointer<QWidget>> m_pageParts;
     QSet<int> m_announced;
     QObject *m_announcement = nullptr;
+    // The address bar was disabled (a download starting) while it had the
+    // keyboard: the window holds it until the bar is usable again.
+    bool m_barHeldByWindow = false;
 };
