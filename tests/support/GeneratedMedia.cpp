@@ -25,8 +25,8 @@ QString generatedMedia(const QStringList &arguments, QString *error)
                 + QByteArray::number(program.lastModified().toMSecsSinceEpoch()));
     for (const QString &argument : arguments)
         key.addData(QByteArray("\n") + argument.toUtf8());
-    const QString folder =
-        QStringLiteral(ZOK_TEST_CACHE "/media/") + QString::fromLatin1(key.result().toHex().left(24));
+    const QString folder = QStringLiteral(ZOK_TEST_CACHE "/media/")
+                           + QString::fromLatin1(key.result().toHex().left(24));
     if (QFileInfo(folder).isDir())
         return folder;
 
