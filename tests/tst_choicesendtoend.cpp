@@ -8,6 +8,7 @@
 #include "support/FakeDownloader.h"
 #include "support/FastClock.h"
 #include "support/FolderServer.h"
+#include "support/GeneratedMedia.h"
 #include "support/TestEnv.h"
 #include "support/UnpackedRelease.h"
 #include "ui/Form1.h"
@@ -29,8 +30,16 @@ private slots:
     void cleanupTestCase() { platform::setClock(nullptr); }
     void init();
     void cleanup() { fakedl::uninstall(testEnv().appFolder()); }
-    void realDownloadOfEachQuality_data();
-    void realDownloadOfEachQuality();
+    // The system's downloader and the current release are separate
+    // functions so that ctest runs them as two entries at once.
+    void realDownloadOfEachQuality_data() { addQualities(false); }
+    void realDownloadOfEachQuality() { downloadTheChosenQuality(); }
+    void realDownloadOfEachQualityWithTheRelease_data() { addQualities(true); }
+    void realDownloadOfEachQualityWithTheRelease() { downloadTheChosenQuality(); }
+
+private:
+    static void addQualities(bool release);
+    void downloadTheChosenQuality();
 };
 
 namespace {
@@ -68,28 +77,27 @@ void TstChoicesEndToEnd::init()
 // The real downloader fetches a DASH stream made by ffmpeg in this test (a
 // 480p and a 1080p picture and one sound stream) from a server on
 // 127.0.0.1, with the Debian yt-dlp and with the current release.
-void TstChoicesEndToEnd::realDownloadOfEachQuality_data()
+void TstChoicesEndToEnd::addQualities(bool release)
 {
     QTest::addColumn<bool>("release"); // the current release instead of the system's
     // The release file itself rather than the same release unpacked (whose
-    // start costs a second less): once is enough to see the archive run.
+    // start costs a second less): once is enough to see the archive run, and
+    // this is the suite's one real download with it.
     QTest::addColumn<bool>("archive");
     QTest::addColumn<QString>("quality");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("streams");
-    for (const bool release : {false, true}) {
-        const char *who = release ? "release" : "system";
-        // The default: the best picture and the sound, merged into one file.
-        QTest::addRow("%s: best", who) << release << release << "Best"
-                                       << "manifest.mp4" << QStringList{"audio", "video 1080"};
-        QTest::addRow("%s: audio only", who) << release << false << "Audio only"
-                                             << "manifest.m4a" << QStringList{"audio"};
-        QTest::addRow("%s: at most 720p", who) << release << false << "At most 720p"
-                                               << "manifest.mp4" << QStringList{"audio", "video 480"};
-    }
+    const char *who = release ? "release" : "system";
+    // The default: the best picture and the sound, merged into one file.
+    QTest::addRow("%s: best", who) << release << release << "Best"
+                                   << "manifest.mp4" << QStringList{"audio", "video 1080"};
+    QTest::addRow("%s: audio only", who) << release << false << "Audio only"
+                                         << "manifest.m4a" << QStringList{"audio"};
+    QTest::addRow("%s: at most 720p", who) << release << false << "At most 720p"
+                                           << "manifest.mp4" << QStringList{"audio", "video 480"};
 }
 
-void TstChoicesEndToEnd::realDownloadOfEachQuality()
+void TstChoicesEndToEnd::downloadTheChosenQuality()
 {
     QFETCH(bool, release);
     QFETCH(bool, archive);
@@ -116,48 +124,41 @@ void TstChoicesEndToEnd::realDownloadOfEachQuality()
         QSKIP("yt-dlp is not installed: the download cannot run here");
     }
 
-    static QTemporaryDir media;
-    const QString stream = media.path() + QStringLiteral("/dash");
-    if (!QFileInfo::exists(stream + QStringLiteral("/manifest.mpd"))) {
-        QVERIFY(QDir().mkpath(stream));
-        QProcess ffmpeg;
-        ffmpeg.setWorkingDirectory(stream);
-        ffmpeg.start(QStringLiteral("ffmpeg"), {"-v",
-                                                "error",
-                                                "-f",
-                                                "lavfi",
-                                                "-i",
-                                                "testsrc2=size=1920x1080:rate=5:duration=1",
-                                                "-f",
-                                                "lavfi",
-                                                "-i",
-                                                "sine=frequency=440:duration=1",
-                                                "-map",
-                                                "0:v",
-                                                "-map",
-                                                "0:v",
-                                                "-map",
-                                                "1:a",
-                                                "-c:v",
-                                                "libx264",
-                                                "-preset",
-                                                "ultrafast",
-                                                "-s:v:0",
-                                                "854x480",
-                                                "-s:v:1",
-                                                "1920x1080",
-                                                "-c:a",
-                                                "aac",
-                                                "-b:a",
-                                                "64k",
-                                                "-f",
-                                                "dash",
-                                                "-adaptation_sets",
-                                                "id=0,streams=v id=1,streams=a",
-                                                "manifest.mpd"});
-        QVERIFY(ffmpeg.waitForFinished(60000));
-        QVERIFY2(ffmpeg.exitCode() == 0, ffmpeg.readAllStandardError().constData());
-    }
+    QString why;
+    const QString stream = generatedMedia({"-f",
+                                           "lavfi",
+                                           "-i",
+                                           "testsrc2=size=1920x1080:rate=5:duration=1",
+                                           "-f",
+                                           "lavfi",
+                                           "-i",
+                                           "sine=frequency=440:duration=1",
+                                           "-map",
+                                           "0:v",
+                                           "-map",
+                                           "0:v",
+                                           "-map",
+                                           "1:a",
+                                           "-c:v",
+                                           "libx264",
+                                           "-preset",
+                                           "ultrafast",
+                                           "-s:v:0",
+                                           "854x480",
+                                           "-s:v:1",
+                                           "1920x1080",
+                                           "-c:a",
+                                           "aac",
+                                           "-b:a",
+                                           "64k",
+                                           "-f",
+                                           "dash",
+                                           "-adaptation_sets",
+                                           "id=0,streams=v id=1,streams=a",
+                                           "manifest.mpd"},
+                                          &why);
+    QVERIFY2(!stream.isEmpty(), qPrintable(why));
+    QVERIFY(QFileInfo::exists(stream + QStringLiteral("/manifest.mpd")));
     FolderServer server(stream);
     QVERIFY(server.start());
 

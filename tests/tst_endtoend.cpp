@@ -37,9 +37,10 @@ void TstEndToEnd::realDownloaderFetchesTheFileIntoTheSaveFolder()
     testEnv().reset();
     fakedl::uninstall(testEnv().appFolder());
 
-    // About 3 MB at 3 MB/s: long enough for several progress updates (the
-    // downloader reports many a second; the panel is read every 20 ms).
-    MediaServer server(MediaServer::generate(3 * 1024 * 1024 + 123), 3 * 1024 * 1024);
+    // About 1.5 MB at 3 MB/s: half a second, long enough for several
+    // progress updates (the downloader reports many a second; the panel is
+    // read every 20 ms).
+    MediaServer server(MediaServer::generate(1536 * 1024 + 123), 3 * 1024 * 1024);
     QVERIFY(server.start());
 
     std::unique_ptr<Form1> f(StartUp::Main());

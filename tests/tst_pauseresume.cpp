@@ -16,6 +16,7 @@
 #include "support/AnsweringPrompt.h"
 #include "support/FakeDownloader.h"
 #include "support/FastClock.h"
+#include "support/GeneratedMedia.h"
 #include "support/MediaServer.h"
 #include "support/TestEnv.h"
 #include "support/UnpackedRelease.h"
@@ -810,9 +811,10 @@ QString TstPauseResume::realDownloader()
     return QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
 }
 
-// The same downloader, the current release unpacked: the byte-for-byte case
-// runs the release file itself, the others need its behaviour, not the
-// archive's second of start-up at each run.
+// The same downloader, the current release unpacked: these cases need its
+// behaviour, not the archive's second of start-up at each run (the archive
+// itself runs a real download in tst_choicesendtoend and is fetched and run
+// by tst_releaseupdate).
 QString TstPauseResume::quickRealDownloader()
 {
     const QString downloader = realDownloader();
@@ -824,7 +826,7 @@ QString TstPauseResume::quickRealDownloader()
 
 void TstPauseResume::realDownloaderContinuesTheFileByteForByte()
 {
-    const QString downloader = realDownloader();
+    const QString downloader = quickRealDownloader();
     if (downloader.isEmpty())
         QSKIP("no yt-dlp here (neither ../shared/downloaders nor installed): the real pause cannot run");
     QVERIFY(QFile::link(downloader, app() + QStringLiteral("/yt-dlp")));
@@ -936,17 +938,17 @@ void TstPauseResume::realDownloaderContinuesAStreamFragmentByFragment()
         QSKIP("yt-dlp or ffmpeg is missing here: the stream cannot be made and fetched");
     QVERIFY(QFile::link(downloader, app() + QStringLiteral("/yt-dlp")));
 
-    QTemporaryDir media;
-    QProcess make;
-    make.setWorkingDirectory(media.path());
-    make.start(ffmpeg, QStringList{"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10",
-                                   "-f", "lavfi", "-i", "sine=frequency=440", "-t", "6", "-c:v", "libx264", "-g",
-                                   "10", "-c:a", "aac"}
-                           + format + QStringList{manifest});
-    QVERIFY(make.waitForFinished(120000));
-    QCOMPARE(make.exitCode(), 0);
+    QString why;
+    const QString made = generatedMedia(QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10", "-f",
+                                                    "lavfi", "-i", "sine=frequency=440", "-t", "6", "-c:v",
+                                                    "libx264", "-g", "10", "-c:a", "aac"}
+                                            + format + QStringList{manifest},
+                                        &why);
+    QVERIFY2(!made.isEmpty(), qPrintable(why));
+    const QDir media(made);
     MediaServer server(readAll(media.filePath(manifest)), 256 * 1024);
-    QStringList fragments = QDir(media.path()).entryList(QDir::Files, QDir::Name);
+    QVERIFY(!server.body().isEmpty());
+    QStringList fragments = media.entryList(QDir::Files, QDir::Name);
     fragments.removeAll(manifest);
     QVERIFY(fragments.contains(held));
     for (const QString &name : fragments)

@@ -15,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -62,6 +63,7 @@ private:
     QString m_copies; // the copies folder of this test
     ReleaseServer m_server;
     std::unique_ptr<QTemporaryDir> m_caseDir;
+    QHash<std::pair<QByteArray, QString>, QByteArray> m_signatures; // (data, signer) -> detached signature
 };
 
 namespace {
@@ -132,6 +134,11 @@ void TstReleaseUpdate::init()
 
 QByteArray TstReleaseUpdate::sign(const QByteArray &data, const QString &who)
 {
+    // Many cases serve the same release, list and signer: a signature made
+    // once stays valid for them all (gpg costs a start and its agent's work).
+    const QByteArray known = m_signatures.value({data, who});
+    if (!known.isEmpty())
+        return known;
     const QString in = m_caseDir->filePath(QStringLiteral("to-sign"));
     const QString out = in + QStringLiteral(".sig");
     QFile::remove(out);
@@ -143,7 +150,10 @@ QByteArray TstReleaseUpdate::sign(const QByteArray &data, const QString &who)
     if (!gpg(m_gnupg.path(), {"--local-user", who, "--detach-sign", "--output", out, in}))
         return {};
     QFile s(out);
-    return s.open(QIODevice::ReadOnly) ? s.readAll() : QByteArray();
+    const QByteArray signature = s.open(QIODevice::ReadOnly) ? s.readAll() : QByteArray();
+    if (!signature.isEmpty())
+        m_signatures.insert({data, who}, signature);
+    return signature;
 }
 
 void TstReleaseUpdate::serve(const QByteArray &release)

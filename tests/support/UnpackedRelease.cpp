@@ -12,7 +12,7 @@ QString unpackedRelease(const QString &archive)
     if (!info.isFile())
         return {};
     // One folder per release file; a changed file gets a folder of its own.
-    const QString folder = QStringLiteral(ZOK_TEST_CACHE "/%1-%2-%3")
+    const QString folder = QStringLiteral(ZOK_TEST_CACHE "/unpacked/%1-%2-%3")
                                .arg(info.fileName())
                                .arg(info.size())
                                .arg(info.lastModified().toSecsSinceEpoch());
@@ -22,23 +22,32 @@ QString unpackedRelease(const QString &archive)
 
     // Unpacked beside the final place and renamed into it, so that test
     // programs running at the same time never see half a copy.
-    if (!QDir().mkpath(QStringLiteral(ZOK_TEST_CACHE)))
+    if (!QDir().mkpath(QStringLiteral(ZOK_TEST_CACHE "/unpacked")))
         return {};
-    QTemporaryDir scratch(QStringLiteral(ZOK_TEST_CACHE "/unpacking-XXXXXX"));
+    QTemporaryDir scratch(QStringLiteral(ZOK_TEST_CACHE "/unpacked/unpacking-XXXXXX"));
     if (!scratch.isValid())
         return {};
+    // The interpreter that "python3" (what the archive's first line asks
+    // for) is here, by its own path: where "python3" is a version manager's
+    // shim, the shim's own start costs more than the interpreter's, at every
+    // run of the launcher.
     QProcess unzip;
     unzip.start(QStringLiteral("python3"),
                 {QStringLiteral("-c"),
-                 QStringLiteral("import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])"),
+                 QStringLiteral("import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2]); "
+                                "print(sys.executable)"),
                  archive, scratch.path()});
     if (!unzip.waitForFinished(60000) || unzip.exitStatus() != QProcess::NormalExit || unzip.exitCode() != 0
         || !QFileInfo::exists(scratch.filePath(QStringLiteral("__main__.py"))))
         return {};
-    // Compiled here once: the runs themselves may be told not to write
-    // compiled modules (PYTHONDONTWRITEBYTECODE).
+    const QString python = QString::fromLocal8Bit(unzip.readAllStandardOutput()).trimmed();
+    if (!QFileInfo(python).isExecutable() || python.contains(QLatin1Char('\'')))
+        return {};
+    // Compiled here once, by the interpreter that runs it: the runs
+    // themselves may be told not to write compiled modules
+    // (PYTHONDONTWRITEBYTECODE).
     QProcess compile;
-    compile.start(QStringLiteral("python3"),
+    compile.start(python,
                   {QStringLiteral("-m"), QStringLiteral("compileall"), QStringLiteral("-q"), scratch.path()});
     if (!compile.waitForFinished(120000) || compile.exitStatus() != QProcess::NormalExit
         || compile.exitCode() != 0)
@@ -48,7 +57,8 @@ QString unpackedRelease(const QString &archive)
         return {};
     // exec: the downloader is the process the program started, as with the
     // archive.
-    script.write("#!/bin/sh\nexec python3 '" + QFile::encodeName(folder) + "/__main__.py' \"$@\"\n");
+    script.write("#!/bin/sh\nexec '" + QFile::encodeName(python) + "' '" + QFile::encodeName(folder)
+                 + "/__main__.py' \"$@\"\n");
     script.close();
     if (!script.setPermissions(script.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther))
         return {};
