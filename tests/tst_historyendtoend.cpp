@@ -1,7 +1,7 @@
 // The history with the real downloader: two downloads from a server inside
 // this test on 127.0.0.1 in each logging mode, recorded with their own
-// titles in the viewer or in the log (or not at all), and the log copy
-// handed on.
+// titles in the viewer or in the log (or, with the fake downloader, not at
+// all), and the log copy handed on.
 #include "app/StartUp.h"
 #include "engine/DownloadController.h"
 #include "history/Form3.h"
@@ -68,9 +68,22 @@ void TstHistoryEndToEnd::twoDownloadsInEachMode()
     };
 
     // No logging: nothing is recorded, also not at the ticks after the runs.
+    // What is not recorded does not depend on the downloader's output, so
+    // these two runs are the fake's (a real run costs most of a second of
+    // processor time); the logging modes below use the real one.
+    auto fakeDownload = [&](const QString &name) {
+        fakedl::install(
+            testEnv().appFolder(),
+            {QStringLiteral("out [generic] %1: Downloading webpage\\n[download] Destination: %2/%1.mp4\\n")
+                 .arg(name, folder),
+             QStringLiteral("out \\r[download] 100% of 512.01KiB in 00:00\\n"), QStringLiteral("exit 0")});
+        download(name);
+        return fakedl::records(testEnv().appFolder()).size(); // the fake's starts
+    };
     f->Option1[0]->setChecked(true);
-    download(QStringLiteral("unlogged1"));
-    download(QStringLiteral("unlogged2"));
+    QCOMPARE(fakeDownload(QStringLiteral("unlogged1")), 1);
+    QCOMPARE(fakeDownload(QStringLiteral("unlogged2")), 1);
+    fakedl::uninstall(testEnv().appFolder());
     QSignalSpy ticks(f->Timer8, &ctl::Timer::Tick);
     QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 1, 30000);
     QCOMPARE(viewer->form()->ListView1->topLevelItemCount(), 0);
