@@ -169,14 +169,15 @@ QString State::line(const Item &item)
     return QLatin1Char('|') + QLatin1String(item.property) + QLatin1Char('=') + value;
 }
 
-QStringList State::differences(const State &now) const
+QStringList State::differences(const State &now, const QList<const QObject *> &timeDriven) const
 {
     QStringList out;
     const qsizetype n = std::max(m_items.size(), now.m_items.size());
     for (qsizetype i = 0; i < n; ++i) {
         const Item *a = i < m_items.size() ? &m_items.at(i) : nullptr;
         const Item *b = i < now.m_items.size() ? &now.m_items.at(i) : nullptr;
-        if (a && b && a->object == b->object && qstrcmp(a->property, b->property) == 0 && a->value == b->value)
+        if (a && b && a->object == b->object && qstrcmp(a->property, b->property) == 0
+            && (a->value == b->value || timeDriven.contains(a->object.data())))
             continue;
         if (a)
             out << QLatin1Char('-') + (a->object ? path(a->object, m_window) : QStringLiteral("(gone)"))

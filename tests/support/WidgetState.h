@@ -28,7 +28,9 @@ public:
 
     // One line per item that differs, "-path|property=value" for this
     // (fresh) state and "+..." for now; empty when the two are equal.
-    QStringList differences(const State &now) const;
+    // Items of the objects in timeDriven (a clock, a timer that fires once
+    // after the start) are left out: they change with time in any window.
+    QStringList differences(const State &now, const QList<const QObject *> &timeDriven = {}) const;
 
 private:
     struct Item
