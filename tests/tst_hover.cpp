@@ -3,7 +3,9 @@
 // the others stay. Also the hints and the pointing-hand pointer.
 #include "HoverLooksTable.h"
 #include "app/StartUp.h"
+#include "downloader/ToolVersions.h"
 #include "engine/DownloadPanel.h"
+#include "support/FakeDownloader.h"
 #include "support/TestEnv.h"
 #include "support/WidgetState.h"
 #include "ui/Form1.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -119,13 +122,20 @@ class TstHover : public QObject
 
     // A row that drags the settings page far enough down brings the
     // downloader section into view, which reads the tools' versions in the
-    // background. A window whose programs still run is not a fresh one; the
-    // next row gets a new window rather than waiting for them.
-    bool startedPrograms() const
+    // background. A window whose programs still run or whose version lines
+    // were filled in is not a fresh one; the next row gets a new window
+    // rather than waiting for them. The versions are those of a downloader
+    // in the program folder that answers at once and of no helpers (an
+    // empty search path): the system's would start Python, ffmpeg and node
+    // for each of those rows.
+    QTemporaryDir noHelpers;
+    bool readVersions() const
     {
         const QList<QProcess *> programs = f->findChildren<QProcess *>();
-        return std::any_of(programs.begin(), programs.end(),
-                           [](const QProcess *p) { return p->state() != QProcess::NotRunning; });
+        auto *inUse = f->findChild<ctl::Label *>(QStringLiteral("DownloaderInUse"));
+        return !inUse || !inUse->caption().isEmpty()
+               || std::any_of(programs.begin(), programs.end(),
+                              [](const QProcess *p) { return p->state() != QProcess::NotRunning; });
     }
 
     // Every look back to normal by the surfaces that reset them (together
@@ -154,7 +164,7 @@ private slots:
     void init()
     {
         testEnv().reset();
-        if (sharesWindow() && f && fresh && fresh->age.elapsed() < kSharedForMs && !startedPrograms()) {
+        if (sharesWindow() && f && fresh && fresh->age.elapsed() < kSharedForMs && !readVersions()) {
             const QStringList diff = bringBack();
             if (diff.isEmpty())
                 return;
@@ -163,6 +173,7 @@ private slots:
         }
         fresh.reset();
         f.reset();
+        fakedl::uninstall(testEnv().appFolder());
         QElapsedTimer age;
         age.start();
         f.reset(StartUp::Main());
@@ -171,8 +182,12 @@ private slots:
         // lands on it where the test aims.
         f->Timer10->setEnabled(false);
         DownloadPanel::Create(*f);
-        if (sharesWindow())
+        if (sharesWindow()) {
+            fakedl::install(testEnv().appFolder(), {QStringLiteral("out 2099.01.01\\n")});
+            QVERIFY(noHelpers.isValid());
+            f->findChild<VersionReader *>()->setSearchPath(noHelpers.path());
             fresh.emplace(Fresh{widgetstate::State(f.get()), widgetstate::Saved(f.get()), age});
+        }
     }
     void cleanup()
     {
