@@ -5,6 +5,7 @@
 #include "downloader/ReleaseUpdate.h"
 #include "downloader/ToolVersions.h"
 #include "platform/DownloaderCopies.h"
+#include "support/FakeDownloader.h"
 #include "support/ReleaseServer.h"
 #include "support/ScriptFile.h"
 #include "support/TestEnv.h"
@@ -252,6 +253,10 @@ void TstDownloaderSection::placedOnTheSettingsPage()
 
 void TstDownloaderSection::readsOnlyOnceInView()
 {
+    // A downloader in the program folder that answers at once: the system's
+    // takes a fifth of a second of processor time for each reading.
+    fakedl::install(testEnv().appFolder(), {QStringLiteral("out 2099.01.01\\n")});
+    const auto uninstall = qScopeGuard([] { fakedl::uninstall(testEnv().appFolder()); });
     std::unique_ptr<Form1> f(StartUp::Main());
     auto *section = f->Picture5->findChild<DownloaderSection *>();
     QVERIFY(section);
@@ -268,7 +273,7 @@ void TstDownloaderSection::readsOnlyOnceInView()
     // Dragged up until the section shows: read once.
     ctl::setTop(f->Picture5, -DownloaderSection::kTop);
     QVERIFY(refreshed.wait(15000));
-    QVERIFY(!inUse->caption().isEmpty());
+    QCOMPARE(inUse->caption(), QStringLiteral("yt-dlp 2099.01.01 - program folder"));
     ctl::setTop(f->Picture5, -DownloaderSection::kTop - 10);
     QCoreApplication::processEvents();
     QCOMPARE(refreshed.size(), 1);
@@ -278,6 +283,7 @@ void TstDownloaderSection::readsOnlyOnceInView()
     ctl::setTop(f->Picture5, -DownloaderSection::kTop);
     QVERIFY(refreshed.wait(15000));
     QCOMPARE(refreshed.size(), 2);
+    QCOMPARE(fakedl::records(testEnv().appFolder()).size(), 2); // one start per reading
 }
 
 ZOK_TEST_MAIN(TstDownloaderSection)

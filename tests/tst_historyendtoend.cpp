@@ -1,7 +1,7 @@
-// The history with the real downloader: two downloads from a server inside
-// this test on 127.0.0.1 in each logging mode, recorded with their own
-// titles in the viewer or in the log (or not at all), and the log copy
-// handed on.
+// The history with the real downloader: two downloads in each logging mode,
+// one of them from a server inside this test on 127.0.0.1, recorded with
+// their own titles in the viewer or in the log (or not at all), and the log
+// copy handed on.
 #include "app/StartUp.h"
 #include "engine/DownloadController.h"
 #include "history/Form3.h"
@@ -43,7 +43,8 @@ void TstHistoryEndToEnd::twoDownloadsInEachMode()
     QFile::remove(log);
     QFile::remove(copy);
 
-    MediaServer server(MediaServer::generate(512 * 1024 + 7), 0);
+    const qint64 mediaSize = 512 * 1024 + 7;
+    MediaServer server(MediaServer::generate(mediaSize), 0);
     QVERIFY(server.start());
 
     FastClock clock;
@@ -67,24 +68,45 @@ void TstHistoryEndToEnd::twoDownloadsInEachMode()
         QTest::keyClick(f->Text1, Qt::Key_Return);
     };
 
+    // A real run costs most of a second of processor time, so in each
+    // logging mode one of the two downloads is the real downloader's (a real
+    // one after a scripted one and before one: each keeps its own title) and
+    // the other the fake's, which prints what the real one prints. Nothing
+    // recorded does not depend on the output at all: both unlogged runs are
+    // the fake's.
+    auto realDownload = [&](const QString &name) {
+        fakedl::uninstall(testEnv().appFolder());
+        download(name);
+        return QFileInfo(folder + QLatin1Char('/') + name + QStringLiteral(".mp4")).size(); // the real file
+    };
+    auto fakeDownload = [&](const QString &name) {
+        fakedl::install(
+            testEnv().appFolder(),
+            {QStringLiteral("out [generic] %1: Downloading webpage\\n[download] Destination: %2/%1.mp4\\n")
+                 .arg(name, folder),
+             QStringLiteral("out \\r[download] 100% of 512.01KiB in 00:00\\n"), QStringLiteral("exit 0")});
+        download(name);
+        return fakedl::records(testEnv().appFolder()).size(); // the fake's starts
+    };
+
     // No logging: nothing is recorded, also not at the ticks after the runs.
     f->Option1[0]->setChecked(true);
-    download(QStringLiteral("unlogged1"));
-    download(QStringLiteral("unlogged2"));
+    QCOMPARE(fakeDownload(QStringLiteral("unlogged1")), 1);
+    QCOMPARE(fakeDownload(QStringLiteral("unlogged2")), 1);
     QSignalSpy ticks(f->Timer8, &ctl::Timer::Tick);
     QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 1, 30000);
     QCOMPARE(viewer->form()->ListView1->topLevelItemCount(), 0);
     QVERIFY(!QFileInfo::exists(log));
 
     f->Option1[1]->setChecked(true);
-    download(QStringLiteral("first"));
-    download(QStringLiteral("second"));
+    QCOMPARE(realDownload(QStringLiteral("first")), mediaSize);
+    QCOMPARE(fakeDownload(QStringLiteral("second")), 1);
     QCOMPARE(finished.count(), 4);
     QTRY_VERIFY_WITH_TIMEOUT(viewer->form() && viewer->form()->ListView1->topLevelItemCount() == 2, 30000);
 
     f->Option1[2]->setChecked(true);
-    download(QStringLiteral("third"));
-    download(QStringLiteral("fourth"));
+    QCOMPARE(fakeDownload(QStringLiteral("third")), 1);
+    QCOMPARE(realDownload(QStringLiteral("fourth")), mediaSize);
     QCOMPARE(finished.count(), 6);
     auto lineCount = [&] {
         QFile file(log);

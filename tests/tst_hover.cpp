@@ -3,13 +3,18 @@
 // the others stay. Also the hints and the pointing-hand pointer.
 #include "HoverLooksTable.h"
 #include "app/StartUp.h"
+#include "downloader/ToolVersions.h"
 #include "engine/DownloadPanel.h"
+#include "support/FakeDownloader.h"
 #include "support/TestEnv.h"
+#include "support/WidgetState.h"
 #include "ui/Form1.h"
 #include "ui/controls/Geometry.h"
 #include "ui/controls/PointerEvents.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -96,18 +101,102 @@ class TstHover : public QObject
         return moveOver(place.control(*f));
     }
 
+    // The rows of the looks table share one window: making a window costs
+    // several times more than a row. Before each row the window is brought
+    // back and its whole description compared with the one it had when
+    // fresh; where anything differs, the row gets a new window instead.
+    struct Fresh
+    {
+        widgetstate::State state;
+        widgetstate::Saved saved;
+        QElapsedTimer age;
+    };
+    std::optional<Fresh> fresh;
+    // A window's own timers change it with time: the clock's first tick at
+    // 750 ms, the queue counter's caption at 500 ms, the start-up queue
+    // prompt at two seconds. A window is shared while it is younger than
+    // all of them, so that each row sees it as a just-made window is.
+    static constexpr qint64 kSharedForMs = 300;
+
+    static bool sharesWindow() { return QTest::currentTestFunction() == QLatin1String("looksTable"); }
+
+    // A row that drags the settings page far enough down brings the
+    // downloader section into view, which reads the tools' versions in the
+    // background. A window whose programs still run or whose version lines
+    // were filled in is not a fresh one; the next row gets a new window
+    // rather than waiting for them. The versions are those of a downloader
+    // in the program folder that answers at once and of no helpers (an
+    // empty search path): the system's would start Python, ffmpeg and node
+    // for each of those rows.
+    QTemporaryDir noHelpers;
+    bool readVersions() const
+    {
+        const QList<QProcess *> programs = f->findChildren<QProcess *>();
+        auto *inUse = f->findChild<ctl::Label *>(QStringLiteral("DownloaderInUse"));
+        return !inUse || !inUse->caption().isEmpty()
+               || std::any_of(programs.begin(), programs.end(),
+                              [](const QProcess *p) { return p->state() != QProcess::NotRunning; });
+    }
+
+    // Every look back to normal by the surfaces that reset them (together
+    // they reset every look of the table), then what the movements
+    // themselves leave put back: the page shown and dragged, hints,
+    // pointers, focus, selection, the panel frame's place. The page goes
+    // back to its place before the movements too, so that showing it
+    // brings no downloader section into view.
+    QStringList bringBack()
+    {
+        fresh->saved.restore();
+        for (const char *name : {"download panel", "header", "settings page"}) {
+            const auto s = std::find_if(surfaces().begin(), surfaces().end(), [&](const Surface &surface) {
+                return surface.name == QLatin1String(name);
+            });
+            if (s == surfaces().end() || !moveTo(s->place))
+                return {QStringLiteral("cannot move over the %1").arg(QLatin1String(name))};
+        }
+        if (!park())
+            return {QStringLiteral("cannot park the pointer")};
+        fresh->saved.restore();
+        return fresh->state.differences(widgetstate::State(f.get()));
+    }
+
 private slots:
     void init()
     {
         testEnv().reset();
+        if (sharesWindow() && f && fresh && fresh->age.elapsed() < kSharedForMs && !readVersions()) {
+            const QStringList diff = bringBack();
+            if (diff.isEmpty())
+                return;
+            qWarning("the shared window did not come back to its fresh state; a new one:\n%s",
+                     qPrintable(diff.mid(0, 20).join(QLatin1Char('\n'))));
+        }
+        fresh.reset();
+        f.reset();
+        fakedl::uninstall(testEnv().appFolder());
+        QElapsedTimer age;
+        age.start();
         f.reset(StartUp::Main());
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
         // "Save Settings" is re-placed every 50 ms; held still, the pointer
         // lands on it where the test aims.
         f->Timer10->setEnabled(false);
         DownloadPanel::Create(*f);
+        if (sharesWindow()) {
+            fakedl::install(testEnv().appFolder(), {QStringLiteral("out 2099.01.01\\n")});
+            QVERIFY(noHelpers.isValid());
+            f->findChild<VersionReader *>()->setSearchPath(noHelpers.path());
+            fresh.emplace(Fresh{widgetstate::State(f.get()), widgetstate::Saved(f.get()), age});
+        }
     }
-    void cleanup() { f.reset(); }
+    void cleanup()
+    {
+        // A failed row may have left anything behind.
+        if (!sharesWindow() || QTest::currentTestFailed()) {
+            fresh.reset();
+            f.reset();
+        }
+    }
 
     void looksTable_data();
     void looksTable();

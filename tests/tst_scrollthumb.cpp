@@ -3,6 +3,7 @@
 #include "app/StartUp.h"
 #include "engine/DownloadPanel.h"
 #include "support/TestEnv.h"
+#include "support/WidgetState.h"
 #include "ui/Form1.h"
 #include "ui/ScrollThumb.h"
 #include "ui/controls/Geometry.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -60,13 +62,63 @@ class TstScrollThumb : public QObject
     }
     void releaseThumb() { mouse(label(), QEvent::MouseButtonRelease, {4, 8}, Qt::LeftButton, Qt::NoButton); }
 
+    // The rows of the long-list table with the same number of panels share
+    // one window: three hundred panels take far longer to make than a row.
+    // Before each row the window is brought back and compared whole with
+    // its state when its panels were new; where anything differs, the row
+    // gets a new window. The rows that drag the thumb come last, as what a
+    // drag leaves inside the thumb is not seen from outside.
+    struct Fresh
+    {
+        int panels;
+        widgetstate::State state;
+        widgetstate::Saved saved;
+    };
+    std::optional<Fresh> fresh;
+
+    static bool sharesWindow()
+    {
+        return QTest::currentTestFunction() == QLatin1String("endOfALongListShowsTheLastPanel");
+    }
+
+    // A window with n new panels, the shared one where it is back as it was.
+    void windowWithPanels(int n)
+    {
+        if (f && fresh && fresh->panels == n) {
+            fresh->saved.restore();
+            // The clock, the queue counter's first tick and the start-up
+            // queue prompt change any window with time.
+            const QStringList diff = fresh->state.differences(widgetstate::State(f.get()),
+                                                              {f->Label14, f->Label25, f->Timer7});
+            if (diff.isEmpty())
+                return;
+            qWarning("the shared window did not come back to its fresh state; a new one:\n%s",
+                     qPrintable(diff.mid(0, 20).join(QLatin1Char('\n'))));
+        }
+        fresh.reset();
+        f.reset();
+        f.reset(StartUp::Main());
+        addPanels(n);
+        fresh.emplace(Fresh{n, widgetstate::State(f.get()), widgetstate::Saved(f.get())});
+    }
+
 private slots:
     void init()
     {
         testEnv().reset();
+        if (sharesWindow())
+            return; // the row asks for its window
+        fresh.reset();
         f.reset(StartUp::Main());
     }
-    void cleanup() { f.reset(); }
+    void cleanup()
+    {
+        // A failed row may have left anything behind.
+        if (!sharesWindow() || QTest::currentTestFailed()) {
+            fresh.reset();
+            f.reset();
+        }
+    }
 
     void startsAtTheTop();
     void hoverLightsTheThumb();
@@ -148,9 +200,9 @@ void TstScrollThumb::endOfALongListShowsTheLastPanel_data()
     QTest::addColumn<bool>("byWheel");
     // Up to some hundred panels the list's own end is the end of the travel.
     QTest::newRow("30 panels, thumb") << 30 << 0 << false;
-    QTest::newRow("300 panels, thumb") << 300 << 0 << false;
     QTest::newRow("300 panels, wheel") << 300 << 0 << true;
     QTest::newRow("300 panels, last two cancelled") << 300 << 2 << true;
+    QTest::newRow("300 panels, thumb") << 300 << 0 << false;
 }
 
 void TstScrollThumb::endOfALongListShowsTheLastPanel()
@@ -158,7 +210,7 @@ void TstScrollThumb::endOfALongListShowsTheLastPanel()
     QFETCH(int, panels);
     QFETCH(int, hiddenAtTheEnd);
     QFETCH(bool, byWheel);
-    addPanels(panels);
+    windowWithPanels(panels);
     for (int k = 0; k < hiddenAtTheEnd; ++k)
         f->Picture2[panels - k]->hide();
     const int last = panels - hiddenAtTheEnd;
