@@ -17,6 +17,9 @@
 //   file PATH         copy a file to standard output in writes of 4096 bytes
 //   sleep MS          pause
 //   await PATH        wait until PATH exists (gives up after 30 s with status 124)
+//   drained           wait until the reader has taken everything written so far,
+//                     so that the next write comes in a read of its own
+//                     (gives up after 30 s with status 124)
 //   touch PATH        create PATH
 //   grandchild MS TEXT  start a process that keeps the output open, waits MS,
 //                     writes TEXT and exits; the script goes on at once
@@ -40,6 +43,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -114,6 +118,14 @@ bool exists(const std::string &path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// Bytes written to standard output's pipe and not read yet; 0 when it is no
+// pipe.
+int unread()
+{
+    int n = 0;
+    return ::ioctl(1, FIONREAD, &n) == 0 ? n : 0;
 }
 
 std::string fileFor(const char *envName, const std::string &program, const char *suffix)
@@ -248,6 +260,12 @@ int main(int argc, char **argv)
             sleepMs(std::atol(rest.c_str()));
         } else if (cmd == "await") {
             for (int waited = 0; !exists(rest); ++waited) {
+                if (waited > 30000)
+                    return 124;
+                sleepMs(1);
+            }
+        } else if (cmd == "drained") {
+            for (int waited = 0; unread() > 0; ++waited) {
                 if (waited > 30000)
                     return 124;
                 sleepMs(1);
