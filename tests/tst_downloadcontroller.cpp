@@ -30,7 +30,8 @@ namespace {
 // A clock that leaps ten seconds per reading, so that a wait is over at its
 // first look, without running the event loop for a poll. A hook lets a test
 // act while a wait runs: then the clock moves one second per reading, and
-// each wait runs the event loop for a poll or two as with the real clock.
+// each wait runs the event loop for a poll or two as with the real clock,
+// only with polls 1 ms apart.
 class FastClock : public platform::Clock
 {
 public:
@@ -41,6 +42,7 @@ public:
         onRead();
         return ++now;
     }
+    int pollMs() override { return 1; }
     qint64 now = 1000;
     std::function<void()> onRead;
 };

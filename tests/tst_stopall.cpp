@@ -44,6 +44,8 @@ public:
             ++now;
         return now;
     }
+    // Read as often as the timers allow: the readings are what count.
+    int pollMs() override { return 1; }
     qint64 now = 5000;
 
 private:
