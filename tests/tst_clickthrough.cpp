@@ -5,6 +5,7 @@
 // desktop of the person running it; without xvfb-run it is skipped.
 #include "app/StartUp.h"
 #include "platform/WindowColorKey.h"
+#include "support/Await.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 
@@ -141,7 +142,7 @@ private slots:
         std::unique_ptr<Form1> f(StartUp::Main());
         f->move(0, 0);
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
-        QTRY_VERIFY(platform::WindowColorKey::of(f.get()));
+        AWAIT_VERIFY(platform::WindowColorKey::of(f.get()));
 
         const std::optional<QPoint> through = keyPixel(f.get(), {});
         QVERIFY(through);
@@ -151,15 +152,15 @@ private slots:
         auto *nearKey = new Target(QColor(128, 128, 254), f.get());
         nearKey->setGeometry(QRect(*nearKeyAt - QPoint(3, 3), QSize(7, 7)));
         nearKey->show();
-        QTRY_VERIFY(f->mask().contains(*nearKeyAt));
-        QTRY_VERIFY(!f->mask().contains(*through));
+        AWAIT_VERIFY(f->mask().contains(*nearKeyAt));
+        AWAIT_VERIFY(!f->mask().contains(*through));
         QTest::qWait(200); // the shape reaches the server
 
         x.click(f->mapToGlobal(*through));
-        QTRY_COMPARE(behind.presses, QList<QPoint>{f->mapToGlobal(*through)});
+        AWAIT_COMPARE(behind.presses, QList<QPoint>{f->mapToGlobal(*through)});
 
         x.click(f->mapToGlobal(*nearKeyAt));
-        QTRY_COMPARE(nearKey->presses.size(), 1);
+        AWAIT_COMPARE(nearKey->presses.size(), 1);
 
         // An opaque area of the window: the header's own surface.
         QWidget *header = f->Picture1[0];

@@ -4,6 +4,7 @@
 #include "app/StartUp.h"
 #include "engine/DownloadQueue.h"
 #include "support/AnsweringPrompt.h"
+#include "support/Await.h"
 #include "support/FileSizeLimit.h"
 #include "support/MountNamespace.h"
 #include "support/TestEnv.h"
@@ -337,7 +338,7 @@ void TstDownloadQueue::counterFollowsTheQueue()
     QVERIFY(f->Timer6->isEnabled());
     QCOMPARE(f->Timer6->interval(), 500);
     f->List4->addItems({"https://a/", "https://b/", "https://c/"});
-    QTRY_COMPARE_WITH_TIMEOUT(f->Label25->caption(), QStringLiteral("  Videos in download Queue: 03  "), 5000);
+    AWAIT_COMPARE_WITH_TIMEOUT(f->Label25->caption(), QStringLiteral("  Videos in download Queue: 03  "), 5000);
 
     f->List4->addItem(QStringLiteral("https://d/"));
     QTest::mouseMove(f->Label25, QPoint(3, 3));
@@ -435,7 +436,7 @@ void TstDownloadQueue::startUpOfferComesOnceAfterTwoSeconds()
     QVERIFY(f->Timer7->isEnabled());
     // The same running timer at test speed.
     f->Timer7->setInterval(50);
-    QTRY_COMPARE_WITH_TIMEOUT(prompt->asked.size(), 1, 10000);
+    AWAIT_COMPARE_WITH_TIMEOUT(prompt->asked.size(), 1, 10000);
     QCOMPARE(f->List4->items(), QStringList{"https://s/1"});
     // Loading the saved queue starts nothing.
     QVERIFY(!f->DownloadInProgress);

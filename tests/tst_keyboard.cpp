@@ -3,6 +3,7 @@
 // and what assistive technology reads (roles, names, states, announcements).
 #include "app/StartUp.h"
 #include "platform/Wait.h"
+#include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/FastClock.h"
 #include "support/TestEnv.h"
@@ -483,20 +484,20 @@ void TstKeyboard::keyboardOnlyWalkthrough()
         if (w->objectName() == QLatin1String("Form3") && w->isVisible())
             history = w;
     QVERIFY(history);
-    QTRY_COMPARE(QApplication::activeWindow(), history);
+    AWAIT_COMPARE(QApplication::activeWindow(), history);
     key(Qt::Key_Escape);
-    QTRY_VERIFY(!history || !history->isVisible());
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f.get()));
+    AWAIT_VERIFY(!history || !history->isVisible());
+    AWAIT_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f.get()));
 
     QVERIFY(tabTo(f->Label13[SitesButton]));
     key(Qt::Key_Return);
     QWidget *sites = QApplication::activeWindow();
-    QTRY_VERIFY((sites = QApplication::activeWindow()) && sites != f.get());
+    AWAIT_VERIFY((sites = QApplication::activeWindow()) && sites != f.get());
     QVERIFY(sites->isVisible());
     QPointer<QWidget> sitesAlive(sites);
     key(Qt::Key_Escape);
-    QTRY_VERIFY(!sitesAlive || !sitesAlive->isVisible());
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f.get()));
+    AWAIT_VERIFY(!sitesAlive || !sitesAlive->isVisible());
+    AWAIT_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f.get()));
 
     // Back to Downloads.
     key(Qt::Key_Tab, Qt::ControlModifier);
@@ -529,14 +530,14 @@ void TstKeyboard::secondEnterWhileTheBarIsDisabledActsOnNothing()
     });
     during.start();
     download(QStringLiteral("https://v.example/1"));
-    QTRY_VERIFY_WITH_TIMEOUT(!during.isActive(), 20000);
+    AWAIT_VERIFY_WITH_TIMEOUT(!during.isActive(), 20000);
     // The window, not a list or an action of it, had the keyboard: the
     // second Enter opened no row and pressed nothing.
     QCOMPARE(heldBy, static_cast<QWidget *>(f.get()));
     QCOMPARE(afterSecondEnter, static_cast<QWidget *>(f.get()));
     QVERIFY(!secondPanel);
     // The bar has the keyboard again once it is usable.
-    QTRY_VERIFY_WITH_TIMEOUT(f->Text1->isEnabled(), 20000);
+    AWAIT_VERIFY_WITH_TIMEOUT(f->Text1->isEnabled(), 20000);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text1));
 }
 
@@ -576,16 +577,16 @@ void TstKeyboard::pauseAndResumeFromTheKeyboard()
     poll.start(20);
     download(QStringLiteral("https://v.example/1"));
     QCOMPARE(readWhileRunning, QStringLiteral("Pause"));
-    QTRY_COMPARE(f->Label1[1]->caption(), QStringLiteral("Download Paused: Clip"));
+    AWAIT_COMPARE(f->Label1[1]->caption(), QStringLiteral("Download Paused: Clip"));
     // The same control now resumes, and says so.
     QWidget *pause = named(QStringLiteral("PauseButton(1)"));
-    QTRY_VERIFY(pause->isEnabled() && pause->isVisible());
+    AWAIT_VERIFY(pause->isEnabled() && pause->isVisible());
     QCOMPARE(QAccessible::queryAccessibleInterface(pause)->text(QAccessible::Name), QStringLiteral("Resume"));
     QVERIFY(QFile(go).open(QIODevice::WriteOnly));
     QVERIFY(tabTo(pause));
     key(Qt::Key_Space);
-    QTRY_VERIFY2(f->Label1[1]->caption().startsWith(QStringLiteral("Download Completed:")),
-                 qPrintable(f->Label1[1]->caption()));
+    AWAIT_VERIFY2(f->Label1[1]->caption().startsWith(QStringLiteral("Download Completed:")),
+                  qPrintable(f->Label1[1]->caption()));
 }
 
 void TstKeyboard::focusMarkFromTheKeyboardOnly_data()

@@ -9,6 +9,7 @@
 #include "platform/ProcessTable.h"
 #include "platform/Wait.h"
 #include "support/AnsweringPrompt.h"
+#include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
@@ -324,7 +325,7 @@ void TstStopAll::closeAllEndsRealDownloadersAndWhatTheyStarted()
     QVERIFY2(f->Label1[1]->caption().startsWith(QStringLiteral("Download Failed: ")),
              qPrintable(f->Label1[1]->caption()));
     for (pid_t pid : tree)
-        QTRY_VERIFY2_WITH_TIMEOUT(!alive(pid), qPrintable(QString::number(pid)), 10000);
+        AWAIT_VERIFY2_WITH_TIMEOUT(!alive(pid), qPrintable(QString::number(pid)), 10000);
     QVERIFY(alive(static_cast<pid_t>(other.processId())));
     QVERIFY(alive(static_cast<pid_t>(olderName.processId())));
     // Nothing was dismissed.

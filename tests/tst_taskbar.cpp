@@ -2,6 +2,7 @@
 // every time it is shown, and keeps its other window behaviour.
 #include "app/StartUp.h"
 #include "platform/Taskbar.h"
+#include "support/Await.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
@@ -250,7 +251,7 @@ void TstTaskbar::leftOutAgainAfterMinimiseAndRestore()
         QVERIFY(f->isHidden());
         QVERIFY(proxy->isVisible());
         proxy->setWindowState(Qt::WindowNoState); // restored from its taskbar entry
-        QTRY_VERIFY(f->isVisible());
+        AWAIT_VERIFY(f->isVisible());
         QCOMPARE(taskbar->countFor(f->windowHandle()), 1 + round);
         QCOMPARE(taskbar->mappedAtCall.last(), false);
         // The proxy is the taskbar entry: it is never left out.
@@ -280,8 +281,8 @@ void TstTaskbar::x11StateSetOnTheMainWindowOnly()
     f.reset(StartUp::Main());
     // A window manager on a busy machine can take longer than the default waits.
     QVERIFY(QTest::qWaitForWindowExposed(f.get(), kSlowDisplay));
-    QTRY_VERIFY_WITH_TIMEOUT(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
-                             kSlowDisplay);
+    AWAIT_VERIFY_WITH_TIMEOUT(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
+                              kSlowDisplay);
 
     auto *chrome = f->findChild<WindowChrome *>();
     chrome->ButtonAction(3);
@@ -289,9 +290,9 @@ void TstTaskbar::x11StateSetOnTheMainWindowOnly()
     QVERIFY(proxy && proxy->windowHandle());
     QVERIFY(!netWmState(proxy->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
     proxy->setWindowState(Qt::WindowNoState);
-    QTRY_VERIFY_WITH_TIMEOUT(f->isVisible(), kSlowDisplay);
-    QTRY_VERIFY_WITH_TIMEOUT(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
-                             kSlowDisplay);
+    AWAIT_VERIFY_WITH_TIMEOUT(f->isVisible(), kSlowDisplay);
+    AWAIT_VERIFY_WITH_TIMEOUT(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
+                              kSlowDisplay);
 #else
     QFAIL("built without the X11 client library (libxcb1-dev)");
 #endif
@@ -312,14 +313,14 @@ void TstTaskbar::keyboardGoesToTheAddressBarAtStart()
     f.reset(StartUp::Main());
     QVERIFY(QTest::qWaitForWindowExposed(f.get(), kSlowDisplay));
     // Out of the taskbar, and still the window the keys go to.
-    QTRY_VERIFY_WITH_TIMEOUT(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
-                             kSlowDisplay);
-    QTRY_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
+    AWAIT_VERIFY_WITH_TIMEOUT(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
+                              kSlowDisplay);
+    AWAIT_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text1));
     // The sample address is selected: the first key replaces it.
     keys.type('a');
     keys.type('7');
-    QTRY_COMPARE_WITH_TIMEOUT(f->Text1->text(), QStringLiteral("a7"), kSlowDisplay);
+    AWAIT_COMPARE_WITH_TIMEOUT(f->Text1->text(), QStringLiteral("a7"), kSlowDisplay);
 
     // Again after a restore from the taskbar entry.
     auto *chrome = f->findChild<WindowChrome *>();
@@ -327,11 +328,11 @@ void TstTaskbar::keyboardGoesToTheAddressBarAtStart()
     Form2 *proxy = chrome->proxy();
     QVERIFY(proxy);
     proxy->setWindowState(Qt::WindowNoState);
-    QTRY_VERIFY_WITH_TIMEOUT(f->isVisible(), kSlowDisplay);
-    QTRY_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
+    AWAIT_VERIFY_WITH_TIMEOUT(f->isVisible(), kSlowDisplay);
+    AWAIT_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
     f->Text1->setFocus();
     keys.type('b');
-    QTRY_COMPARE_WITH_TIMEOUT(f->Text1->text(), QStringLiteral("a7b"), kSlowDisplay);
+    AWAIT_COMPARE_WITH_TIMEOUT(f->Text1->text(), QStringLiteral("a7b"), kSlowDisplay);
 #else
     QFAIL("built without the X11 client library (libxcb1-dev)");
 #endif

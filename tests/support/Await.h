@@ -45,11 +45,12 @@ inline void events(int ms)
 #define AWAIT_VERIFY_WITH_TIMEOUT(expr, timeout)                                                                  \
     QVERIFY2(await::until([&] { return bool(expr); }, timeout), "not true within " #timeout " ms: " #expr)
 #define AWAIT_VERIFY(expr) AWAIT_VERIFY_WITH_TIMEOUT(expr, 5000)
-#define AWAIT_VERIFY2(expr, message)                                                                              \
+#define AWAIT_VERIFY2_WITH_TIMEOUT(expr, message, timeout)                                                        \
     do {                                                                                                          \
-        if (!await::until([&] { return bool(expr); }, 5000))                                                      \
+        if (!await::until([&] { return bool(expr); }, timeout))                                                   \
             QVERIFY2(expr, message);                                                                              \
     } while (false)
+#define AWAIT_VERIFY2(expr, message) AWAIT_VERIFY2_WITH_TIMEOUT(expr, message, 5000)
 #define AWAIT_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                                     \
     do {                                                                                                          \
         if (!await::until([&] { return (actual) == (expected); }, timeout))                                       \
