@@ -42,6 +42,8 @@ class TestClock : public platform::Clock
 {
 public:
     qint64 seconds() override { return autoStep ? ++now : now; }
+    // Waits read it every millisecond: only the readings count.
+    int pollMs() override { return 1; }
     qint64 now = 1000;
     bool autoStep = true;
 };
@@ -163,7 +165,7 @@ private slots:
         QVERIFY(log && viewer);
         log->setNow([] { return kNow; });
         // The history timer at test speed; the gates decide the order.
-        f->Timer8->setInterval(20);
+        f->Timer8->setInterval(2);
         connect(f->Timer8, &ctl::Timer::Tick, this, [this] {
             const QString dir = gateDir(f->PanelIndex);
             touch(dir + QStringLiteral("/ticked"));
@@ -253,7 +255,6 @@ void TstHistory::eachDownloadIsRecordedOnceWithItsOwnTitle()
         AWAIT_VERIFY_WITH_TIMEOUT(QFileInfo::exists(logPath()), 20000);
 
     // Later ticks (as a later download's output would bring) add nothing.
-    // The run is over, so no gate needs the slower pace.
     f->Timer8->setInterval(5);
     f->Timer8->setEnabled(true);
     QSignalSpy ticks(f->Timer8, &ctl::Timer::Tick);

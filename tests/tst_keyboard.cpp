@@ -30,9 +30,9 @@ QStringList progressScript(const QString &dest, const QString &gate = {})
     QStringList script{
         QStringLiteral("out [download] Destination: ") + dest + QStringLiteral("\\n"),
         QStringLiteral("out \\r[download]  10.0% of 1.00MiB at 1.00MiB/s ETA 00:09"),
-        QStringLiteral("sleep 40"),
+        QStringLiteral("drained"),
         QStringLiteral("out \\r[download]  60.0% of 1.00MiB at 1.00MiB/s ETA 00:04"),
-        QStringLiteral("sleep 40"),
+        QStringLiteral("drained"),
         QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"),
         QStringLiteral("exit 0"),
     };
@@ -40,6 +40,13 @@ QStringList progressScript(const QString &dest, const QString &gate = {})
         script.insert(2, QStringLiteral("await ") + gate);
     return script;
 }
+
+// The rests between runs pass in polls 1 ms apart.
+class QuickClock : public FastClock
+{
+public:
+    int pollMs() override { return 1; }
+};
 
 QImage grabOf(QWidget *w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
@@ -50,7 +57,7 @@ class TstKeyboard : public QObject
     Q_OBJECT
 
     std::unique_ptr<Form1> f;
-    FastClock clock;
+    QuickClock clock;
     QString app() const { return testEnv().appFolder(); }
     KeyboardAccess *keys() const { return f->findChild<KeyboardAccess *>(); }
     QWidget *named(const QString &name) const
@@ -450,7 +457,7 @@ void TstKeyboard::keyboardOnlyWalkthrough()
     const QStringList copied{QStringLiteral("https://v.example/2"), QStringLiteral("https://v.example/3")};
     int next = 0;
     QTimer copy;
-    copy.setInterval(20);
+    copy.setInterval(2);
     connect(&copy, &QTimer::timeout, this, [&] {
         if (!f->DownloadInProgress || next == copied.size())
             return;
