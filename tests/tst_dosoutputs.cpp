@@ -281,7 +281,7 @@ void TstDOSOutputs::grandchildKeepsOutputOpen()
 {
     DOSOutputs dos;
     Capture cap(dos);
-    dos.setProgram(fake("yt-dlp", "out parent\\n\ngrandchild 300 grandchild\\n\nexit 3\n"));
+    dos.setProgram(fake("yt-dlp", "out parent\\n\norphan grandchild\\n\nexit 3\n"));
     QCOMPARE(dos.ExecuteCommand(), QStringLiteral("parent\ngrandchild\n"));
     QVERIFY(cap.wellFormed());
     // The child's own status, although the run ended with the grandchild.
@@ -529,7 +529,7 @@ void TstDOSOutputs::destroyedRunnerLetsTheProgramFinish()
             delete dos;
         }
     });
-    dos->setProgram(fake("yt-dlp", "out start\\n\nsleep 100\nflood 2\ntouch " + done.toUtf8() + "\nexit 0\n"));
+    dos->setProgram(fake("yt-dlp", "out start\\n\ndrained\nflood 2\ntouch " + done.toUtf8() + "\nexit 0\n"));
     dos->ExecuteCommand();
     QVERIFY(destroyed);
     AWAIT_VERIFY_WITH_TIMEOUT(QFile::exists(done), 60000);

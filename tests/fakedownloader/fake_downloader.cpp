@@ -23,6 +23,9 @@
 //   touch PATH        create PATH
 //   grandchild MS TEXT  start a process that keeps the output open, waits MS,
 //                     writes TEXT and exits; the script goes on at once
+//   orphan TEXT       start a process that keeps the output open, writes TEXT
+//                     once this program has exited, and exits; the script goes
+//                     on at once
 //   stdin             write "stdin:eof", "stdin:data" or "stdin:error" and a line feed
 //   fds               write "fds:" and " N=TARGET" for every inherited descriptor above 2
 //   close             close standard output and standard error
@@ -280,6 +283,16 @@ int main(int argc, char **argv)
             if (pid == 0) {
                 sleepMs(ms);
                 writeAll(1, text);
+                ::_exit(0);
+            }
+        } else if (cmd == "orphan") {
+            const pid_t parent = ::getpid();
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                // Handed to another parent once this program has exited.
+                for (int waited = 0; ::getppid() == parent && waited < 30000; ++waited)
+                    sleepMs(1);
+                writeAll(1, unescape(rest));
                 ::_exit(0);
             }
         } else if (cmd == "stdin") {
