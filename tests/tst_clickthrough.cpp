@@ -76,6 +76,17 @@ public:
         button(m_display, 1, 0, 0);
         sync(m_display, 0);
     }
+    // A round trip on the program's own connection to the server: every
+    // request the program has made (a window shape too) has been carried
+    // out when it returns.
+    bool syncProgram()
+    {
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11 || !x11->display())
+            return false;
+        sync(x11->display(), 0);
+        return true;
+    }
 
 private:
     using OpenFn = void *(*)(const char *);
@@ -89,6 +100,21 @@ private:
     SyncFn sync = nullptr;
     MotionFn motion = nullptr;
     ButtonFn button = nullptr;
+};
+
+// Counts the presses that reach any window of this program.
+class PressCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && receiver->isWindowType())
+            ++count;
+        return false;
+    }
 };
 
 QImage painted(QWidget *w)
@@ -154,7 +180,7 @@ private slots:
         nearKey->show();
         AWAIT_VERIFY(f->mask().contains(*nearKeyAt));
         AWAIT_VERIFY(!f->mask().contains(*through));
-        QTest::qWait(200); // the shape reaches the server
+        QVERIFY(x.syncProgram()); // the shape reaches the server
 
         x.click(f->mapToGlobal(*through));
         AWAIT_COMPARE(behind.presses, QList<QPoint>{f->mapToGlobal(*through)});
@@ -172,8 +198,12 @@ private slots:
                     break;
                 }
         QVERIFY(!opaque.isNull());
+        // The click arrives in this program, and not behind.
+        PressCounter pressed;
+        qApp->installEventFilter(&pressed);
         x.click(f->mapToGlobal(opaque));
-        QTest::qWait(300);
+        AWAIT_COMPARE(pressed.count, 1);
+        qApp->removeEventFilter(&pressed);
         QCOMPARE(behind.presses.size(), 1);
         QCOMPARE(nearKey->presses.size(), 1);
     }
