@@ -460,7 +460,10 @@ void TstChrome::minimiseAndRestore()
     QVERIFY(f->isHidden());
     QVERIFY(proxy->isVisible());
 
-    // Restored from the taskbar: the running watch brings the main window back.
+    // Restored from the taskbar: the running watch brings the main window back
+    // (at test speed; its 250 ms are checked with the proxy, and run for real
+    // in the taskbar test).
+    proxy->Timer1->setInterval(1);
     proxy->setWindowState(Qt::WindowNoState);
     AWAIT_VERIFY(f->isVisible());
     QVERIFY(proxy->isHidden());

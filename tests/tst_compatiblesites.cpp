@@ -428,8 +428,10 @@ void TstCompatibleSites::newKeyAbandonsTheScanInProgress()
     else
         press(form, first.at(0));
     AWAIT_VERIFY(typed && form->List1->currentRow() == selected);
-    // Nothing walks on once the newest text's scan has ended.
-    QTest::qWait(100);
+    // Nothing walks on once the newest text's scan has ended (the scan runs
+    // on yields, not on a timer: 30 ms of events without the 10 ms sleeps of
+    // qWait are more rounds than qWait(100) had).
+    await::events(30);
     QCOMPARE(form->Text1->text(), newest);
     QCOMPARE(form->List1->currentRow(), selected);
     QCOMPARE(form->Label4->caption(), Form4::searchingCaption(selected, 13));
