@@ -289,7 +289,7 @@ void TstStopAll::closeAllEndsRealDownloadersAndWhatTheyStarted()
     QSignalSpy finished(controller, &DownloadController::RunFinished);
     QList<pid_t> tree;
     QTimer closeAll;
-    closeAll.setInterval(50);
+    closeAll.setInterval(5);
     connect(&closeAll, &QTimer::timeout, this, [&] {
         DOSOutputs *dos = controller->objDOS();
         if (!dos || dos->processId() <= 0 || !f->Label3[1] || f->Label3[1]->caption() != QLatin1String("10%"))
@@ -420,7 +420,7 @@ void TstStopAll::closeAllDuringARunLetsTheQueueGoOn()
     connect(f->findChild<PanelFade *>(), &PanelFade::FadeStarted, this, [&](int index) { cancelled << index; });
     connect(stopAll(), &StopAll::DismissAllFinished, this, [&] { events << QStringLiteral("dismissed"); });
     QTimer closeAll;
-    closeAll.setInterval(20);
+    closeAll.setInterval(5);
     connect(&closeAll, &QTimer::timeout, this, [&] {
         if (!f->Label3[1] || f->Label3[1]->caption() != QLatin1String("10%"))
             return;
