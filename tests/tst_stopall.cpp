@@ -360,6 +360,8 @@ void TstStopAll::dismissAllOneByOneEightSecondsApart()
     for (int i : hiddenBefore)
         f->Picture2[i]->hide();
 
+    // The real clock is read every 20 ms; this one as often as the timers allow.
+    QCOMPARE(platform::clock().pollMs(), 20);
     FadeAwareClock clock(f->Timer1);
     platform::setClock(&clock);
     const qint64 start = clock.now;
