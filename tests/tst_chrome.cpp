@@ -4,6 +4,7 @@
 // the program asks for.
 #include "app/StartUp.h"
 #include "common/SampleAddress.h"
+#include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
@@ -190,7 +191,7 @@ void TstChrome::doubleClickTogglesMaximised()
     QVERIFY(!f->Timer9->isEnabled());
     QCOMPARE(right(f->Label25), right(f->Label8[0]));
     // The platform sizes the window afterwards; the check stays off.
-    QTRY_COMPARE(f->size(), f->screen()->availableGeometry().size());
+    AWAIT_COMPARE(f->size(), f->screen()->availableGeometry().size());
     QVERIFY(!f->Timer9->isEnabled());
     QVERIFY(gripsHidden());
     QVERIFY(right(f->Label25) <= right(f->Label8[0]));
@@ -200,7 +201,7 @@ void TstChrome::doubleClickTogglesMaximised()
     QCOMPARE(f->windowState(), Qt::WindowNoState);
     QVERIFY(gripsVisible());
     QVERIFY(f->Timer9->isEnabled());
-    QTRY_COMPARE(f->size(), QSize(1000, 666));
+    AWAIT_COMPARE(f->size(), QSize(1000, 666));
     QVERIFY(gripsVisible());
 }
 
@@ -234,7 +235,7 @@ void TstChrome::windowButtons()
     QFETCH(bool, endMaximised);
     if (startMaximised) {
         clickButton(*f, 1);
-        QTRY_COMPARE(f->size(), screenArea().size());
+        AWAIT_COMPARE(f->size(), screenArea().size());
     }
     // Markers that only an acting button changes: the counter's place, and
     // grips shown for "Maximize" (which hides them) and hidden for "Normal".
@@ -423,7 +424,7 @@ void TstChrome::movesAndResizesArmTheCheck()
 
     // A maximised window is never pulled back.
     doubleClick(f->Picture4, {300, 10});
-    QTRY_COMPARE(f->size(), screenArea().size());
+    AWAIT_COMPARE(f->size(), screenArea().size());
     const QRect maximised = f->geometry();
     emit f->Timer9->Tick();
     QCOMPARE(f->geometry(), maximised);
@@ -442,7 +443,7 @@ void TstChrome::minimiseAndRestore()
     QFETCH(bool, maximised);
     if (maximised) {
         clickButton(*f, 1);
-        QTRY_COMPARE(f->size(), screenArea().size());
+        AWAIT_COMPARE(f->size(), screenArea().size());
     }
     QVERIFY(!chrome()->proxy());
     clickButton(*f, 3);
@@ -459,9 +460,12 @@ void TstChrome::minimiseAndRestore()
     QVERIFY(f->isHidden());
     QVERIFY(proxy->isVisible());
 
-    // Restored from the taskbar: the running watch brings the main window back.
+    // Restored from the taskbar: the running watch brings the main window back
+    // (at test speed; its 250 ms are checked with the proxy, and run for real
+    // in the taskbar test).
+    proxy->Timer1->setInterval(1);
     proxy->setWindowState(Qt::WindowNoState);
-    QTRY_VERIFY(f->isVisible());
+    AWAIT_VERIFY(f->isVisible());
     QVERIFY(proxy->isHidden());
     QCOMPARE(f->isMaximized(), maximised);
 
@@ -564,7 +568,7 @@ void TstChrome::closeDuringADownloadLeavesTheDownloader()
     // The downloader was not stopped: it goes on with its script.
     QVERIFY(!QFile::exists(after));
     QFile(go).open(QIODevice::WriteOnly);
-    QTRY_VERIFY(QFile::exists(after));
+    AWAIT_VERIFY(QFile::exists(after));
 }
 
 ZOK_TEST_MAIN(TstChrome)

@@ -5,6 +5,7 @@
 // desktop of the person running it; without xvfb-run it is skipped.
 #include "app/StartUp.h"
 #include "platform/WindowColorKey.h"
+#include "support/Await.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 
@@ -75,6 +76,17 @@ public:
         button(m_display, 1, 0, 0);
         sync(m_display, 0);
     }
+    // A round trip on the program's own connection to the server: every
+    // request the program has made (a window shape too) has been carried
+    // out when it returns.
+    bool syncProgram()
+    {
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11 || !x11->display())
+            return false;
+        sync(x11->display(), 0);
+        return true;
+    }
 
 private:
     using OpenFn = void *(*)(const char *);
@@ -88,6 +100,21 @@ private:
     SyncFn sync = nullptr;
     MotionFn motion = nullptr;
     ButtonFn button = nullptr;
+};
+
+// Counts the presses that reach any window of this program.
+class PressCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && receiver->isWindowType())
+            ++count;
+        return false;
+    }
 };
 
 QImage painted(QWidget *w)
@@ -141,7 +168,7 @@ private slots:
         std::unique_ptr<Form1> f(StartUp::Main());
         f->move(0, 0);
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
-        QTRY_VERIFY(platform::WindowColorKey::of(f.get()));
+        AWAIT_VERIFY(platform::WindowColorKey::of(f.get()));
 
         const std::optional<QPoint> through = keyPixel(f.get(), {});
         QVERIFY(through);
@@ -151,15 +178,15 @@ private slots:
         auto *nearKey = new Target(QColor(128, 128, 254), f.get());
         nearKey->setGeometry(QRect(*nearKeyAt - QPoint(3, 3), QSize(7, 7)));
         nearKey->show();
-        QTRY_VERIFY(f->mask().contains(*nearKeyAt));
-        QTRY_VERIFY(!f->mask().contains(*through));
-        QTest::qWait(200); // the shape reaches the server
+        AWAIT_VERIFY(f->mask().contains(*nearKeyAt));
+        AWAIT_VERIFY(!f->mask().contains(*through));
+        QVERIFY(x.syncProgram()); // the shape reaches the server
 
         x.click(f->mapToGlobal(*through));
-        QTRY_COMPARE(behind.presses, QList<QPoint>{f->mapToGlobal(*through)});
+        AWAIT_COMPARE(behind.presses, QList<QPoint>{f->mapToGlobal(*through)});
 
         x.click(f->mapToGlobal(*nearKeyAt));
-        QTRY_COMPARE(nearKey->presses.size(), 1);
+        AWAIT_COMPARE(nearKey->presses.size(), 1);
 
         // An opaque area of the window: the header's own surface.
         QWidget *header = f->Picture1[0];
@@ -171,8 +198,12 @@ private slots:
                     break;
                 }
         QVERIFY(!opaque.isNull());
+        // The click arrives in this program, and not behind.
+        PressCounter pressed;
+        qApp->installEventFilter(&pressed);
         x.click(f->mapToGlobal(opaque));
-        QTest::qWait(300);
+        AWAIT_COMPARE(pressed.count, 1);
+        qApp->removeEventFilter(&pressed);
         QCOMPARE(behind.presses.size(), 1);
         QCOMPARE(nearKey->presses.size(), 1);
     }

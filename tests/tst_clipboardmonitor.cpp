@@ -2,6 +2,7 @@
 // "Monitor Clipboard" is ticked.
 #include "app/StartUp.h"
 #include "sites/ClipboardMonitor.h"
+#include "support/Await.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 
@@ -114,7 +115,7 @@ void TstClipboardMonitor::pastedAddressIsSelectedAndFocused()
     QCOMPARE(f->Text1->text(), address);
     QCOMPARE(f->Text1->selectedText(), address);
     QCOMPARE(f->Text1->selectionStart(), 0);
-    QTRY_VERIFY(f->Text1->hasFocus());
+    AWAIT_VERIFY(f->Text1->hasFocus());
     QCOMPARE(monitorOf(*f)->LastClipboardText, address);
 
     // Of a multi-line text only the first line is pasted, trimmed; the
@@ -234,7 +235,7 @@ void TstClipboardMonitor::timerRunsTheCheckEvery1750ms()
     QVERIFY(f->Timer5->isEnabled());
     const QString address = QStringLiteral("https://video.example/timer");
     testEnv().clipboard.setText(address);
-    QTRY_COMPARE_WITH_TIMEOUT(f->Text1->text(), address, 10000);
+    AWAIT_COMPARE_WITH_TIMEOUT(f->Text1->text(), address, 10000);
 }
 
 void TstClipboardMonitor::realClipboardOfTheOffscreenPlatform()

@@ -4,6 +4,7 @@
 #include "sites/CompatibleSites.h"
 #include "sites/DataLines.h"
 #include "sites/Form4.h"
+#include "support/Await.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/controls/PointerEvents.h"
@@ -249,7 +250,7 @@ void TstCompatibleSites::closeMarkUnloadsAndNextOpeningReadsAgain()
     w.form->Text1->setText(QStringLiteral("kept while loaded"));
     QTest::mouseClick(w.form->Label1, Qt::MiddleButton);
     QVERIFY(!w.form || !w.form->isVisible());
-    QTRY_VERIFY(w.form.isNull());
+    AWAIT_VERIFY(w.form.isNull());
     QVERIFY(!w.main->findChild<CompatibleSites *>()->window());
     writeSites(QStringList{"other"});
     w.main->findChild<CompatibleSites *>()->Open();
@@ -290,7 +291,7 @@ void TstCompatibleSites::wholeNameSearch()
     w.form->Text1->setText(box);
     QSignalSpy steps(w.form.data(), &Form4::SearchStep);
     QTest::mouseClick(w.form->Label3, Qt::LeftButton);
-    QTRY_COMPARE(w.form->Text1->text(), result);
+    AWAIT_COMPARE(w.form->Text1->text(), result);
     QCOMPARE(w.form->List1->currentRow(), selected);
     QCOMPARE(w.form->Label4->caption(), counter);
     QCOMPARE(steps.size(), selected + 1);
@@ -359,19 +360,19 @@ void TstCompatibleSites::keyReleaseRunsFirstLettersSearch()
     type(w.form, QStringLiteral("VI"));
     // Every key stroke starts again at the first entry; the second came
     // before the first one's scan showed a step, and its text wins.
-    QTRY_COMPARE(w.form->List1->currentRow(), 1);
-    QTRY_COMPARE(steps.size(), 2);
+    AWAIT_COMPARE(w.form->List1->currentRow(), 1);
+    AWAIT_COMPARE(steps.size(), 2);
     QCOMPARE(steps.at(0).at(0).toInt(), 0);
     QCOMPARE(steps.at(1).at(0).toInt(), 1);
     QCOMPARE(w.form->Text1->text(), QStringLiteral("vi"));
     steps.clear();
     type(w.form, QStringLiteral("n"));
-    QTRY_COMPARE(w.form->List1->currentRow(), 2);
+    AWAIT_COMPARE(w.form->List1->currentRow(), 2);
     QCOMPARE(steps.first().at(0).toInt(), 0);
     // Keys that change nothing still search.
     w.form->List1->setCurrentRow(5);
     QTest::keyClick(w.form->Text1, Qt::Key_Shift);
-    QTRY_COMPARE(w.form->List1->currentRow(), 2);
+    AWAIT_COMPARE(w.form->List1->currentRow(), 2);
 }
 
 void TstCompatibleSites::newKeyAbandonsTheScanInProgress_data()
@@ -426,9 +427,11 @@ void TstCompatibleSites::newKeyAbandonsTheScanInProgress()
         QTest::mouseClick(form->Label3, Qt::LeftButton);
     else
         press(form, first.at(0));
-    QTRY_VERIFY(typed && form->List1->currentRow() == selected);
-    // Nothing walks on once the newest text's scan has ended.
-    QTest::qWait(100);
+    AWAIT_VERIFY(typed && form->List1->currentRow() == selected);
+    // Nothing walks on once the newest text's scan has ended (the scan runs
+    // on yields, not on a timer: 30 ms of events without the 10 ms sleeps of
+    // qWait are more rounds than qWait(100) had).
+    await::events(30);
     QCOMPARE(form->Text1->text(), newest);
     QCOMPARE(form->List1->currentRow(), selected);
     QCOMPARE(form->Label4->caption(), Form4::searchingCaption(selected, 13));
@@ -509,7 +512,7 @@ void TstCompatibleSites::closingDuringSearchEndsIt()
         QTest::mouseClick(form->Label3, Qt::LeftButton);
     else
         QTest::keyClick(form->Text1, Qt::Key_Shift);
-    QTRY_VERIFY(form.isNull());
+    AWAIT_VERIFY(form.isNull());
     QCOMPARE(steps.size(), 20);
     // Nothing of it remains, and the main window goes on.
     QVERIFY(!w.main->findChild<Form4 *>());
@@ -532,7 +535,7 @@ void TstCompatibleSites::closingMainWindowDuringSearch()
     QPointer<Form1> mainGuard(main);
     form->Text1->setText(QStringLiteral("zzz"));
     QTest::mouseClick(form->Label3, Qt::LeftButton);
-    QTRY_VERIFY(mainGuard.isNull());
+    AWAIT_VERIFY(mainGuard.isNull());
     QVERIFY(form.isNull());
     QCOMPARE(steps, 2);
 }
@@ -543,13 +546,13 @@ void TstCompatibleSites::titleBarDragMovesWindow()
     Window w;
     QVERIFY(QTest::qWaitForWindowExposed(w.form.data()));
     w.form->move(100, 100);
-    QTRY_COMPARE(w.form->pos(), QPoint(100, 100));
+    AWAIT_COMPARE(w.form->pos(), QPoint(100, 100));
     QWidget *bar = w.form->Picture1;
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(40, 10));
     QMouseEvent move(QEvent::MouseMove, QPointF(90, 30), bar->mapToGlobal(QPointF(90, 30)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(bar, &move);
-    QTRY_COMPARE(w.form->pos(), QPoint(150, 120));
+    AWAIT_COMPARE(w.form->pos(), QPoint(150, 120));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(90, 30));
     // Moving without the button held does nothing.
     QMouseEvent hover(QEvent::MouseMove, QPointF(10, 10), bar->mapToGlobal(QPointF(10, 10)), Qt::NoButton,
@@ -564,7 +567,7 @@ void TstCompatibleSites::sideScrollReachesLongNames()
     Window w;
     QVERIFY(QTest::qWaitForWindowExposed(w.form.data()));
     QCOMPARE(w.form->List1->horizontalExtent(), 4096);
-    QTRY_COMPARE(w.form->List1->horizontalScrollBar()->maximum(), 4096 - w.form->List1->viewport()->width());
+    AWAIT_COMPARE(w.form->List1->horizontalScrollBar()->maximum(), 4096 - w.form->List1->viewport()->width());
 }
 
 void TstCompatibleSites::shippedSitesList()

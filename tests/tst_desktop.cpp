@@ -3,6 +3,7 @@
 // ends with a failure. A stand-in xdg-open on PATH records its arguments.
 #include "platform/Desktop.h"
 #include "support/AnsweringPrompt.h"
+#include "support/Await.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ private slots:
 
         const bool started = file ? real.openFile(what) : real.openAddress(what);
         QCOMPARE(started, status >= 0);
-        QTRY_COMPARE(platform::Desktop::running(), 0);
+        AWAIT_COMPARE(platform::Desktop::running(), 0);
 
         if (status >= 0) {
             // Given as it is, one argument, no shell on the way.

@@ -1,4 +1,5 @@
 #include "engine/DOSOutputs.h"
+#include "support/Await.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -280,7 +281,7 @@ void TstDOSOutputs::grandchildKeepsOutputOpen()
 {
     DOSOutputs dos;
     Capture cap(dos);
-    dos.setProgram(fake("yt-dlp", "out parent\\n\ngrandchild 300 grandchild\\n\nexit 3\n"));
+    dos.setProgram(fake("yt-dlp", "out parent\\n\norphan grandchild\\n\nexit 3\n"));
     QCOMPARE(dos.ExecuteCommand(), QStringLiteral("parent\ngrandchild\n"));
     QVERIFY(cap.wellFormed());
     // The child's own status, although the run ended with the grandchild.
@@ -497,7 +498,7 @@ void TstDOSOutputs::drainReadsOnInItsOwnSession()
         int n = -1;
         return ::ioctl(fds[1], FIONREAD, &n) == 0 ? n : -1;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(queued(), 0, 20000);
+    AWAIT_COMPARE_WITH_TIMEOUT(queued(), 0, 20000);
     QCOMPARE(QDir(fdDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
              (QStringList{"0", "1", "2"}));
     // A session of its own: its session id is its own process id.
@@ -512,7 +513,7 @@ void TstDOSOutputs::drainReadsOnInItsOwnSession()
         QCOMPARE(::write(fds[1], block.constData(), size_t(block.size())), ssize_t(block.size()));
     // The end of the pipe ends it.
     ::close(fds[1]);
-    QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), 20000);
+    AWAIT_VERIFY_WITH_TIMEOUT(processGone(pid), 20000);
 }
 
 void TstDOSOutputs::destroyedRunnerLetsTheProgramFinish()
@@ -528,10 +529,10 @@ void TstDOSOutputs::destroyedRunnerLetsTheProgramFinish()
             delete dos;
         }
     });
-    dos->setProgram(fake("yt-dlp", "out start\\n\nsleep 100\nflood 2\ntouch " + done.toUtf8() + "\nexit 0\n"));
+    dos->setProgram(fake("yt-dlp", "out start\\n\ndrained\nflood 2\ntouch " + done.toUtf8() + "\nexit 0\n"));
     dos->ExecuteCommand();
     QVERIFY(destroyed);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(done), 60000);
+    AWAIT_VERIFY_WITH_TIMEOUT(QFile::exists(done), 60000);
 }
 
 ZOK_TEST_MAIN(TstDOSOutputs)

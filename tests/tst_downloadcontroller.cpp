@@ -9,6 +9,7 @@
 #include "sites/ClipboardMonitor.h"
 #include "sites/TargetSite.h"
 #include "support/AnsweringPrompt.h"
+#include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
@@ -26,17 +27,22 @@
 
 namespace {
 
-// A clock that moves one second per reading, so waits end at once; a hook
-// lets a test act while a wait runs.
+// A clock that leaps ten seconds per reading, so that a wait is over at its
+// first look, without running the event loop for a poll. A hook lets a test
+// act while a wait runs: then the clock moves one second per reading, and
+// each wait runs the event loop for a poll or two as with the real clock,
+// only with polls 1 ms apart.
 class FastClock : public platform::Clock
 {
 public:
     qint64 seconds() override
     {
-        if (onRead)
-            onRead();
+        if (!onRead)
+            return now += 10;
+        onRead();
         return ++now;
     }
+    int pollMs() override { return 1; }
     qint64 now = 1000;
     std::function<void()> onRead;
 };
@@ -50,9 +56,9 @@ QStringList progressScript(const QString &dest)
         QStringLiteral("out [generic] clip: Downloading webpage\\n"),
         QStringLiteral("out [download] Destination: ") + dest + QStringLiteral("\\n"),
         QStringLiteral("out \\r[download]  10.0% of 1.00MiB at 1.00MiB/s ETA 00:09"),
-        QStringLiteral("sleep 20"),
+        QStringLiteral("drained"),
         QStringLiteral("out \\r[download]  80.5% of 1.00MiB at 1.00MiB/s ETA 00:01"),
-        QStringLiteral("sleep 20"),
+        QStringLiteral("drained"),
         QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"),
         QStringLiteral("exit 0"),
     };
@@ -559,16 +565,16 @@ void TstDownloadController::recordedRunsShowEachFileInTurn_data()
     QTest::newRow("parts and merge sharing reads")
         << QStringList{"out [download] Destination: direct [direct].fv360.mp4\\n",
                        "out \\r[download]  95.0% of 28.70MiB at 3.88MiB/s ETA 00:00",
-                       "sleep 50",
+                       "drained",
                        "out \\r[download] 100.0% of 28.70MiB at 3.88MiB/s ETA 00:00\\r[download] 100% of 28.70MiB "
                        "in 00:00:07\\n[download] Destination: direct [direct].fa69.m4a\\n\\r[download]   0.2% of "
                        "520.92KiB at Unknown B/s ETA Unknown",
-                       "sleep 50",
+                       "drained",
                        "out \\r[download]  98.1% of 520.92KiB at 4.14MiB/s ETA 00:00",
-                       "sleep 50",
+                       "drained",
                        "out \\r[download] 100.0% of 520.92KiB at 3.96MiB/s ETA 00:00\\r[download] 100% of "
                        "520.92KiB in 00:00:00\\n[Merger] Merging formats into \"direct [direct].mp4\"\\n",
-                       "sleep 50",
+                       "drained",
                        "out Deleting original file direct [direct].fv360.mp4 (pass -k to keep)\\n",
                        "exit 0"}
         << merge << "100%" << cwd + "direct [direct].mp4";
@@ -633,7 +639,7 @@ void TstDownloadController::panelShowsWhatTheDownloaderWrote_data()
                               << "Download Completed: clip"
                               << "100%" << kAmber << 80 << "Expected Video Download Completion: 00:02";
     QTest::newRow("error glued to the progress")
-        << QStringList{dest, "out \\r[download]  45.2% of ~10.00MiB at 1.00MiB/s ETA 00:05", "sleep 30",
+        << QStringList{dest, "out \\r[download]  45.2% of ~10.00MiB at 1.00MiB/s ETA 00:05", "drained",
                        "err ERROR: giving up after 0 retries\\n", "exit 1"}
         << "Download Failed: giving up after 0 retries"
         << "45%" << kRed << 45 << "Expected Video Download Completion: 00:05";
@@ -641,7 +647,7 @@ void TstDownloadController::panelShowsWhatTheDownloaderWrote_data()
         << QStringList{dest,
                        "out \\r[download]  12.0% of 1MiB at 1.00MiB/s ETA 00:09",
                        "err ERROR: ",
-                       "sleep 30",
+                       "drained",
                        "out \\r\\r  \\r",
                        "err \\rthe server went away\\n\\n",
                        "exit 1"}
@@ -1001,9 +1007,12 @@ void TstDownloadController::closingTheProgramLetsTheDownloaderFinish()
     const QString finished = dir + QStringLiteral("/close-finished");
     QFile::remove(started);
     QFile::remove(finished);
-    fakedl::install(app(), {QStringLiteral("out [download] Destination: /v/long.mp4\\n"), "touch " + started,
-                            QStringLiteral("sleep 500"), QStringLiteral("flood 4"), "touch " + finished,
-                            QStringLiteral("exit 0")});
+    const QString closed = dir + QStringLiteral("/close-closed");
+    QFile::remove(closed);
+    // The downloader floods only once the program has ended.
+    fakedl::install(app(),
+                    {QStringLiteral("out [download] Destination: /v/long.mp4\\n"), "touch " + started,
+                     "await " + closed, QStringLiteral("flood 4"), "touch " + finished, QStringLiteral("exit 0")});
     QProcess program;
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(ZOK_CLOSING_PARENT),
@@ -1013,7 +1022,8 @@ void TstDownloadController::closingTheProgramLetsTheDownloaderFinish()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0, program.readAll().constData());
     QVERIFY(QFile::exists(started));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(finished), 60000);
+    QVERIFY(QFile(closed).open(QIODevice::WriteOnly));
+    AWAIT_VERIFY_WITH_TIMEOUT(QFile::exists(finished), 60000);
     // Nothing was started after the program had ended.
     const auto runs = fakedl::records(app());
     QCOMPARE(runs.size(), 1);

@@ -4,6 +4,7 @@
 #include "app/StartUp.h"
 #include "engine/DownloadQueue.h"
 #include "support/AnsweringPrompt.h"
+#include "support/Await.h"
 #include "support/FileSizeLimit.h"
 #include "support/MountNamespace.h"
 #include "support/TestEnv.h"
@@ -336,8 +337,10 @@ void TstDownloadQueue::counterFollowsTheQueue()
     QCOMPARE(f->Label25->caption(), QStringLiteral("  Videos in download Queue 00  "));
     QVERIFY(f->Timer6->isEnabled());
     QCOMPARE(f->Timer6->interval(), 500);
+    // The same running timer at test speed.
+    f->Timer6->setInterval(2);
     f->List4->addItems({"https://a/", "https://b/", "https://c/"});
-    QTRY_COMPARE_WITH_TIMEOUT(f->Label25->caption(), QStringLiteral("  Videos in download Queue: 03  "), 5000);
+    AWAIT_COMPARE_WITH_TIMEOUT(f->Label25->caption(), QStringLiteral("  Videos in download Queue: 03  "), 5000);
 
     f->List4->addItem(QStringLiteral("https://d/"));
     QTest::mouseMove(f->Label25, QPoint(3, 3));
@@ -434,14 +437,14 @@ void TstDownloadQueue::startUpOfferComesOnceAfterTwoSeconds()
     QCOMPARE(f->Timer7->interval(), 2000);
     QVERIFY(f->Timer7->isEnabled());
     // The same running timer at test speed.
-    f->Timer7->setInterval(50);
-    QTRY_COMPARE_WITH_TIMEOUT(prompt->asked.size(), 1, 10000);
+    f->Timer7->setInterval(5);
+    AWAIT_COMPARE_WITH_TIMEOUT(prompt->asked.size(), 1, 10000);
     QCOMPARE(f->List4->items(), QStringList{"https://s/1"});
     // Loading the saved queue starts nothing.
     QVERIFY(!f->DownloadInProgress);
     QVERIFY(!f->Picture2[1]);
     // Many intervals later there is still only the one question.
-    QTest::qWait(500);
+    await::events(100);
     QCOMPARE(prompt->asked.size(), 1);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Wait.h"
 #include "support/AnsweringPrompt.h"
+#include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/FileSizeLimit.h"
 #include "support/MountNamespace.h"
@@ -41,6 +42,8 @@ class TestClock : public platform::Clock
 {
 public:
     qint64 seconds() override { return autoStep ? ++now : now; }
+    // Waits read it every millisecond: only the readings count.
+    int pollMs() override { return 1; }
     qint64 now = 1000;
     bool autoStep = true;
 };
@@ -162,7 +165,7 @@ private slots:
         QVERIFY(log && viewer);
         log->setNow([] { return kNow; });
         // The history timer at test speed; the gates decide the order.
-        f->Timer8->setInterval(20);
+        f->Timer8->setInterval(2);
         connect(f->Timer8, &ctl::Timer::Tick, this, [this] {
             const QString dir = gateDir(f->PanelIndex);
             touch(dir + QStringLiteral("/ticked"));
@@ -247,12 +250,11 @@ void TstHistory::eachDownloadIsRecordedOnceWithItsOwnTitle()
 
     const QString when = HistoryLog::DateTimeText(kNow);
     if (mode == 1)
-        QTRY_VERIFY_WITH_TIMEOUT(viewer->form() && viewer->form()->ListView1->topLevelItemCount() > 0, 20000);
+        AWAIT_VERIFY_WITH_TIMEOUT(viewer->form() && viewer->form()->ListView1->topLevelItemCount() > 0, 20000);
     if (mode == 2)
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(logPath()), 20000);
+        AWAIT_VERIFY_WITH_TIMEOUT(QFileInfo::exists(logPath()), 20000);
 
     // Later ticks (as a later download's output would bring) add nothing.
-    // The run is over, so no gate needs the slower pace.
     f->Timer8->setInterval(5);
     f->Timer8->setEnabled(true);
     QSignalSpy ticks(f->Timer8, &ctl::Timer::Tick);
@@ -285,13 +287,13 @@ void TstHistory::switchingModesBetweenDownloads()
 {
     setMode(1);
     download(Title::BeforeFirstTick, QStringLiteral("First"), QStringLiteral("https://video.example/1"));
-    QTRY_VERIFY_WITH_TIMEOUT(viewer->form() && viewer->form()->ListView1->topLevelItemCount() == 1, 20000);
+    AWAIT_VERIFY_WITH_TIMEOUT(viewer->form() && viewer->form()->ListView1->topLevelItemCount() == 1, 20000);
 
     setMode(2);
     // The timer keeps ticking from the first download, so the second one
     // meets a tick before its title is known.
     download(Title::AfterFirstTick, QStringLiteral("Second"), QStringLiteral("https://video.example/2"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(logPath()), 20000);
+    AWAIT_VERIFY_WITH_TIMEOUT(QFileInfo::exists(logPath()), 20000);
 
     const QString when = HistoryLog::DateTimeText(kNow);
     QCOMPARE(viewer->form()->ListView1->topLevelItemCount(), 1);
@@ -767,7 +769,7 @@ void TstHistory::headerIsFlatAndColoured()
     viewer->Show();
     Form3 *form = viewer->form();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    QTRY_VERIFY(form->Picture4->isHidden());
+    AWAIT_VERIFY(form->Picture4->isHidden());
     QVERIFY(!form->Timer1->isEnabled());
     QVERIFY(!Form3::hasHeaderButtons(form->ListView1));
 
@@ -959,7 +961,7 @@ void TstHistory::titleStripDragsTheWindow()
                      Qt::LeftButton, {});
     QApplication::sendEvent(strip, &move);
     QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(100, 10));
-    QTRY_COMPARE(form->pos(), start + QPoint(30, 15));
+    AWAIT_COMPARE(form->pos(), start + QPoint(30, 15));
     // A move without the button held does nothing.
     QMouseEvent hover(QEvent::MouseMove, QPointF(150, 20), strip->mapToGlobal(QPointF(150, 20)), Qt::NoButton,
                       Qt::NoButton, {});

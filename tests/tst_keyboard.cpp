@@ -3,6 +3,7 @@
 // and what assistive technology reads (roles, names, states, announcements).
 #include "app/StartUp.h"
 #include "platform/Wait.h"
+#include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/FastClock.h"
 #include "support/TestEnv.h"
@@ -29,9 +30,9 @@ QStringList progressScript(const QString &dest, const QString &gate = {})
     QStringList script{
         QStringLiteral("out [download] Destination: ") + dest + QStringLiteral("\\n"),
         QStringLiteral("out \\r[download]  10.0% of 1.00MiB at 1.00MiB/s ETA 00:09"),
-        QStringLiteral("sleep 40"),
+        QStringLiteral("drained"),
         QStringLiteral("out \\r[download]  60.0% of 1.00MiB at 1.00MiB/s ETA 00:04"),
-        QStringLiteral("sleep 40"),
+        QStringLiteral("drained"),
         QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"),
         QStringLiteral("exit 0"),
     };
@@ -39,6 +40,13 @@ QStringList progressScript(const QString &dest, const QString &gate = {})
         script.insert(2, QStringLiteral("await ") + gate);
     return script;
 }
+
+// The rests between runs pass in polls 1 ms apart.
+class QuickClock : public FastClock
+{
+public:
+    int pollMs() override { return 1; }
+};
 
 QImage grabOf(QWidget *w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
@@ -49,7 +57,7 @@ class TstKeyboard : public QObject
     Q_OBJECT
 
     std::unique_ptr<Form1> f;
-    FastClock clock;
+    QuickClock clock;
     QString app() const { return testEnv().appFolder(); }
     KeyboardAccess *keys() const { return f->findChild<KeyboardAccess *>(); }
     QWidget *named(const QString &name) const
@@ -449,7 +457,7 @@ void TstKeyboard::keyboardOnlyWalkthrough()
     const QStringList copied{QStringLiteral("https://v.example/2"), QStringLiteral("https://v.example/3")};
     int next = 0;
     QTimer copy;
-    copy.setInterval(20);
+    copy.setInterval(2);
     connect(&copy, &QTimer::timeout, this, [&] {
         if (!f->DownloadInProgress || next == copied.size())
             return;
@@ -483,20 +491,20 @@ void TstKeyboard::keyboardOnlyWalkthrough()
         if (w->objectName() == QLatin1String("Form3") && w->isVisible())
             history = w;
     QVERIFY(history);
-    QTRY_COMPARE(QApplication::activeWindow(), history);
+    AWAIT_COMPARE(QApplication::activeWindow(), history);
     key(Qt::Key_Escape);
-    QTRY_VERIFY(!history || !history->isVisible());
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f.get()));
+    AWAIT_VERIFY(!history || !history->isVisible());
+    AWAIT_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f.get()));
 
     QVERIFY(tabTo(f->Label13[SitesButton]));
     key(Qt::Key_Return);
     QWidget *sites = QApplication::activeWindow();
-    QTRY_VERIFY((sites = QApplication::activeWindow()) && sites != f.get());
+    AWAIT_VERIFY((sites = QApplication::activeWindow()) && sites != f.get());
     QVERIFY(sites->isVisible());
     QPointer<QWidget> sitesAlive(sites);
     key(Qt::Key_Escape);
-    QTRY_VERIFY(!sitesAlive || !sitesAlive->isVisible());
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f.get()));
+    AWAIT_VERIFY(!sitesAlive || !sitesAlive->isVisible());
+    AWAIT_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f.get()));
 
     // Back to Downloads.
     key(Qt::Key_Tab, Qt::ControlModifier);
@@ -529,14 +537,14 @@ void TstKeyboard::secondEnterWhileTheBarIsDisabledActsOnNothing()
     });
     during.start();
     download(QStringLiteral("https://v.example/1"));
-    QTRY_VERIFY_WITH_TIMEOUT(!during.isActive(), 20000);
+    AWAIT_VERIFY_WITH_TIMEOUT(!during.isActive(), 20000);
     // The window, not a list or an action of it, had the keyboard: the
     // second Enter opened no row and pressed nothing.
     QCOMPARE(heldBy, static_cast<QWidget *>(f.get()));
     QCOMPARE(afterSecondEnter, static_cast<QWidget *>(f.get()));
     QVERIFY(!secondPanel);
     // The bar has the keyboard again once it is usable.
-    QTRY_VERIFY_WITH_TIMEOUT(f->Text1->isEnabled(), 20000);
+    AWAIT_VERIFY_WITH_TIMEOUT(f->Text1->isEnabled(), 20000);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text1));
 }
 
@@ -576,16 +584,16 @@ void TstKeyboard::pauseAndResumeFromTheKeyboard()
     poll.start(20);
     download(QStringLiteral("https://v.example/1"));
     QCOMPARE(readWhileRunning, QStringLiteral("Pause"));
-    QTRY_COMPARE(f->Label1[1]->caption(), QStringLiteral("Download Paused: Clip"));
+    AWAIT_COMPARE(f->Label1[1]->caption(), QStringLiteral("Download Paused: Clip"));
     // The same control now resumes, and says so.
     QWidget *pause = named(QStringLiteral("PauseButton(1)"));
-    QTRY_VERIFY(pause->isEnabled() && pause->isVisible());
+    AWAIT_VERIFY(pause->isEnabled() && pause->isVisible());
     QCOMPARE(QAccessible::queryAccessibleInterface(pause)->text(QAccessible::Name), QStringLiteral("Resume"));
     QVERIFY(QFile(go).open(QIODevice::WriteOnly));
     QVERIFY(tabTo(pause));
     key(Qt::Key_Space);
-    QTRY_VERIFY2(f->Label1[1]->caption().startsWith(QStringLiteral("Download Completed:")),
-                 qPrintable(f->Label1[1]->caption()));
+    AWAIT_VERIFY2(f->Label1[1]->caption().startsWith(QStringLiteral("Download Completed:")),
+                  qPrintable(f->Label1[1]->caption()));
 }
 
 void TstKeyboard::focusMarkFromTheKeyboardOnly_data()

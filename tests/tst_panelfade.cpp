@@ -5,6 +5,7 @@
 #include "app/StartUp.h"
 #include "engine/DownloadPanel.h"
 #include "engine/PanelFade.h"
+#include "support/Await.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/controls/Geometry.h"
@@ -71,6 +72,12 @@ class TstPanelFade : public QObject
                      .arg(i)
                      .arg(ctl::top(f->Picture2[i]));
         return t.join(QStringLiteral(", "));
+    }
+    // Lets the slide timer tick n times more.
+    bool slideTicks(int n)
+    {
+        QSignalSpy ticks(f->Timer3, &ctl::Timer::Tick);
+        return await::until([&] { return ticks.count() >= n; });
     }
     QList<ctl::Label *> texts(int i) const
     {
@@ -214,10 +221,10 @@ void TstPanelFade::releaseOverCancelFadesThePanelOnTheTimer()
     // The fade and slide timers run as in the program, only faster.
     f->Timer1->setInterval(1);
     f->Timer3->setInterval(1);
-    QTRY_VERIFY_WITH_TIMEOUT(f->Picture2[1]->isHidden(), 15000);
+    AWAIT_VERIFY_WITH_TIMEOUT(f->Picture2[1]->isHidden(), 15000);
     QVERIFY(!f->Timer1->isEnabled());
     // The panels below took the cancelled one's place.
-    QTRY_VERIFY_WITH_TIMEOUT(ctl::top(f->Picture2[2]) <= firstTop, 15000);
+    AWAIT_VERIFY_WITH_TIMEOUT(ctl::top(f->Picture2[2]) <= firstTop, 15000);
     QVERIFY(ctl::top(f->Picture2[2]) > firstTop - 1);
     QVERIFY(!f->Picture2[2]->isHidden());
 }
@@ -263,22 +270,22 @@ void TstPanelFade::quickCancelsLeaveNoHole()
 
     clickCancel(first);
     if (slidBefore > 0)
-        QTRY_VERIFY(ctl::top(f->Picture2[4]) <= startOf4 - slidBefore);
+        AWAIT_VERIFY(ctl::top(f->Picture2[4]) <= startOf4 - slidBefore);
     clickCancel(second);
     // The first fade may already be over when its slide has gone far.
     QVERIFY(fade()->fading().contains(second));
     QVERIFY(fade()->fading().contains(first) || f->Picture2[first]->isHidden());
     if (newDuringSlide) {
-        QTRY_VERIFY(ctl::top(f->Picture2[4]) < startOf4 - 20);
+        AWAIT_VERIFY(ctl::top(f->Picture2[4]) < startOf4 - 20);
         QVERIFY(!gapFree());
         DownloadPanel::Create(*f);
     }
 
     // Both fade out and every gap closes: the panels left stand as a stack
     // without holes.
-    QTRY_VERIFY(f->Picture2[first]->isHidden() && f->Picture2[second]->isHidden());
-    QTRY_VERIFY2(gapFree(), qPrintable(tops()));
-    QTest::qWait(50);
+    AWAIT_VERIFY(f->Picture2[first]->isHidden() && f->Picture2[second]->isHidden());
+    AWAIT_VERIFY2(gapFree(), qPrintable(tops()));
+    QVERIFY(slideTicks(20));
     QVERIFY2(gapFree(), qPrintable(tops()));
 
     // The next panel goes below the last one shown, over none of them.
@@ -286,7 +293,7 @@ void TstPanelFade::quickCancelsLeaveNoHole()
         DownloadPanel::Create(*f);
     const int added = f->Picture2.ubound();
     QCOMPARE(added, 5);
-    QTest::qWait(50);
+    QVERIFY(slideTicks(20));
     QVERIFY2(gapFree(), qPrintable(tops()));
     const QRect placed = f->Picture2[added]->geometry();
     for (int i = 1; i < added; ++i)

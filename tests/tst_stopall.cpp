@@ -9,6 +9,7 @@
 #include "platform/ProcessTable.h"
 #include "platform/Wait.h"
 #include "support/AnsweringPrompt.h"
+#include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
@@ -44,6 +45,8 @@ public:
             ++now;
         return now;
     }
+    // Read as often as the timers allow: the readings are what count.
+    int pollMs() override { return 1; }
     qint64 now = 5000;
 
 private:
@@ -286,7 +289,7 @@ void TstStopAll::closeAllEndsRealDownloadersAndWhatTheyStarted()
     QSignalSpy finished(controller, &DownloadController::RunFinished);
     QList<pid_t> tree;
     QTimer closeAll;
-    closeAll.setInterval(50);
+    closeAll.setInterval(5);
     connect(&closeAll, &QTimer::timeout, this, [&] {
         DOSOutputs *dos = controller->objDOS();
         if (!dos || dos->processId() <= 0 || !f->Label3[1] || f->Label3[1]->caption() != QLatin1String("10%"))
@@ -322,7 +325,7 @@ void TstStopAll::closeAllEndsRealDownloadersAndWhatTheyStarted()
     QVERIFY2(f->Label1[1]->caption().startsWith(QStringLiteral("Download Failed: ")),
              qPrintable(f->Label1[1]->caption()));
     for (pid_t pid : tree)
-        QTRY_VERIFY2_WITH_TIMEOUT(!alive(pid), qPrintable(QString::number(pid)), 10000);
+        AWAIT_VERIFY2_WITH_TIMEOUT(!alive(pid), qPrintable(QString::number(pid)), 10000);
     QVERIFY(alive(static_cast<pid_t>(other.processId())));
     QVERIFY(alive(static_cast<pid_t>(olderName.processId())));
     // Nothing was dismissed.
@@ -357,6 +360,8 @@ void TstStopAll::dismissAllOneByOneEightSecondsApart()
     for (int i : hiddenBefore)
         f->Picture2[i]->hide();
 
+    // The real clock is read every 20 ms; this one as often as the timers allow.
+    QCOMPARE(platform::clock().pollMs(), 20);
     FadeAwareClock clock(f->Timer1);
     platform::setClock(&clock);
     const qint64 start = clock.now;
@@ -417,7 +422,7 @@ void TstStopAll::closeAllDuringARunLetsTheQueueGoOn()
     connect(f->findChild<PanelFade *>(), &PanelFade::FadeStarted, this, [&](int index) { cancelled << index; });
     connect(stopAll(), &StopAll::DismissAllFinished, this, [&] { events << QStringLiteral("dismissed"); });
     QTimer closeAll;
-    closeAll.setInterval(20);
+    closeAll.setInterval(5);
     connect(&closeAll, &QTimer::timeout, this, [&] {
         if (!f->Label3[1] || f->Label3[1]->caption() != QLatin1String("10%"))
             return;

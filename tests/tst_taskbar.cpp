@@ -2,6 +2,7 @@
 // every time it is shown, and keeps its other window behaviour.
 #include "app/StartUp.h"
 #include "platform/Taskbar.h"
+#include "support/Await.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
@@ -15,6 +16,7 @@
 #include <QtTest>
 #include <dlfcn.h>
 #include <memory>
+#include <optional>
 
 #if __has_include(<xcb/xcb.h>)
 #include <QtGui/qguiapplication_platform.h>
@@ -99,30 +101,49 @@ bool windowManagerRunning()
     return wm != XCB_WINDOW_NONE && checkWindowOf(wm) == wm;
 }
 
-// Runs the test function `name` again, in a child on a private X display with
-// a real window manager: never the display of whoever runs the tests.
+// The test functions that run again in a child on a private X display with
+// a real window manager: never the display of whoever runs the tests. One
+// child runs them all, since the display and the window manager take longer
+// to start than the checks.
+const char *const kUnderOpenbox[] = {"x11StateSetOnTheMainWindowOnly", "keyboardGoesToTheAddressBarAtStart"};
+
+// Checks that the child ran the test function `name` and passed it (the
+// child is started at the first call).
 void runUnderOpenbox(const char *name)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     QVERIFY2(!xvfb.isEmpty(), "xvfb-run is not installed (scripts/install-deps.sh installs xvfb)");
     QVERIFY2(!openbox.isEmpty(), "openbox is not installed (scripts/install-deps.sh installs it)");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    // The window manager runs for as long as the test does.
-    child.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
-                       QStringLiteral("sh"), QStringLiteral("-c"),
-                       QStringLiteral("\"$0\" --sm-disable & wm=$!; \"$@\"; rc=$?; kill $wm; wait $wm; exit $rc"),
-                       openbox, QCoreApplication::applicationFilePath(), QString::fromLatin1(name)});
-    QVERIFY(child.waitForStarted(30000));
-    QVERIFY(child.waitForFinished(120000));
-    const QByteArray said = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, said.constData());
-    // It ran, and did not skip.
-    QVERIFY2(said.contains("PASS   : TstTaskbar::" + QByteArray(name) + "()"), said.constData());
+    static std::optional<QByteArray> said;
+    if (!said) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        // The window manager runs for as long as the test does.
+        QStringList arguments{
+            QStringLiteral("-a"),
+            QStringLiteral("-s"),
+            QStringLiteral("-screen 0 1280x800x24"),
+            QStringLiteral("sh"),
+            QStringLiteral("-c"),
+            QStringLiteral("\"$0\" --sm-disable & wm=$!; \"$@\"; rc=$?; kill $wm; wait $wm; exit $rc"),
+            openbox,
+            QCoreApplication::applicationFilePath()};
+        for (const char *function : kUnderOpenbox)
+            arguments << QString::fromLatin1(function);
+        child.start(xvfb, arguments);
+        QVERIFY(child.waitForStarted(30000));
+        QVERIFY(child.waitForFinished(120000));
+        said = child.readAll();
+        if (child.exitStatus() != QProcess::NormalExit)
+            *said += "\n(the child crashed)";
+    }
+    // It ran, and did not fail or skip.
+    QVERIFY2(!said->contains("FAIL!  : TstTaskbar::" + QByteArray(name) + "()"), said->constData());
+    QVERIFY2(said->contains("PASS   : TstTaskbar::" + QByteArray(name) + "()"), said->constData());
 }
 
 // How long the X server, the window manager and the program may take to
@@ -249,8 +270,11 @@ void TstTaskbar::leftOutAgainAfterMinimiseAndRestore()
         QVERIFY(proxy);
         QVERIFY(f->isHidden());
         QVERIFY(proxy->isVisible());
+        // The proxy's restore watch at test speed: the runs on the real
+        // display below wait for its 250 ms.
+        proxy->Timer1->setInterval(1);
         proxy->setWindowState(Qt::WindowNoState); // restored from its taskbar entry
-        QTRY_VERIFY(f->isVisible());
+        AWAIT_VERIFY(f->isVisible());
         QCOMPARE(taskbar->countFor(f->windowHandle()), 1 + round);
         QCOMPARE(taskbar->mappedAtCall.last(), false);
         // The proxy is the taskbar entry: it is never left out.
@@ -280,8 +304,8 @@ void TstTaskbar::x11StateSetOnTheMainWindowOnly()
     f.reset(StartUp::Main());
     // A window manager on a busy machine can take longer than the default waits.
     QVERIFY(QTest::qWaitForWindowExposed(f.get(), kSlowDisplay));
-    QTRY_VERIFY_WITH_TIMEOUT(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
-                             kSlowDisplay);
+    AWAIT_VERIFY_WITH_TIMEOUT(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
+                              kSlowDisplay);
 
     auto *chrome = f->findChild<WindowChrome *>();
     chrome->ButtonAction(3);
@@ -289,9 +313,9 @@ void TstTaskbar::x11StateSetOnTheMainWindowOnly()
     QVERIFY(proxy && proxy->windowHandle());
     QVERIFY(!netWmState(proxy->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
     proxy->setWindowState(Qt::WindowNoState);
-    QTRY_VERIFY_WITH_TIMEOUT(f->isVisible(), kSlowDisplay);
-    QTRY_VERIFY_WITH_TIMEOUT(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
-                             kSlowDisplay);
+    AWAIT_VERIFY_WITH_TIMEOUT(f->isVisible(), kSlowDisplay);
+    AWAIT_VERIFY_WITH_TIMEOUT(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
+                              kSlowDisplay);
 #else
     QFAIL("built without the X11 client library (libxcb1-dev)");
 #endif
@@ -312,14 +336,14 @@ void TstTaskbar::keyboardGoesToTheAddressBarAtStart()
     f.reset(StartUp::Main());
     QVERIFY(QTest::qWaitForWindowExposed(f.get(), kSlowDisplay));
     // Out of the taskbar, and still the window the keys go to.
-    QTRY_VERIFY_WITH_TIMEOUT(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
-                             kSlowDisplay);
-    QTRY_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
+    AWAIT_VERIFY_WITH_TIMEOUT(netWmState(f->windowHandle()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
+                              kSlowDisplay);
+    AWAIT_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text1));
     // The sample address is selected: the first key replaces it.
     keys.type('a');
     keys.type('7');
-    QTRY_COMPARE_WITH_TIMEOUT(f->Text1->text(), QStringLiteral("a7"), kSlowDisplay);
+    AWAIT_COMPARE_WITH_TIMEOUT(f->Text1->text(), QStringLiteral("a7"), kSlowDisplay);
 
     // Again after a restore from the taskbar entry.
     auto *chrome = f->findChild<WindowChrome *>();
@@ -327,11 +351,11 @@ void TstTaskbar::keyboardGoesToTheAddressBarAtStart()
     Form2 *proxy = chrome->proxy();
     QVERIFY(proxy);
     proxy->setWindowState(Qt::WindowNoState);
-    QTRY_VERIFY_WITH_TIMEOUT(f->isVisible(), kSlowDisplay);
-    QTRY_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
+    AWAIT_VERIFY_WITH_TIMEOUT(f->isVisible(), kSlowDisplay);
+    AWAIT_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
     f->Text1->setFocus();
     keys.type('b');
-    QTRY_COMPARE_WITH_TIMEOUT(f->Text1->text(), QStringLiteral("a7b"), kSlowDisplay);
+    AWAIT_COMPARE_WITH_TIMEOUT(f->Text1->text(), QStringLiteral("a7b"), kSlowDisplay);
 #else
     QFAIL("built without the X11 client library (libxcb1-dev)");
 #endif

@@ -1,6 +1,7 @@
 // Reading the versions of yt-dlp, ffmpeg and the JavaScript runtimes from
 // their own output, in the background with a time limit.
 #include "downloader/ToolVersions.h"
+#include "support/Await.h"
 #include "support/ScriptFile.h"
 #include "support/TestEnv.h"
 
@@ -179,7 +180,7 @@ void TstToolVersions::readsFakePrograms()
     reader.setSearchPath(bin.path());
     std::optional<ToolVersions::Probe> got;
     reader.read(name, QString(), [&](const ToolVersions::Probe &p) { got = p; });
-    QTRY_VERIFY(got.has_value());
+    AWAIT_VERIFY(got.has_value());
     QCOMPARE(got->path, bin.filePath(name));
     QVERIFY(got->ran);
     QCOMPARE(got->version, version);
@@ -203,7 +204,7 @@ void TstToolVersions::hangingRuntimeIsCutOff()
     for (const QString &name : {QStringLiteral("deno"), QStringLiteral("node")})
         reader.read(name, QString(), [&](const ToolVersions::Probe &p) { got << p; });
     QVERIFY(got.isEmpty()); // nothing waited for in the call
-    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 10000);
+    AWAIT_COMPARE_WITH_TIMEOUT(got.size(), 2, 10000);
     QCOMPARE(got[0].name, QStringLiteral("node")); // answered first, while deno still hung
     QCOMPARE(got[1].name, QStringLiteral("deno"));
     QVERIFY(got[1].timedOut);
@@ -222,7 +223,7 @@ void TstToolVersions::missingProgram()
     std::optional<ToolVersions::Probe> got;
     reader.read(QStringLiteral("ffmpeg"), QString(), [&](const ToolVersions::Probe &p) { got = p; });
     QVERIFY(!got.has_value());
-    QTRY_VERIFY(got.has_value());
+    AWAIT_VERIFY(got.has_value());
     QCOMPARE(got->path, QString());
     QCOMPARE(ToolVersions::ffmpegLine(*got),
              QStringLiteral("ffmpeg: not found. Install it (sudo apt-get install ffmpeg) to merge separate video "

@@ -4,6 +4,7 @@
 // changes size and state.
 #include "app/StartUp.h"
 #include "platform/WindowColorKey.h"
+#include "support/Await.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/Palette.h"
@@ -170,7 +171,7 @@ private slots:
         QCOMPARE(c->Enable(), savedEnable);
         QVERIFY(!platform::WindowColorKey::of(&host));
 
-        QTRY_VERIFY(!c->timer()->isEnabled());
+        AWAIT_VERIFY(!c->timer()->isEnabled());
         auto *key = platform::WindowColorKey::of(&host);
         QVERIFY(key);
         QCOMPARE(key->key(), QColor(1, 2, 3));
@@ -198,13 +199,13 @@ private slots:
         c->ReadProperties({}); // black: black pixels become see-through
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        QTRY_VERIFY(!shapeOf(&host).isEmpty());
+        AWAIT_VERIFY(!shapeOf(&host).isEmpty());
         QCOMPARE(shapeOf(&host), QRegion(10, 10, 20, 20));
 
         c->setMaskColor(QColor(200, 0, 0));
         QCOMPARE(c->MaskColor(), QColor(200, 0, 0));
         patch->setGeometry(30, 20, 40, 30);
-        QTRY_COMPARE(shapeOf(&host), QRegion(30, 20, 40, 30));
+        AWAIT_COMPARE(shapeOf(&host), QRegion(30, 20, 40, 30));
         QCOMPARE(platform::WindowColorKey::of(&host)->key(), QColor(0, 0, 0));
     }
 
@@ -284,11 +285,11 @@ private slots:
         QCOMPARE(f->size(), QSize(1000, 666));
         auto *tc = f->findChild<TransparentColor *>(QStringLiteral("TransparentColor1"));
         QVERIFY(tc);
-        QTRY_VERIFY(platform::WindowColorKey::of(f.get()));
+        AWAIT_VERIFY(platform::WindowColorKey::of(f.get()));
         QCOMPARE(tc->MaskColor(), QColor(128, 128, 255));
         QCOMPARE(tc->BackColor(), palette::kKey);
         QVERIFY(!tc->Enable());
-        QTRY_VERIFY(!shapeOf(f.get()).isEmpty());
+        AWAIT_VERIFY(!shapeOf(f.get()).isEmpty());
 
         if (maximise)
             f->showMaximized();
@@ -296,20 +297,20 @@ private slots:
             f->resize(size);
         if (hideGrips) {
             // Their slits go; the key colour behind them shows instead.
-            QTRY_VERIFY(!shapeFault(f.get(), kKey));
+            AWAIT_VERIFY(!shapeFault(f.get(), kKey));
             f->Picture6->hide();
             f->Picture7->hide();
         }
         // The change alone brings the shape up to date.
-        QTRY_VERIFY_WITH_TIMEOUT(!shapeFault(f.get(), kKey), 10000);
+        AWAIT_VERIFY_WITH_TIMEOUT(!shapeFault(f.get(), kKey), 10000);
         // A patch one step off the key colour where the key shows.
         const std::optional<QPoint> keyPixel = firstPixel(painted(f.get()), kKey);
         QVERIFY(keyPixel);
         auto *near = new Patch(f.get(), QColor(128, 128, 254));
         near->setGeometry(QRect(*keyPixel, QSize(2, 2)));
         near->show();
-        QTRY_VERIFY(shapeOf(f.get()).contains(*keyPixel));
-        QTRY_VERIFY_WITH_TIMEOUT(!shapeFault(f.get(), kKey), 10000);
+        AWAIT_VERIFY(shapeOf(f.get()).contains(*keyPixel));
+        AWAIT_VERIFY_WITH_TIMEOUT(!shapeFault(f.get(), kKey), 10000);
         const QImage pixels = painted(f.get());
         QVERIFY(firstPixel(pixels, kKey)); // some of the window is see-through
         // The off-screen platform has no window shapes: the window stays whole.
@@ -322,9 +323,9 @@ private slots:
     {
         std::unique_ptr<Form1> f(StartUp::Main());
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
-        QTRY_VERIFY(platform::WindowColorKey::of(f.get()));
+        AWAIT_VERIFY(platform::WindowColorKey::of(f.get()));
         auto *key = platform::WindowColorKey::of(f.get());
-        QTRY_VERIFY(key->recomputations() > 0);
+        AWAIT_VERIFY(key->recomputations() > 0);
         QTest::qWait(100);
         const int settled = key->recomputations();
         for (QWidget *w : std::initializer_list<QWidget *>{f->Label9[2], f->Label12[0], f->Text1, f->Label14}) {
@@ -334,7 +335,7 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(key->recomputations(), settled);
         f->resize(1100, 700);
-        QTRY_COMPARE(key->recomputations(), settled + 1);
+        AWAIT_COMPARE(key->recomputations(), settled + 1);
         QTest::qWait(100);
         QCOMPARE(key->recomputations(), settled + 1);
     }

@@ -25,12 +25,12 @@ Clock &clock()
 void setClock(Clock *c) { current() = c; }
 
 namespace {
-// Reads the clock every 20 ms until it is later than end, then runs done
+// Reads the clock every pollMs() until it is later than end, then runs done
 // once; the poll belongs to context and goes with it.
 void pollUntil(qint64 end, QObject *context, std::function<void()> done)
 {
     auto *poll = new QTimer(context);
-    poll->setInterval(20);
+    poll->setInterval(clock().pollMs());
     QObject::connect(poll, &QTimer::timeout, context, [poll, end, done = std::move(done)] {
         if (clock().seconds() <= end)
             return;

@@ -16,6 +16,8 @@ public:
     virtual ~Clock() = default;
     // The current time in whole seconds.
     virtual qint64 seconds();
+    // How often, in milliseconds, a wait reads the clock.
+    virtual int pollMs() { return 20; }
 };
 
 Clock &clock();

@@ -17,9 +17,15 @@
 //   file PATH         copy a file to standard output in writes of 4096 bytes
 //   sleep MS          pause
 //   await PATH        wait until PATH exists (gives up after 30 s with status 124)
+//   drained           wait until the reader has taken everything written so far,
+//                     so that the next write comes in a read of its own
+//                     (gives up after 30 s with status 124)
 //   touch PATH        create PATH
 //   grandchild MS TEXT  start a process that keeps the output open, waits MS,
 //                     writes TEXT and exits; the script goes on at once
+//   orphan TEXT       start a process that keeps the output open, writes TEXT
+//                     once this program has exited, and exits; the script goes
+//                     on at once
 //   stdin             write "stdin:eof", "stdin:data" or "stdin:error" and a line feed
 //   fds               write "fds:" and " N=TARGET" for every inherited descriptor above 2
 //   close             close standard output and standard error
@@ -40,6 +46,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -114,6 +121,14 @@ bool exists(const std::string &path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// Bytes written to standard output's pipe and not read yet; 0 when it is no
+// pipe.
+int unread()
+{
+    int n = 0;
+    return ::ioctl(1, FIONREAD, &n) == 0 ? n : 0;
 }
 
 std::string fileFor(const char *envName, const std::string &program, const char *suffix)
@@ -252,6 +267,12 @@ int main(int argc, char **argv)
                     return 124;
                 sleepMs(1);
             }
+        } else if (cmd == "drained") {
+            for (int waited = 0; unread() > 0; ++waited) {
+                if (waited > 30000)
+                    return 124;
+                sleepMs(1);
+            }
         } else if (cmd == "touch") {
             std::ofstream(rest, std::ios::app);
         } else if (cmd == "grandchild") {
@@ -262,6 +283,16 @@ int main(int argc, char **argv)
             if (pid == 0) {
                 sleepMs(ms);
                 writeAll(1, text);
+                ::_exit(0);
+            }
+        } else if (cmd == "orphan") {
+            const pid_t parent = ::getpid();
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                // Handed to another parent once this program has exited.
+                for (int waited = 0; ::getppid() == parent && waited < 30000; ++waited)
+                    sleepMs(1);
+                writeAll(1, unescape(rest));
                 ::_exit(0);
             }
         } else if (cmd == "stdin") {
