@@ -166,7 +166,8 @@ public:
         sync = reinterpret_cast<SyncFn>(dlsym(m_x11, "XSync"));
         keycode = reinterpret_cast<KeycodeFn>(dlsym(m_x11, "XKeysymToKeycode"));
         key = reinterpret_cast<KeyFn>(dlsym(m_xtst, "XTestFakeKeyEvent"));
-        if (open && close && sync && keycode && key)
+        inputFocus = reinterpret_cast<FocusFn>(dlsym(m_x11, "XGetInputFocus"));
+        if (open && close && sync && keycode && key && inputFocus)
             m_display = open(nullptr);
     }
     ~XTyper()
@@ -179,6 +180,16 @@ public:
             dlclose(m_x11);
     }
     bool ready() const { return m_display; }
+    // The window the X server sends keys to. Qt may call its window active
+    // a moment before the window manager's focus change reaches the server;
+    // keys typed in between go elsewhere and are lost for good.
+    unsigned long focus() const
+    {
+        unsigned long window = 0;
+        int revertTo = 0;
+        inputFocus(m_display, &window, &revertTo);
+        return window;
+    }
     // A lower-case letter or digit: its key symbol is its code.
     void type(char c)
     {
@@ -194,12 +205,14 @@ private:
     using SyncFn = int (*)(void *, int);
     using KeycodeFn = unsigned char (*)(void *, unsigned long);
     using KeyFn = int (*)(void *, unsigned, int, unsigned long);
+    using FocusFn = int (*)(void *, unsigned long *, int *);
     void *m_x11 = nullptr, *m_xtst = nullptr, *m_display = nullptr;
     OpenFn open = nullptr;
     CloseFn close = nullptr;
     SyncFn sync = nullptr;
     KeycodeFn keycode = nullptr;
     KeyFn key = nullptr;
+    FocusFn inputFocus = nullptr;
 };
 #endif
 
@@ -340,6 +353,7 @@ void TstTaskbar::keyboardGoesToTheAddressBarAtStart()
                               kSlowDisplay);
     AWAIT_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text1));
+    AWAIT_VERIFY_WITH_TIMEOUT(keys.focus() == f->winId(), kSlowDisplay);
     // The sample address is selected: the first key replaces it.
     keys.type('a');
     keys.type('7');
@@ -353,6 +367,7 @@ void TstTaskbar::keyboardGoesToTheAddressBarAtStart()
     proxy->setWindowState(Qt::WindowNoState);
     AWAIT_VERIFY_WITH_TIMEOUT(f->isVisible(), kSlowDisplay);
     AWAIT_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
+    AWAIT_VERIFY_WITH_TIMEOUT(keys.focus() == f->winId(), kSlowDisplay);
     f->Text1->setFocus();
     keys.type('b');
     AWAIT_COMPARE_WITH_TIMEOUT(f->Text1->text(), QStringLiteral("a7b"), kSlowDisplay);
