@@ -165,11 +165,8 @@ private slots:
     {
         testEnv().reset();
         if (sharesWindow() && f && fresh && fresh->age.elapsed() < kSharedForMs && !readVersions()) {
-            const QStringList diff = bringBack();
-            if (diff.isEmpty())
+            if (widgetstate::cameBack(bringBack()))
                 return;
-            qWarning("the shared window did not come back to its fresh state; a new one:\n%s",
-                     qPrintable(diff.mid(0, 20).join(QLatin1Char('\n'))));
         }
         fresh.reset();
         f.reset();

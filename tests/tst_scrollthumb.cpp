@@ -88,12 +88,9 @@ class TstScrollThumb : public QObject
             fresh->saved.restore();
             // The clock, the queue counter's first tick and the start-up
             // queue prompt change any window with time.
-            const QStringList diff = fresh->state.differences(widgetstate::State(f.get()),
-                                                              {f->Label14, f->Label25, f->Timer7});
-            if (diff.isEmpty())
+            if (widgetstate::cameBack(
+                    fresh->state.differences(widgetstate::State(f.get()), {f->Label14, f->Label25, f->Timer7})))
                 return;
-            qWarning("the shared window did not come back to its fresh state; a new one:\n%s",
-                     qPrintable(diff.mid(0, 20).join(QLatin1Char('\n'))));
         }
         fresh.reset();
         f.reset();

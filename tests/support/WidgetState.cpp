@@ -256,4 +256,13 @@ void Saved::restore() const
         m_focus->setFocus();
 }
 
+bool cameBack(const QStringList &differences)
+{
+    if (differences.isEmpty())
+        return true;
+    qWarning("the shared window did not come back to its fresh state; a new one:\n%s",
+             qPrintable(differences.mid(0, 20).join(QLatin1Char('\n'))));
+    return false;
+}
+
 } // namespace widgetstate

@@ -79,4 +79,9 @@ private:
     QPointer<QWidget> m_focus;
 };
 
+// True when a shared window shows no differences from its fresh state;
+// otherwise the first of them go to the test's output, so that a row that
+// needed a new window is seen, and the caller makes one.
+bool cameBack(const QStringList &differences);
+
 } // namespace widgetstate
