@@ -1,6 +1,7 @@
 // The control layer every window is built from: fractional geometry, borders,
 // refused sizes, synchronous resize notifications, caption labels, timers and
 // pointer notifications.
+#include "support/Await.h"
 #include "support/TestEnv.h"
 #include "ui/controls/ControlArray.h"
 #include "ui/controls/Geometry.h"
@@ -306,7 +307,7 @@ void TestControls::timerReEnableKeepsSchedule()
     ctl::Timer timer(nullptr, QStringLiteral("T"), 10000, true, Qt::PreciseTimer);
     QVERIFY(timer.isEnabled());
     // Let some of the interval pass, then enable the running timer again.
-    QTRY_VERIFY(timer.remainingTime() < 9990);
+    AWAIT_VERIFY(timer.remainingTime() < 9990);
     const int left = timer.remainingTime();
     timer.setEnabled(true);
     QVERIFY(timer.isEnabled());

@@ -4,6 +4,7 @@
 #include "engine/DownloadController.h"
 #include "sites/CountryChooser.h"
 #include "sites/CountryList.h"
+#include "support/Await.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/controls/Geometry.h"
@@ -121,7 +122,7 @@ void TstCountryChooser::eventsMoveTheCoverAndColourTheChooser()
     f->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.get()));
     f->Combo1->setFocus();
-    QTRY_COMPARE(ctl::backColorOf(f->Combo1), QColor(2, 47, 50));
+    AWAIT_COMPARE(ctl::backColorOf(f->Combo1), QColor(2, 47, 50));
     QCOMPARE(ctl::left(f->Picture11), right);
 
     // Choosing an entry from the list.
@@ -180,7 +181,7 @@ void TstCountryChooser::typedTextIsTakenAsTyped()
     f->Check1[1]->setValue(1); // "Geo-Bypass-Country"
 
     f->Combo1->setFocus();
-    QTRY_VERIFY(f->Combo1->lineEdit()->hasFocus());
+    AWAIT_VERIFY(f->Combo1->lineEdit()->hasFocus());
     f->Combo1->lineEdit()->selectAll();
     QTest::keyClick(f->Combo1->lineEdit(), Qt::Key_Backspace);
     QTest::keyClicks(f->Combo1->lineEdit(), typed);
@@ -224,12 +225,12 @@ void TstCountryChooser::wheelScrollsTheOpenList()
     QVERIFY(QTest::qWaitForWindowActive(f.get()));
     f->Combo1->showPopup();
     QAbstractItemView *list = f->Combo1->view();
-    QTRY_VERIFY(list->isVisible());
+    AWAIT_VERIFY(list->isVisible());
     QScrollBar *bar = list->verticalScrollBar();
     QVERIFY(bar->maximum() > 0); // 249 entries do not fit the open list
     bar->setValue(0);
     turnWheel(list->viewport(), -2);
-    QTRY_VERIFY(bar->value() > 0);
+    AWAIT_VERIFY(bar->value() > 0);
     f->Combo1->hidePopup();
 }
 

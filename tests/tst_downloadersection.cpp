@@ -5,6 +5,7 @@
 #include "downloader/ReleaseUpdate.h"
 #include "downloader/ToolVersions.h"
 #include "platform/DownloaderCopies.h"
+#include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/ReleaseServer.h"
 #include "support/ScriptFile.h"
@@ -170,9 +171,9 @@ void TstDownloaderSection::cancelDuringTransfer()
     QVERIFY(fx.showAndWait());
     QSignalSpy done(fx.update, &ReleaseUpdate::Finished);
     QTest::mouseClick(labelOf(fx.section->area(), "GetNewestButton"), Qt::LeftButton, {}, QPoint(3, 3));
-    QTRY_COMPARE(server.requested.size(), 1);
+    AWAIT_COMPARE(server.requested.size(), 1);
     QTest::mouseClick(labelOf(fx.section->area(), "CancelUpdateButton"), Qt::LeftButton, {}, QPoint(3, 3));
-    QTRY_COMPARE(done.size(), 1);
+    AWAIT_COMPARE(done.size(), 1);
     QCOMPARE(labelOf(fx.section->area(), "UpdateStatus")->caption(),
              QStringLiteral("The update was cancelled, so the yt-dlp in use stays."));
     QVERIFY(!fx.update->isRunning());

@@ -9,6 +9,7 @@
 #include "history/HistoryViewer.h"
 #include "platform/DataFolder.h"
 #include "platform/Wait.h"
+#include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/FastClock.h"
 #include "support/MediaServer.h"
@@ -94,7 +95,7 @@ void TstHistoryEndToEnd::twoDownloadsInEachMode()
     QCOMPARE(fakeDownload(QStringLiteral("unlogged1")), 1);
     QCOMPARE(fakeDownload(QStringLiteral("unlogged2")), 1);
     QSignalSpy ticks(f->Timer8, &ctl::Timer::Tick);
-    QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 1, 30000);
+    AWAIT_VERIFY_WITH_TIMEOUT(ticks.count() >= 1, 30000);
     QCOMPARE(viewer->form()->ListView1->topLevelItemCount(), 0);
     QVERIFY(!QFileInfo::exists(log));
 
@@ -102,7 +103,7 @@ void TstHistoryEndToEnd::twoDownloadsInEachMode()
     QCOMPARE(realDownload(QStringLiteral("first")), mediaSize);
     QCOMPARE(fakeDownload(QStringLiteral("second")), 1);
     QCOMPARE(finished.count(), 4);
-    QTRY_VERIFY_WITH_TIMEOUT(viewer->form() && viewer->form()->ListView1->topLevelItemCount() == 2, 30000);
+    AWAIT_VERIFY_WITH_TIMEOUT(viewer->form() && viewer->form()->ListView1->topLevelItemCount() == 2, 30000);
 
     f->Option1[2]->setChecked(true);
     QCOMPARE(fakeDownload(QStringLiteral("third")), 1);
@@ -112,7 +113,7 @@ void TstHistoryEndToEnd::twoDownloadsInEachMode()
         QFile file(log);
         return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : -1;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 2, 30000);
+    AWAIT_COMPARE_WITH_TIMEOUT(lineCount(), 2, 30000);
 
     const QStringList names{"unlogged1", "unlogged2", "first", "second", "third", "fourth"};
     for (int i = 0; i < 6; ++i) {

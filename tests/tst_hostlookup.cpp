@@ -1,6 +1,7 @@
 // The system resolver behind the target-site display: loopback names only,
 // so no traffic leaves the machine.
 #include "platform/HostLookup.h"
+#include "support/Await.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ void TstHostLookup::answersFromTheEventLoop()
     std::optional<QString> answer;
     platform::hostLookup().lookup(host, &context, [&](const QString &dotted) { answer = dotted; });
     QVERIFY(!answer); // never from inside the call
-    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000);
+    AWAIT_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000);
     QCOMPARE(*answer, expected);
 }
 
@@ -58,7 +59,7 @@ void TstHostLookup::droppedOnceTheContextIsGone()
     gone.reset();
     // Both lookups have finished and posted their answers; deliver them.
     QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(keptAnswer.has_value(), 10000);
+    AWAIT_VERIFY_WITH_TIMEOUT(keptAnswer.has_value(), 10000);
     QCoreApplication::processEvents();
     QCOMPARE(*keptAnswer, QStringLiteral("127.0.0.1"));
     QCOMPARE(goneAnswers, 0);

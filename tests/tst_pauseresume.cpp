@@ -14,6 +14,7 @@
 #include "platform/ProcessTable.h"
 #include "platform/Wait.h"
 #include "support/AnsweringPrompt.h"
+#include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/FastClock.h"
 #include "support/GeneratedMedia.h"
@@ -418,7 +419,7 @@ void TstPauseResume::pauseEndsTheWholeGroupAndKeepsThePartialFile()
     QCOMPARE(finished.count(), 0);
     QCOMPARE(idle.count(), 1);
     for (pid_t pid : tree)
-        QTRY_VERIFY2_WITH_TIMEOUT(!alive(pid), qPrintable(QString::number(pid)), 10000);
+        AWAIT_VERIFY2_WITH_TIMEOUT(!alive(pid), qPrintable(QString::number(pid)), 10000);
     QVERIFY(QFile::exists(partial()));
 
     QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Paused: clip"));
@@ -648,7 +649,7 @@ void TstPauseResume::historyRecordsAPausedDownloadOnce()
         release(f->PauseButton[1]);
         QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: clip"));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(readAll(logFile).count('\n') == 1, 10000);
+    AWAIT_VERIFY_WITH_TIMEOUT(readAll(logFile).count('\n') == 1, 10000);
     QVERIFY(log->WritePending(false));
     const QList<QByteArray> lines = readAll(logFile).split('\n');
     QCOMPARE(lines.size(), 2); // one line and its end
@@ -858,7 +859,7 @@ void TstPauseResume::realDownloaderContinuesTheFileByteForByte()
     QCOMPARE(finished.count(), 0);
     QVERIFY(f->Label1[1]->caption().startsWith(PauseResume::kPausedPrefix));
     // Nothing is written once the group is gone.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file + QStringLiteral(".part")).size() > 0, 5000);
+    AWAIT_VERIFY_WITH_TIMEOUT(QFileInfo(file + QStringLiteral(".part")).size() > 0, 5000);
     pausedSize = QFileInfo(file + QStringLiteral(".part")).size();
     QTest::qWait(200);
     QCOMPARE(QFileInfo(file + QStringLiteral(".part")).size(), pausedSize);

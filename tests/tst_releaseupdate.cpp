@@ -5,6 +5,7 @@
 #include "engine/DownloaderTool.h"
 #include "platform/DownloaderCopies.h"
 #include "platform/FileTransfer.h"
+#include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/FastClock.h"
 #include "support/ReleaseServer.h"
@@ -228,12 +229,12 @@ void TstReleaseUpdate::nextDownloadRunsTheNewCopy()
     QVERIFY(run(*u).first);
     f->Text1->setText(QStringLiteral("https://v.example/next"));
     QTest::keyClick(f->Text1, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(marker).size() > 0, 10000);
+    AWAIT_VERIFY_WITH_TIMEOUT(QFileInfo(marker).size() > 0, 10000);
     QFile started(marker);
     QVERIFY(started.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(started.readAll()).trimmed(), copies::currentProgram());
     QVERIFY(fakedl::records(testEnv().appFolder()).isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!f->DownloadInProgress, 10000);
+    AWAIT_VERIFY_WITH_TIMEOUT(!f->DownloadInProgress, 10000);
     f.reset();
     fakedl::uninstall(testEnv().appFolder());
     QDir(copies::folder()).removeRecursively();
@@ -285,14 +286,14 @@ void TstReleaseUpdate::runningDownloadKeepsItsCopy()
     poll.start(20);
     f->Text1->setText(QStringLiteral("https://v.example/first"));
     QTest::keyClick(f->Text1, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!f->DownloadInProgress, 10000);
+    AWAIT_VERIFY_WITH_TIMEOUT(!f->DownloadInProgress, 10000);
     QVERIFY(switched);
     QVERIFY(running);
     QVERIFY(keptA);
     QVERIFY(!copyB.isEmpty() && copyB != copyA);
     f->Text1->setText(QStringLiteral("https://v.example/second"));
     QTest::keyClick(f->Text1, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile(marker).size() > 0 && !f->DownloadInProgress, 10000);
+    AWAIT_VERIFY_WITH_TIMEOUT(QFile(marker).size() > 0 && !f->DownloadInProgress, 10000);
     QFile started(marker);
     QVERIFY(started.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(started.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
@@ -491,7 +492,7 @@ void TstReleaseUpdate::cancelStopsTheTransfer()
     QSignalSpy done(u.get(), &ReleaseUpdate::Finished);
     u->start(false);
     QVERIFY(u->isRunning());
-    QTRY_COMPARE(m_server.requested.size(), 3);
+    AWAIT_COMPARE(m_server.requested.size(), 3);
     u->cancel();
     QVERIFY(!done.isEmpty() || done.wait(5000));
     QCOMPARE(done.size(), 1);

@@ -3,6 +3,7 @@
 #include "app/StartUp.h"
 #include "sites/DataLines.h"
 #include "sites/VideoSources.h"
+#include "support/Await.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/Palette.h"
@@ -221,7 +222,7 @@ void TstVideoSources::listsPreparedForReading()
     }
     // Wider columns than the list: the addresses scroll into view sideways.
     ctl::ListView *list = f->ListView1[0];
-    QTRY_VERIFY(list->horizontalScrollBar()->maximum() > 0);
+    AWAIT_VERIFY(list->horizontalScrollBar()->maximum() > 0);
 }
 
 void TstVideoSources::releaseOpensOnlyWebPages_data()
@@ -291,14 +292,14 @@ void TstVideoSources::hoverTintsTheListUnderThePointer()
     ctl::ListView *first = f->ListView1[0];
     ctl::ListView *second = f->ListView1[1];
     QTest::mouseMove(first->viewport(), QPoint(20, 5));
-    QTRY_COMPARE(ctl::backColorOf(first), hot);
+    AWAIT_COMPARE(ctl::backColorOf(first), hot);
     QCOMPARE(ctl::backColorOf(second), palette::kPanel);
     QTest::mouseMove(second->viewport(), QPoint(20, 5));
-    QTRY_COMPARE(ctl::backColorOf(second), hot);
+    AWAIT_COMPARE(ctl::backColorOf(second), hot);
     QCOMPARE(ctl::backColorOf(first), palette::kPanel);
     // Moving over the side panel puts both back.
     QTest::mouseMove(f->Picture1[2], QPoint(2, 2));
-    QTRY_COMPARE(ctl::backColorOf(second), palette::kPanel);
+    AWAIT_COMPARE(ctl::backColorOf(second), palette::kPanel);
     QCOMPARE(ctl::backColorOf(first), palette::kPanel);
     // The text keeps its colour throughout.
     QCOMPARE(ctl::foreColorOf(first), palette::kText);
