@@ -36,20 +36,16 @@ QString unpackedRelease(const QString &archive)
         const QString python = QString::fromLocal8Bit(unzip.readAllStandardOutput()).trimmed();
         if (!QFileInfo(python).isExecutable() || python.contains(QLatin1Char('\'')))
             return false;
-        // Compiled here once, by the interpreter that runs it: the runs
-        // themselves may be told not to write compiled modules
-        // (PYTHONDONTWRITEBYTECODE).
-        QProcess compile;
-        compile.start(python, {QStringLiteral("-m"), QStringLiteral("compileall"), QStringLiteral("-q"), at});
-        if (!compile.waitForFinished(120000) || compile.exitStatus() != QProcess::NormalExit
-            || compile.exitCode() != 0)
-            return false;
         QFile script(scratch.filePath(launcherName));
         if (!script.open(QIODevice::WriteOnly))
             return false;
         // exec: the downloader is the process the program started, as with
-        // the archive. The script names the folder's final place.
-        script.write("#!/bin/sh\nexec '" + QFile::encodeName(python) + "' '"
+        // the archive. The script names the folder's final place. Each run
+        // keeps the modules it compiled in this folder, even where runs are
+        // told not to (PYTHONDONTWRITEBYTECODE): the first run compiles the
+        // hundred or so it imports, every later one starts from them, and
+        // the thousand it never imports are never compiled.
+        script.write("#!/bin/sh\nunset PYTHONDONTWRITEBYTECODE\nexec '" + QFile::encodeName(python) + "' '"
                      + QFile::encodeName(cachePath(QStringLiteral("unpacked"), name)) + "/__main__.py' \"$@\"\n");
         script.close();
         return script.setPermissions(script.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
