@@ -52,8 +52,7 @@ export TMPDIR=$scratch
 export QT_QPA_PLATFORM=offscreen
 seed=${FUZZ_SEED:-1}
 # A request the allocator cannot meet gives a null pointer, as the C library
-# does; the sanitizer would otherwise abort on it. Qt's settings reader asks
-# for whatever element count a damaged value claims and copes with the null.
+# does; the sanitizer would otherwise abort on it.
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:allocator_may_return_null=1
 export LSAN_OPTIONS=suppressions=$PWD/.ci/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

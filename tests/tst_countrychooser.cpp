@@ -2,6 +2,7 @@
 #include "app/StartUp.h"
 #include "engine/CommandBuilder.h"
 #include "engine/DownloadController.h"
+#include "platform/SettingsFile.h"
 #include "sites/CountryChooser.h"
 #include "sites/CountryList.h"
 #include "support/Await.h"
@@ -70,7 +71,7 @@ void TstCountryChooser::listHasEveryCountryOnceInDisplayOrder()
 void TstCountryChooser::filledAfterShowWithoutTouchingTextOrCode()
 {
     {
-        QSettings s(testEnv().settingsFile(), QSettings::IniFormat);
+        QSettings s(testEnv().settingsFile(), platform::settingsFormat());
         s.setValue(QStringLiteral("DefSettings/defISOcountry"), QStringLiteral("France FR"));
     }
     std::unique_ptr<Form1> f(StartUp::Main());

@@ -6,6 +6,7 @@
 #include "downloader/ChoiceOptions.h"
 #include "downloader/DownloadChoices.h"
 #include "engine/DownloadController.h"
+#include "platform/SettingsFile.h"
 #include "platform/Wait.h"
 #include "support/FakeDownloader.h"
 #include "support/FastClock.h"
@@ -88,7 +89,7 @@ QString configHome() { return QStandardPaths::writableLocation(QStandardPaths::G
 
 QStringList storedKeys()
 {
-    QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
+    QSettings raw(testEnv().settingsFile(), platform::settingsFormat());
     raw.beginGroup(QStringLiteral("DefSettings"));
     return raw.childKeys();
 }
@@ -448,9 +449,10 @@ void TstDownloadChoices::choicesSurviveARestart()
         choose(qualityChooser(*f), quality);
         choose(cookiesChooser(*f), cookies);
         // Not stored until "Save Settings".
-        QCOMPARE(
-            QSettings(testEnv().settingsFile(), QSettings::IniFormat).value("DefSettings/defQuality").toString(),
-            QStringLiteral("1080"));
+        QCOMPARE(QSettings(testEnv().settingsFile(), platform::settingsFormat())
+                     .value("DefSettings/defQuality")
+                     .toString(),
+                 QStringLiteral("1080"));
         clickSaveSettings(*f);
     }
     const QStringList keys = storedKeys();
@@ -458,7 +460,7 @@ void TstDownloadChoices::choicesSurviveARestart()
     QCOMPARE(keys.contains(QStringLiteral("defCookiesBrowser")), !storedCookies.isEmpty());
     // The other settings' keys are those stored before the choices existed.
     QCOMPARE(keys.size() - int(!storedQuality.isEmpty()) - int(!storedCookies.isEmpty()), 11);
-    QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
+    QSettings raw(testEnv().settingsFile(), platform::settingsFormat());
     raw.beginGroup(QStringLiteral("DefSettings"));
     QCOMPARE(raw.value(QStringLiteral("defQuality")).toString(), storedQuality);
     QCOMPARE(raw.value(QStringLiteral("defCookiesBrowser")).toString(), storedCookies);
@@ -510,7 +512,7 @@ void TstDownloadChoices::unknownStoredTextsReadAsTheDefaults()
     QFETCH(QString, cookies);
     makeFile(testEnv().home(), QStringLiteral(".mozilla/firefox/p/cookies.sqlite"));
     {
-        QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
+        QSettings raw(testEnv().settingsFile(), platform::settingsFormat());
         raw.setValue(QStringLiteral("DefSettings/defQuality"), storedQuality);
         raw.setValue(QStringLiteral("DefSettings/defCookiesBrowser"), storedCookies);
     }

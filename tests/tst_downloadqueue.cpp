@@ -5,6 +5,7 @@
 #include "engine/DownloadQueue.h"
 #include "support/AnsweringPrompt.h"
 #include "support/Await.h"
+#include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 #include "support/MountNamespace.h"
 #include "support/TestEnv.h"
@@ -18,23 +19,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
-
-namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-} // namespace
 
 class TstDownloadQueue : public QObject
 {
@@ -175,24 +159,24 @@ void TstDownloadQueue::removalAsksAndRemovesTheEntryAskedAbout()
 
 void TstDownloadQueue::clearQueueEmptiesTheListOnly()
 {
-    writeFile(listFile(), "https://old/\r\n");
+    filebytes::write(listFile(), "https://old/\r\n");
     f->List4->addItems({"https://a/", "https://b/"});
     releaseOver(f->Label13[14], Qt::RightButton);
     QCOMPARE(f->List4->count(), 0);
-    QCOMPARE(readFile(listFile()), QByteArray("https://old/\r\n"));
+    QCOMPARE(filebytes::read(listFile()), QByteArray("https://old/\r\n"));
     QVERIFY(prompt->asked.isEmpty());
 }
 
 void TstDownloadQueue::saveQueueWritesOneLinePerEntry()
 {
-    writeFile(listFile(), "https://old/1\r\nhttps://old/2\r\nhttps://old/3\r\n");
+    filebytes::write(listFile(), "https://old/1\r\nhttps://old/2\r\nhttps://old/3\r\n");
     f->List4->addItems({"https://v.example/a?x=1&y=2", "http://v.example/é", "https://v.example/a?x=1&y=2"});
     ctl::setTop(f->Picture5, -40);
     releaseOver(f->Label13[15]);
 
-    QCOMPARE(readFile(listFile()), QByteArray("https://v.example/a?x=1&y=2\r\n"
-                                              "http://v.example/\xc3\xa9\r\n"
-                                              "https://v.example/a?x=1&y=2\r\n"));
+    QCOMPARE(filebytes::read(listFile()), QByteArray("https://v.example/a?x=1&y=2\r\n"
+                                                     "http://v.example/\xc3\xa9\r\n"
+                                                     "https://v.example/a?x=1&y=2\r\n"));
     QVERIFY(!f->Picture8->isHidden());
     QCOMPARE(f->Label18->caption(), QStringLiteral("Your list has been saved."));
     // Centred across the page, three notice heights below the page's top.
@@ -204,18 +188,18 @@ void TstDownloadQueue::saveQueueWritesOneLinePerEntry()
 
 void TstDownloadQueue::savingAnEmptyQueueKeepsTheOldFile()
 {
-    writeFile(listFile(), "https://old/\r\n");
+    filebytes::write(listFile(), "https://old/\r\n");
     f->List4->addItem(QStringLiteral("https://a/"));
     releaseOver(f->Label13[14]);
     releaseOver(f->Label13[15]);
-    QCOMPARE(readFile(listFile()), QByteArray("https://old/\r\n"));
+    QCOMPARE(filebytes::read(listFile()), QByteArray("https://old/\r\n"));
     QVERIFY(f->Picture8->isHidden());
 }
 
 void TstDownloadQueue::failedSaveKeepsTheOldFileAndSaysSo()
 {
     const QByteArray old = "https://old/1\r\nhttps://old/2\r\n";
-    writeFile(listFile(), old);
+    filebytes::write(listFile(), old);
     f->List4->addItems(
         {"https://video.example/watch?v=aaaaaaaaaaaaaaaa", "https://video.example/watch?v=bbbbbbbbbbbbbbbb"});
     {
@@ -223,7 +207,7 @@ void TstDownloadQueue::failedSaveKeepsTheOldFileAndSaysSo()
         FileSizeLimit limit(20);
         releaseOver(f->Label13[15]);
     }
-    QCOMPARE(readFile(listFile()), old);
+    QCOMPARE(filebytes::read(listFile()), old);
     QVERIFY(!f->Picture8->isHidden());
     QVERIFY2(f->Label18->caption().startsWith(QStringLiteral("Your list could not be saved.")),
              qPrintable(f->Label18->caption()));
@@ -253,7 +237,7 @@ void TstDownloadQueue::failingFoldersKeepTheOldFileAndSaySo()
     if (fault == QLatin1String("full"))
         QVERIFY(mountns::mountTmpfs(app, 64 * 1024));
     const QByteArray old = "https://old/1\r\nhttps://old/2\r\n";
-    writeFile(listFile(), old);
+    filebytes::write(listFile(), old);
     if (fault == QLatin1String("full")) {
         QVERIFY(mountns::fill(app));
     } else {
@@ -268,13 +252,13 @@ void TstDownloadQueue::failingFoldersKeepTheOldFileAndSaySo()
     f->List4->addItems(entries);
     releaseOver(f->Label13[15]);
 
-    QCOMPARE(readFile(listFile()), old);
+    QCOMPARE(filebytes::read(listFile()), old);
     QCOMPARE(QDir(app).entryList(QDir::Files | QDir::Hidden, QDir::Name), appFiles);
     QVERIFY(!f->Picture8->isHidden());
     const QString notice = f->Label18->caption();
     if (saved) {
         QCOMPARE(notice, QStringLiteral("Your list has been saved."));
-        QCOMPARE(readFile(userList), DownloadQueue::fileContents(entries));
+        QCOMPARE(filebytes::read(userList), DownloadQueue::fileContents(entries));
     } else {
         QVERIFY2(notice.startsWith(QStringLiteral("Your list could not be saved.") + QLatin1Char(' ')),
                  qPrintable(notice));
@@ -305,12 +289,12 @@ void TstDownloadQueue::savedFileReading()
 {
     QFETCH(QByteArray, contents);
     QFETCH(QStringList, entries);
-    writeFile(listFile(), contents);
+    filebytes::write(listFile(), contents);
     f->List4->addItem(QStringLiteral("https://already/"));
     queue()->LoadSavedDownloadList();
     QCOMPARE(f->List4->items(), QStringList{"https://already/"} + entries);
     // Loading does not change the file.
-    QCOMPARE(readFile(listFile()), contents);
+    QCOMPARE(filebytes::read(listFile()), contents);
 }
 
 void TstDownloadQueue::counterTexts_data()
@@ -376,7 +360,7 @@ void TstDownloadQueue::startUpOffer()
     QFETCH(bool, fileKept);
 
     if (fileExists)
-        writeFile(listFile(), "https://s/1\r\nhttps://s/2\r\n");
+        filebytes::write(listFile(), "https://s/1\r\nhttps://s/2\r\n");
     prompt->answers = answers;
     f->Timer7->setEnabled(true);
     queue()->StartUpPrompt();
@@ -412,7 +396,7 @@ void TstDownloadQueue::failedQueueDeleteSaysSo()
     const QString folder = testEnv().home() + QStringLiteral("/.local/share/ZOKvideoDownloadApp");
     const QByteArray saved = "https://s/1\r\n";
     QVERIFY(QDir().mkpath(folder));
-    writeFile(folder + QStringLiteral("/DownloadList.dat"), saved);
+    filebytes::write(folder + QStringLiteral("/DownloadList.dat"), saved);
     QVERIFY(mountns::makeReadOnly(testEnv().appFolder()));
     QVERIFY(mountns::makeReadOnly(folder));
     QCOMPARE(DownloadQueue::filePath(), folder + QStringLiteral("/DownloadList.dat"));
@@ -420,7 +404,7 @@ void TstDownloadQueue::failedQueueDeleteSaysSo()
     prompt->answers = {false, true};
     queue()->StartUpPrompt();
     QCOMPARE(prompt->asked.size(), 2);
-    QCOMPARE(readFile(DownloadQueue::filePath()), saved);
+    QCOMPARE(filebytes::read(DownloadQueue::filePath()), saved);
     QCOMPARE(prompt->told.size(), 1);
     QCOMPARE(prompt->told[0].title, QStringLiteral("Delete Video Queue"));
     QVERIFY2(prompt->told[0].text.startsWith(QStringLiteral("Your video download Queue could not be deleted.")
@@ -430,7 +414,7 @@ void TstDownloadQueue::failedQueueDeleteSaysSo()
 
 void TstDownloadQueue::startUpOfferComesOnceAfterTwoSeconds()
 {
-    writeFile(listFile(), "https://s/1\r\n");
+    filebytes::write(listFile(), "https://s/1\r\n");
     f.reset();
     prompt->answers = {true};
     f.reset(StartUp::Main());

@@ -4,6 +4,7 @@
 #include "app/StartUp.h"
 #include "common/SampleAddress.h"
 #include "engine/DownloadController.h"
+#include "platform/SettingsFile.h"
 #include "platform/Wait.h"
 #include "support/FakeDownloader.h"
 #include "support/FastClock.h"
@@ -130,7 +131,7 @@ void TstEndToEnd::dollarInTheFolderName()
         QVERIFY2(told.startsWith(QStringLiteral("Your settings could not be saved. ")), qPrintable(told));
         QVERIFY2(told.contains(QLatin1Char('"') + variable + QLatin1Char('"')), qPrintable(told));
         QVERIFY(!QFile::exists(conf));
-        QVERIFY(!QSettings(testEnv().settingsFile(), QSettings::IniFormat)
+        QVERIFY(!QSettings(testEnv().settingsFile(), platform::settingsFormat())
                      .contains(QStringLiteral("DefSettings/defSaveLocation")));
         return;
     }

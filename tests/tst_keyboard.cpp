@@ -2,6 +2,7 @@
 // labels, Ctrl+Tab, F6 and Escape, the focus mark shown for the keyboard only,
 // and what assistive technology reads (roles, names, states, announcements).
 #include "app/StartUp.h"
+#include "platform/SettingsFile.h"
 #include "platform/Wait.h"
 #include "support/Await.h"
 #include "support/FakeDownloader.h"
@@ -444,7 +445,9 @@ void TstKeyboard::keyboardOnlyWalkthrough()
     key(Qt::Key_Return);
     QVERIFY(f->Picture8->isVisible());
     QCOMPARE(f->Label18->caption(), QStringLiteral("Your settings have been saved."));
-    QCOMPARE(QSettings(testEnv().settingsFile(), QSettings::IniFormat).value("DefSettings/defVidQueue").toString(),
+    QCOMPARE(QSettings(testEnv().settingsFile(), platform::settingsFormat())
+                 .value("DefSettings/defVidQueue")
+                 .toString(),
              QStringLiteral("1"));
     key(Qt::Key_Escape);
     QVERIFY(!f->Picture8->isVisible());

@@ -2,6 +2,7 @@
 // "Save Settings" placement and the saved notice.
 #include "app/SettingsStore.h"
 #include "app/StartUp.h"
+#include "platform/SettingsFile.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/SavedNotice.h"
@@ -437,7 +438,7 @@ void TstNavigation::noticeTellsWhySavingFailed()
     const QString text = f->Label18->caption();
     QVERIFY2(text.startsWith(QStringLiteral("Your settings could not be saved. ") + reason), qPrintable(text));
     QVERIFY(text.endsWith(QLatin1Char('.')));
-    QCOMPARE(QSettings(testEnv().settingsFile(), QSettings::IniFormat)
+    QCOMPARE(QSettings(testEnv().settingsFile(), platform::settingsFormat())
                  .value(QStringLiteral("DefSettings/defVidReTriesValue"))
                  .isValid(),
              keysWritten);

@@ -2,7 +2,9 @@
 #include "app/DownloaderConfigFile.h"
 #include "app/SettingsStore.h"
 #include "app/StartUp.h"
+#include "platform/SettingsFile.h"
 #include "support/AnsweringPrompt.h"
+#include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 #include "support/MountNamespace.h"
 #include "support/TestEnv.h"
@@ -27,27 +29,13 @@ void clickLabel(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2,
 
 void writeRaw(const QString &key, const QString &value)
 {
-    QSettings s(SettingsStore::filePath(), QSettings::IniFormat);
+    QSettings s(SettingsStore::filePath(), platform::settingsFormat());
     s.setValue(QStringLiteral("DefSettings/") + key, value);
 }
 
 QString configFile() { return testEnv().home() + QStringLiteral("/youtube-dl.conf.txt"); }
 
 QString settingsFolder() { return QFileInfo(testEnv().settingsFile()).absolutePath(); }
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // A byte string that may hold NUL bytes.
 template <std::size_t N>
@@ -83,6 +71,7 @@ private slots:
     void failedConfigWriteKeepsThePreviousFile();
     void badSettingsFileIsReadNotRewritten_data();
     void badSettingsFileIsReadNotRewritten();
+    void typedValuesLeaveControlsAndSurviveSaving();
     void failingFolderKeepsThePreviousFilesAndSaysSo_data();
     void failingFolderKeepsThePreviousFilesAndSaysSo();
     void saveBeyondTheFileSizeLimitKeepsTheFiles();
@@ -157,7 +146,7 @@ void TstSettings::saveAndRestartRestoresEveryControl()
         f->Check1[1]->setValue(1);
         clickLabel(f->Label13[2]);
     }
-    QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
+    QSettings raw(testEnv().settingsFile(), platform::settingsFormat());
     raw.beginGroup(QStringLiteral("DefSettings"));
     QCOMPARE(raw.childKeys().size(), 11);
     QCOMPARE(raw.value(QStringLiteral("defSaveLocation")).toString(), testEnv().home() + QStringLiteral("/Clips"));
@@ -240,7 +229,7 @@ void TstSettings::everyStoredKeySurvivesLoadAndSave()
     QFETCH(QString, country);
     value.replace(QStringLiteral("<home>"), testEnv().home());
     auto savedValue = [&key] {
-        QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
+        QSettings raw(testEnv().settingsFile(), platform::settingsFormat());
         return raw.value(QStringLiteral("DefSettings/") + key).toString();
     };
     {
@@ -332,7 +321,7 @@ void TstSettings::badSettingsFileIsReadNotRewritten()
     QFETCH(int, queueing);
     QFETCH(QString, retries);
     QFETCH(QString, country);
-    writeBytes(testEnv().settingsFile(), contents);
+    filebytes::write(testEnv().settingsFile(), contents);
     const QStringList before = filesIn(settingsFolder());
 
     FormPtr f = start();
@@ -344,7 +333,7 @@ void TstSettings::badSettingsFileIsReadNotRewritten()
     QVERIFY(f->Option2[0]->isChecked());
     f.reset();
     // Neither start-up nor closing wrote the file or left anything beside it.
-    QVERIFY(readBytes(testEnv().settingsFile()) == contents);
+    QVERIFY(filebytes::read(testEnv().settingsFile()) == contents);
     QCOMPARE(filesIn(settingsFolder()), before);
 
     // Only the user's own save replaces it, and that save succeeds.
@@ -353,9 +342,42 @@ void TstSettings::badSettingsFileIsReadNotRewritten()
     clickLabel(f->Label13[2]);
     QCOMPARE(f->Label18->caption(), QStringLiteral("Your settings have been saved."));
     f.reset();
-    QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
+    QSettings raw(testEnv().settingsFile(), platform::settingsFormat());
     QCOMPARE(raw.value(QStringLiteral("DefSettings/defVidReTriesValue")).toString(), QStringLiteral("8"));
     QCOMPARE(raw.value(QStringLiteral("DefSettings/defVidQueue")).toString(), QString::number(queueing));
+}
+
+void TstSettings::typedValuesLeaveControlsAndSurviveSaving()
+{
+    // Values in Qt's typed form, one claiming a list of 2^31 entries: read,
+    // they would ask for gigabytes.
+    const QByteArray hugeList = QByteArrayLiteral("@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)");
+    const QByteArray elsewhere = "[Downloader]\nreleaseAddress=" + hugeList + "\n";
+    const QByteArray contents =
+        "[DefSettings]\ndefVidQueue=1\ndefISOcountry=" + hugeList
+        + "\ndefVidReTriesValue=@Rect(1 2 3 4)\ndefVidLogs=\\x40Variant(\\0\\0\\0\\x2\\0\\0\\0\\x2)\n" + elsewhere;
+    filebytes::write(testEnv().settingsFile(), contents);
+
+    FormPtr f = start();
+    QCOMPARE(f->Check1[5]->value(), 1);
+    QCOMPARE(f->Combo1->text(), QStringLiteral("ISO Country Codes"));
+    QCOMPARE(f->Text2->text(), QStringLiteral("5"));
+    QVERIFY(f->Option1[1]->isChecked());
+    f.reset();
+    QVERIFY(filebytes::read(testEnv().settingsFile()) == contents);
+
+    // Saving stores what the controls show and keeps the rest as it stood.
+    f = start();
+    f->Text2->setText(QStringLiteral("8"));
+    clickLabel(f->Label13[2]);
+    QCOMPARE(f->Label18->caption(), QStringLiteral("Your settings have been saved."));
+    f.reset();
+    const QByteArray saved = filebytes::read(testEnv().settingsFile());
+    QVERIFY2(saved.contains(elsewhere), saved.constData());
+    QVERIFY2(saved.contains("\ndefVidReTriesValue=8\n"), saved.constData());
+    QVERIFY2(saved.contains("\ndefISOcountry=ISO Country Codes\n"), saved.constData());
+    QVERIFY2(saved.contains("\ndefVidLogs=1\n"), saved.constData());
+    QCOMPARE(saved.count("@Variant("), 1);
 }
 
 void TstSettings::failingFolderKeepsThePreviousFilesAndSaysSo_data()
@@ -391,8 +413,8 @@ void TstSettings::failingFolderKeepsThePreviousFilesAndSaysSo()
     }
     writeRaw(QStringLiteral("defSaveLocation"), testEnv().home() + QStringLiteral("/Old"));
     writeRaw(QStringLiteral("defVidQueue"), QStringLiteral("1"));
-    writeBytes(configFile(), previousConfig);
-    const QByteArray previousSettings = readBytes(testEnv().settingsFile());
+    filebytes::write(configFile(), previousConfig);
+    const QByteArray previousSettings = filebytes::read(testEnv().settingsFile());
     if (fault == QLatin1String("settings full"))
         QVERIFY(mountns::fill(settingsFolder()));
     else if (fault == QLatin1String("config full"))
@@ -413,14 +435,14 @@ void TstSettings::failingFolderKeepsThePreviousFilesAndSaysSo()
     QVERIFY2(notice.startsWith(QStringLiteral("Your settings could not be saved.") + QLatin1Char(' ') + reason),
              qPrintable(notice));
     f.reset();
-    QCOMPARE(readBytes(configFile()), previousConfig);
+    QCOMPARE(filebytes::read(configFile()), previousConfig);
     QCOMPARE(filesIn(testEnv().home()), homeFiles);
     if (fault == QLatin1String("config full")) {
         // The keys come first and stay written.
-        QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
+        QSettings raw(testEnv().settingsFile(), platform::settingsFormat());
         QCOMPARE(raw.value(QStringLiteral("DefSettings/defVidQueue")).toString(), QStringLiteral("0"));
     } else {
-        QVERIFY(readBytes(testEnv().settingsFile()) == previousSettings);
+        QVERIFY(filebytes::read(testEnv().settingsFile()) == previousSettings);
         QCOMPARE(filesIn(settingsFolder()), settingsFiles);
     }
 }
@@ -430,9 +452,9 @@ void TstSettings::saveBeyondTheFileSizeLimitKeepsTheFiles()
     // Works without a mount namespace: the process may not write a file
     // longer than the previous settings file.
     const QByteArray config("-o \"~/Old/%(title)s.%(ext)s\"\r\n");
-    writeBytes(configFile(), config);
+    filebytes::write(configFile(), config);
     writeRaw(QStringLiteral("defSaveLocation"), testEnv().home() + QStringLiteral("/Old"));
-    const QByteArray previous = readBytes(testEnv().settingsFile());
+    const QByteArray previous = filebytes::read(testEnv().settingsFile());
     FormPtr f = start();
     f->Label13[1]->setCaption(testEnv().home() + QStringLiteral("/A new folder with a much longer name"));
     {
@@ -442,8 +464,8 @@ void TstSettings::saveBeyondTheFileSizeLimitKeepsTheFiles()
     }
     QCOMPARE(f->Label18->caption(), QStringLiteral("Your settings could not be saved.")
                                         + QStringLiteral(" The settings file cannot be written."));
-    QVERIFY(readBytes(testEnv().settingsFile()) == previous);
-    QCOMPARE(readBytes(configFile()), config);
+    QVERIFY(filebytes::read(testEnv().settingsFile()) == previous);
+    QCOMPARE(filebytes::read(configFile()), config);
     QCOMPARE(filesIn(settingsFolder()), QStringList{QFileInfo(testEnv().settingsFile()).fileName()});
 }
 
@@ -471,7 +493,7 @@ void TstSettings::failedDeleteSaysSo()
     const QString configFolder = testEnv().home() + QStringLiteral("/.config");
     const QByteArray config("-o \"~/Old/%(title)s.%(ext)s\"\r\n");
     if (fault != QLatin1String("nothing stored"))
-        writeBytes(configFile(), config);
+        filebytes::write(configFile(), config);
     if (fault == QLatin1String("config")) {
         // A read-only home with a writable settings folder inside it.
         QVERIFY(mountns::makeReadOnly(testEnv().home()));
@@ -481,7 +503,7 @@ void TstSettings::failedDeleteSaysSo()
         writeRaw(QStringLiteral("defVidQueue"), QStringLiteral("1"));
     if (fault != QLatin1String("config"))
         QVERIFY(mountns::makeReadOnly(configFolder));
-    const QByteArray settings = readBytes(testEnv().settingsFile());
+    const QByteArray settings = filebytes::read(testEnv().settingsFile());
 
     FormPtr f = start();
     f->Check1[3]->setValue(1);
@@ -498,11 +520,11 @@ void TstSettings::failedDeleteSaysSo()
     QCOMPARE(prompt.told[0].title, QStringLiteral("Delete Setting"));
     QVERIFY2(prompt.told[0].text.startsWith(told), qPrintable(prompt.told[0].text));
     if (fault == QLatin1String("settings")) {
-        QVERIFY(readBytes(testEnv().settingsFile()) == settings);
+        QVERIFY(filebytes::read(testEnv().settingsFile()) == settings);
         QVERIFY(!QFile::exists(configFile()));
     } else {
-        QCOMPARE(readBytes(configFile()), config);
-        QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
+        QCOMPARE(filebytes::read(configFile()), config);
+        QSettings raw(testEnv().settingsFile(), platform::settingsFormat());
         QVERIFY(raw.childGroups().isEmpty());
     }
 }
@@ -583,7 +605,7 @@ void TstSettings::deleteSettingClearsLocationAndMonitorOnly()
 
     testEnv().clipboard.setText(QStringLiteral("something copied"));
     clickLabel(f->Label13[3]);
-    QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
+    QSettings raw(testEnv().settingsFile(), platform::settingsFormat());
     QVERIFY(raw.childGroups().isEmpty());
     QVERIFY(!QFile::exists(configFile()));
     QCOMPARE(f->Label13[1]->caption(), QString());
@@ -691,7 +713,7 @@ void TstSettings::savedRetryValueIsTheLeadingNumber()
     FormPtr f = start();
     f->Text2->setText(QStringLiteral("&H1F"));
     clickLabel(f->Label13[2]);
-    QSettings raw(testEnv().settingsFile(), QSettings::IniFormat);
+    QSettings raw(testEnv().settingsFile(), platform::settingsFormat());
     QCOMPARE(raw.value(QStringLiteral("DefSettings/defVidReTriesValue")).toString(), QStringLiteral("31"));
 }
 

@@ -4,6 +4,7 @@
 // are handed to the desktop.
 #include "app/StartUp.h"
 #include "platform/ExternalComponent.h"
+#include "platform/SettingsFile.h"
 #include "platform/SupportAddresses.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
@@ -45,7 +46,7 @@ std::unique_ptr<platform::ExternalComponent> makeComponent()
 
 void writeSupport(const QString &key, const QString &value)
 {
-    QSettings s(testEnv().settingsFile(), QSettings::IniFormat);
+    QSettings s(testEnv().settingsFile(), platform::settingsFormat());
     s.setValue(QStringLiteral("Support/") + key, value);
 }
 

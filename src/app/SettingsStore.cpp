@@ -3,6 +3,7 @@
 #include "app/DownloaderConfigFile.h"
 #include "common/NumberText.h"
 #include "platform/Prompt.h"
+#include "platform/SettingsFile.h"
 #include "ui/Form1.h"
 #include "ui/controls/PointerEvents.h"
 
@@ -143,7 +144,7 @@ QString SettingsStore::filePath()
 std::unique_ptr<QSettings> SettingsStore::open() const
 {
     // QSettings writes the file through a temporary file and a rename.
-    return std::make_unique<QSettings>(filePath(), QSettings::IniFormat);
+    return std::make_unique<QSettings>(filePath(), platform::settingsFormat());
 }
 
 void SettingsStore::Load(int firstRow, int lastRow)
@@ -155,6 +156,9 @@ void SettingsStore::Load(int firstRow, int lastRow)
     for (int row = std::max(firstRow, 1); row <= std::min(lastRow, kRows); ++row) {
         const StoredSetting &setting = kSettings[row - 1];
         const QVariant stored = store->value(QLatin1String(setting.key));
+        // A typed value is none of ours: the control keeps what it shows.
+        if (platform::isUndecoded(stored))
+            continue;
         const QString text = stored.isValid() ? stored.toString() : QString::fromLatin1(setting.absent);
         // No value of ours is that long: the file was damaged or written by
         // something else, and the control keeps what it shows.

@@ -5,13 +5,13 @@
 #include "platform/DownloaderCopies.h"
 #include "platform/FileTransfer.h"
 #include "platform/ProgramOutput.h"
+#include "platform/SettingsFile.h"
 #include "platform/SignatureCheck.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -73,8 +73,8 @@ ReleaseSource ReleaseSource::defaults()
 ReleaseSource ReleaseSource::read()
 {
     // The per-user settings file, falling back to the system-wide one.
-    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ZOKvideoDownloadApp"),
-                QStringLiteral("ZOKvideoDownloadApp"));
+    const auto settings = platform::openUserSettings();
+    QSettings &s = *settings;
     s.beginGroup(QStringLiteral("Downloader"));
     const ReleaseSource d = defaults();
     constexpr qsizetype longest = 4096;

@@ -1,7 +1,8 @@
 #include "platform/SupportAddresses.h"
 
+#include "platform/SettingsFile.h"
+
 #include <QRegularExpression>
-#include <QSettings>
 #include <QUrl>
 
 namespace platform {
@@ -15,8 +16,8 @@ SupportAddresses SupportAddresses::defaults()
 SupportAddresses SupportAddresses::read()
 {
     // The per-user settings file, falling back to the system-wide one.
-    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ZOKvideoDownloadApp"),
-                QStringLiteral("ZOKvideoDownloadApp"));
+    const auto settings = openUserSettings();
+    QSettings &s = *settings;
     s.beginGroup(QStringLiteral("Support"));
     const SupportAddresses d = defaults();
     // A damaged file can hold anything: a text far longer than any name or
