@@ -329,41 +329,65 @@ bool KeyboardAccess::isEnding(const QString &title)
                        [&title](const char *e) { return title.startsWith(QLatin1String(e)); });
 }
 
+namespace {
+
+// The first widget of each name under root, in the order findChildren() finds
+// them.
+void indexNames(const QObject &root, QHash<QString, QWidget *> &index)
+{
+    for (QObject *o : root.children()) {
+        if (o->isWidgetType() && !o->objectName().isEmpty() && !index.contains(o->objectName()))
+            index.insert(o->objectName(), static_cast<QWidget *>(o));
+        indexNames(*o, index);
+    }
+}
+
+QWidget *firstNamed(const QObject &scope, const QString &name)
+{
+    const QList<QWidget *> found = scope.findChildren<QWidget *>(name);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+} // namespace
+
 void KeyboardAccess::registerRows(int panel)
 {
+    // The window's rows name about a hundred of its several hundred widgets:
+    // one walk over the window finds them all.
+    QHash<QString, QWidget *> windowIndex;
+    auto inWindow = [&](const QString &name) {
+        if (windowIndex.isEmpty())
+            indexNames(f, windowIndex);
+        return windowIndex.value(name);
+    };
     for (const FocusRow &row : kFocusOrder) {
         if (perPanel(row) != (panel >= 0))
             continue;
         const QString name = expand(row.control, panel);
         // A panel's controls are looked for in that panel only: searching the
         // whole window for each new panel grows with the number of panels.
-        QWidget *scope = &f;
-        if (panel >= 0) {
-            scope = f.Picture2[panel];
-            if (!scope)
-                continue;
-        }
-        QList<QWidget *> found;
-        if (scope->objectName() == name)
-            found << scope;
-        else
-            found = scope->findChildren<QWidget *>(name);
-        if (found.isEmpty())
+        QWidget *scope = panel >= 0 ? static_cast<QWidget *>(f.Picture2[panel]) : &f;
+        if (!scope)
+            continue;
+        QWidget *control = scope->objectName() == name ? scope
+                           : panel >= 0                ? firstNamed(*scope, name)
+                                                       : inWindow(name);
+        if (!control)
             continue;
         QString accessibleName = row.name ? QString::fromLatin1(row.name) : QString();
         if (row.nameFrom) {
-            const QList<QWidget *> from = f.findChildren<QWidget *>(QString::fromLatin1(row.nameFrom));
-            if (!from.isEmpty())
-                accessibleName = captionOf(from.first());
+            const QString from = QString::fromLatin1(row.nameFrom);
+            if (QWidget *source = panel >= 0 ? firstNamed(f, from) : inWindow(from))
+                accessibleName = captionOf(source);
         }
         // The main window's actions keep no focus policy: Tab and F6 are
         // moved by this class, which gives them the focus directly, and a
         // label with a focus policy makes a text document of its own (tens of
         // kilobytes each, for every panel too: measured by bench/startup and
         // bench/thousand).
-        describe(found.first(), row.kind, accessibleName);
+        describe(control, row.kind, accessibleName);
         if (row.opensRows)
-            setOpensRows(found.first());
+            setOpensRows(control);
     }
 }
 
