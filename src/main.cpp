@@ -1,4 +1,5 @@
 #include "app/StartUp.h"
+#include "platform/Fonts.h"
 #include "platform/HeapTuning.h"
 #include "platform/WindowSystem.h"
 
@@ -6,7 +7,8 @@
 
 int main(int argc, char *argv[])
 {
-    platform::returnLargeBlocksToSystem();
+    platform::tuneHeap();
+    platform::startReadingFontConfiguration();
     platform::ApplicationArguments args(argc, argv);
     QApplication app(args.argc(), args.argv());
     StartUp::Main();

@@ -2,7 +2,9 @@
 #include "support/TestEnv.h"
 
 #include <QtTest>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 #include <malloc.h>
@@ -14,6 +16,7 @@ class TstHeapTuning : public QObject
     Q_OBJECT
 private slots:
     void freedLargeBlocksDoNotRaiseTheThreshold();
+    void otherThreadsShareTheOneHeap();
 };
 
 // glibc raises its mapping threshold to the size of a freed mapped block, so
@@ -23,7 +26,7 @@ private slots:
 void TstHeapTuning::freedLargeBlocksDoNotRaiseTheThreshold()
 {
 #ifdef ZOK_GLIBC_HEAP
-    platform::returnLargeBlocksToSystem();
+    platform::tuneHeap();
     void *big = std::malloc(4 * 1024 * 1024);
     QVERIFY(big);
     static_cast<volatile char *>(big)[0] = 1;
@@ -36,6 +39,45 @@ void TstHeapTuning::freedLargeBlocksDoNotRaiseTheThreshold()
     const int mappedDuring = mallinfo2().hblks;
     std::free(half);
     QCOMPARE(mappedDuring, mappedBefore + 1);
+#else
+    QSKIP("the heap is not glibc's own here (other C library or AddressSanitizer)");
+#endif
+}
+
+namespace {
+
+// How many heaps the C library keeps.
+int heapCount()
+{
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&text, &size);
+    if (!out)
+        return -1;
+    malloc_info(0, out);
+    std::fclose(out);
+    const QByteArray info(text, static_cast<qsizetype>(size));
+    std::free(text);
+    return static_cast<int>(info.count("<heap nr="));
+}
+
+} // namespace
+
+// A new thread that allocates gets a heap of its own unless the number of
+// heaps is capped, and that heap stays resident after the thread ends. (The
+// test's own threads started before the cap: their heaps are counted.)
+void TstHeapTuning::otherThreadsShareTheOneHeap()
+{
+#ifdef ZOK_GLIBC_HEAP
+    platform::tuneHeap();
+    const int before = heapCount();
+    QVERIFY(before >= 1);
+    std::thread worker([] {
+        for (int i = 0; i < 64; ++i)
+            std::free(std::malloc(16 * 1024 + i));
+    });
+    worker.join();
+    QCOMPARE(heapCount(), before);
 #else
     QSKIP("the heap is not glibc's own here (other C library or AddressSanitizer)");
 #endif

@@ -103,7 +103,8 @@ void TstSettingsFile::valuesCrossBothWays_data()
                            " ",
                            "\x01\x1f control",
                            "\x7f delete",
-                           "x\x01" "1 a digit after a numeric escape",
+                           "x\x01"
+                           "1 a digit after a numeric escape",
                            "Grüße aus Köln €",
                            "emoji 😀 outside the basic plane",
                            "C:\\Users\\name\\Videos",
@@ -112,7 +113,8 @@ void TstSettingsFile::valuesCrossBothWays_data()
     for (const char *text : texts)
         QTest::newRow(text) << QVariant(QString::fromUtf8(text));
     QTest::newRow("nul in the middle") << QVariant(QString(QChar(u'\0')) + QStringLiteral("7 after"));
-    QTest::newRow("list") << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b c"), QStringLiteral(" d")});
+    QTest::newRow("list")
+        << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b c"), QStringLiteral(" d")});
     QTest::newRow("list with @ and quotes")
         << QVariant(QStringList{QStringLiteral("@x"), QStringLiteral("q\"q"), QStringLiteral("")});
     QTest::newRow("empty list") << QVariant(QStringList{});
@@ -155,9 +157,11 @@ void TstSettingsFile::handWrittenFilesReadAsQtReadsThem_data()
     QTest::newRow("unclosed quote") << QByteArray("[S]\na=\"open\nb=4\n");
     QTest::newRow("escapes") << QByteArray("[S]\na=\\x41\\102\\q\\'\\?\nb=\\x\nc=\\0\\x2a1\nd=end\\\n");
     QTest::newRow("lists") << QByteArray("[S]\na=1, 2 ,3\nb=\"x, y\", z\nc=,\nd=@@p, q\ne= \" s \" , t\n");
-    QTest::newRow("typed-looking texts") << QByteArray("[S]\na=@Variant(no end\nb=@ByteArray(x)\nc=@Invalid()\nd=@z\n");
+    QTest::newRow("typed-looking texts")
+        << QByteArray("[S]\na=@Variant(no end\nb=@ByteArray(x)\nc=@Invalid()\nd=@z\n");
     QTest::newRow("general sections") << QByteArray("[general]\na=1\n[%General]\nb=2\n[GENERAL]\nc=3\n");
-    QTest::newRow("escaped names") << QByteArray("[Sec%20tion]\nSub\\a=1\nK%25ey%20%E9=2\n%U00e9t%U00E9=3\n%zz=4\n%=5\n");
+    QTest::newRow("escaped names")
+        << QByteArray("[Sec%20tion]\nSub\\a=1\nK%25ey%20%E9=2\n%U00e9t%U00E9=3\n%zz=4\n%=5\n");
     QTest::newRow("lines without a key") << QByteArray("junk\n[S]\n=no key\nnoequals\n[broken\na=1\n[]\nb=2\n");
     QTest::newRow("repeated keys and sections") << QByteArray("[S]\na=1\n[T]\nb=1\n[S]\na=2\n");
     QTest::newRow("blanks around names") << QByteArray("[ S ]\n  a  =  1  \n\tb\t=\t2\t\n");
@@ -224,12 +228,9 @@ void TstSettingsFile::typedValuesAreKeptUndecoded()
 
 void TstSettingsFile::sectionsAndKeysKeepTheirNames()
 {
-    const QStringList keys = {QStringLiteral("root"),
-                              QStringLiteral("General/inside"),
-                              QStringLiteral("general/lower"),
-                              QStringLiteral("Sec tion/Sub/deep"),
-                              QStringLiteral("Ünï/cödé 日本"),
-                              QStringLiteral("per%cent/key=with;signs")};
+    const QStringList keys = {QStringLiteral("root"),          QStringLiteral("General/inside"),
+                              QStringLiteral("general/lower"), QStringLiteral("Sec tion/Sub/deep"),
+                              QStringLiteral("Ünï/cödé 日本"), QStringLiteral("per%cent/key=with;signs")};
     {
         QSettings own(m_file, platform::settingsFormat());
         for (const QString &key : keys)
@@ -260,7 +261,7 @@ void TstSettingsFile::systemWideFileServesWhereTheUserHasNone()
     const QString system = testEnv().home() + QStringLiteral("/etc-xdg");
     QSettings::setPath(platform::settingsFormat(), QSettings::SystemScope, system);
     filebytes::write(system + QStringLiteral("/ZOKvideoDownloadApp/ZOKvideoDownloadApp.ini"),
-               "[Support]\ndefCompanyName=Packager Ltd\ndefSupportEmail=packager@example.org\n");
+                     "[Support]\ndefCompanyName=Packager Ltd\ndefSupportEmail=packager@example.org\n");
     filebytes::write(testEnv().settingsFile(), "[Support]\ndefSupportEmail=user@example.org\n");
     const platform::SupportAddresses read = platform::SupportAddresses::read();
     QCOMPARE(read.company, QStringLiteral("Packager Ltd"));

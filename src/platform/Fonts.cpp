@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 #include <algorithm>
+#include <dlfcn.h>
+#include <future>
 #include <qpa/qplatformfontdatabase.h>
 
 namespace platform {
@@ -22,10 +24,29 @@ constexpr Substitution kSubstitutions[] = {
     {"MS Sans Serif", {"Liberation Sans", "DejaVu Sans"}},
 };
 
+// A future of std::async waits for its thread when it goes, so an early exit
+// leaves no thread running.
+std::future<int> &configurationReading()
+{
+    static std::future<int> reading;
+    return reading;
+}
+
 } // namespace
+
+void startReadingFontConfiguration()
+{
+    // Qt's GUI library has loaded fontconfig; the first to ask reads the
+    // configuration, and later callers use it.
+    using Init = int (*)();
+    if (auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
+        configurationReading() = std::async(std::launch::async, init);
+}
 
 void installFontSubstitutions()
 {
+    if (configurationReading().valid())
+        configurationReading().wait();
     const QStringList installed = QFontDatabase::families();
     for (const Substitution &s : kSubstitutions) {
         const QString family = QLatin1String(s.family);

@@ -3,6 +3,12 @@
 // metric-compatible Liberation fonts, and "MS Sans Serif" to a sans face.
 namespace platform {
 
+// Reads the system's font configuration (fontconfig's files and caches, a
+// few milliseconds) on a thread of its own, while the application object
+// connects to the display; called before the application object is made.
+void startReadingFontConfiguration();
+
+// Waits for that reading to end, if one was started.
 void installFontSubstitutions();
 
 } // namespace platform

@@ -4,8 +4,9 @@
 namespace platform {
 
 // Large blocks (window renders for the see-through shape, backing images)
-// come from their own mappings and go back to the system when freed. Called
-// once, first thing at start-up.
-void returnLargeBlocksToSystem();
+// come from their own mappings and go back to the system when freed, and
+// every thread allocates from the one heap. Called once, first thing at
+// start-up.
+void tuneHeap();
 
 } // namespace platform

@@ -317,35 +317,16 @@ void appendEscapedText(const QString &text, QByteArray &out)
             escape = "\\0";
             afterNumericEscape = true;
             break;
-        case u'\a':
-            escape = "\\a";
-            break;
-        case u'\b':
-            escape = "\\b";
-            break;
-        case u'\f':
-            escape = "\\f";
-            break;
-        case u'\n':
-            escape = "\\n";
-            break;
-        case u'\r':
-            escape = "\\r";
-            break;
-        case u'\t':
-            escape = "\\t";
-            break;
-        case u'\v':
-            escape = "\\v";
-            break;
-        case u'"':
-            escape = "\\\"";
-            break;
-        case u'\\':
-            escape = "\\\\";
-            break;
-        default:
-            break;
+        case u'\a': escape = "\\a"; break;
+        case u'\b': escape = "\\b"; break;
+        case u'\f': escape = "\\f"; break;
+        case u'\n': escape = "\\n"; break;
+        case u'\r': escape = "\\r"; break;
+        case u'\t': escape = "\\t"; break;
+        case u'\v': escape = "\\v"; break;
+        case u'"': escape = "\\\""; break;
+        case u'\\': escape = "\\\\"; break;
+        default: break;
         }
         if (escape) {
             flush();
