@@ -44,6 +44,7 @@ void TstHeapTuning::freedLargeBlocksDoNotRaiseTheThreshold()
 #endif
 }
 
+#ifdef ZOK_GLIBC_HEAP
 namespace {
 
 // How many heaps the C library keeps.
@@ -62,6 +63,7 @@ int heapCount()
 }
 
 } // namespace
+#endif
 
 // A new thread that allocates gets a heap of its own unless the number of
 // heaps is capped, and that heap stays resident after the thread ends. (The
