@@ -118,7 +118,8 @@ void TstSettingsFile::valuesCrossBothWays_data()
     QTest::newRow("list with @ and quotes")
         << QVariant(QStringList{QStringLiteral("@x"), QStringLiteral("q\"q"), QStringLiteral("")});
     QTest::newRow("empty list") << QVariant(QStringList{});
-    QTest::newRow("byte array") << QVariant(QByteArray("raw\0\xff bytes \x80", 15));
+    static const char bytes[] = "raw\0\xff bytes \x80";
+    QTest::newRow("byte array") << QVariant(QByteArray(bytes, sizeof bytes - 1));
 }
 
 void TstSettingsFile::valuesCrossBothWays()
@@ -166,7 +167,8 @@ void TstSettingsFile::handWrittenFilesReadAsQtReadsThem_data()
     QTest::newRow("repeated keys and sections") << QByteArray("[S]\na=1\n[T]\nb=1\n[S]\na=2\n");
     QTest::newRow("blanks around names") << QByteArray("[ S ]\n  a  =  1  \n\tb\t=\t2\t\n");
     QTest::newRow("invalid UTF-8") << QByteArray("[S]\na=\xc3\x28\nb=\xff\xfe\n\xc3=x\n");
-    QTest::newRow("control bytes") << QByteArray("\x00\x01[S]\na=\x01\x02\nb=x\x00y\n", 23);
+    static const char controlBytes[] = "\x00\x01[S]\na=\x01\x02\nb=x\x00y\n";
+    QTest::newRow("control bytes") << QByteArray(controlBytes, sizeof controlBytes - 1);
 }
 
 void TstSettingsFile::handWrittenFilesReadAsQtReadsThem()
