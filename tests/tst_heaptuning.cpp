@@ -1,4 +1,5 @@
 #include "platform/HeapTuning.h"
+#include "support/Sanitizer.h"
 #include "support/TestEnv.h"
 
 #include <QtTest>
@@ -6,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__GLIBC__) && !defined(ZOK_ADDRESS_SANITIZER)
 #include <malloc.h>
 #define ZOK_GLIBC_HEAP 1
 #endif

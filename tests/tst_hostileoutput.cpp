@@ -10,6 +10,7 @@
 #include "support/FakeDownloader.h"
 #include "support/FastClock.h"
 #include "support/ProcStatus.h"
+#include "support/Sanitizer.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/controls/PointerEvents.h"
@@ -28,7 +29,7 @@ namespace {
 const QColor kRed(255, 65, 65);
 const QString kNext = QStringLiteral("https://v.example/next");
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZOK_ADDRESS_SANITIZER)
 // Under AddressSanitizer freed memory is held back in a quarantine of up to
 // 256 MB, so the resident size says little: the memory in use is read from
 // its allocator instead.

@@ -103,8 +103,8 @@ void TstSettingsFile::valuesCrossBothWays_data()
                            " ",
                            "\x01\x1f control",
                            "\x7f delete",
-                           "x\x01"
-                           "1 a digit after a numeric escape",
+                           ("x\x01"
+                            "1 a digit after a numeric escape"),
                            "Grüße aus Köln €",
                            "emoji 😀 outside the basic plane",
                            "C:\\Users\\name\\Videos",
