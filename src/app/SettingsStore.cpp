@@ -8,7 +8,6 @@
 #include "ui/controls/PointerEvents.h"
 
 #include <QSettings>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -135,11 +134,7 @@ SettingsStore::SettingsStore(Form1 &form, DownloadChoiceTexts *choices)
         connect(ctl::events(label), &ctl::PointerEvents::Click, this, [this, index = i] { onButtonClick(index); });
 }
 
-QString SettingsStore::filePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/%1/%1.ini").arg(QLatin1String(kApplication));
-}
+QString SettingsStore::filePath() { return platform::userSettingsPath(); }
 
 std::unique_ptr<QSettings> SettingsStore::open() const
 {

@@ -33,7 +33,6 @@ public:
     // choices: the download choices, stored with the window's controls.
     explicit SettingsStore(Form1 &form, DownloadChoiceTexts *choices = nullptr);
 
-    static constexpr const char *kApplication = "ZOKvideoDownloadApp";
     static constexpr const char *kSection = "DefSettings";
     // The store's file.
     static QString filePath();

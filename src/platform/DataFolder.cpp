@@ -1,6 +1,7 @@
 #include "platform/DataFolder.h"
 
 #include "platform/AppFolder.h"
+#include "platform/ApplicationName.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,7 +37,7 @@ QString userDataFolder()
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir::cleanPath(base + QStringLiteral("/ZOKvideoDownloadApp"));
+    return QDir::cleanPath(base + u'/' + QLatin1String(kApplicationName));
 }
 
 QString join(const QString &folder, const QString &fileName) { return folder + QLatin1Char('/') + fileName; }

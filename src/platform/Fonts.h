@@ -8,7 +8,8 @@ namespace platform {
 // connects to the display; called before the application object is made.
 void startReadingFontConfiguration();
 
-// Waits for that reading to end, if one was started.
+// Makes each Windows family name answer to an installed face, after waiting
+// for that reading to end if one was started.
 void installFontSubstitutions();
 
 } // namespace platform

@@ -1,16 +1,16 @@
 #include "platform/SettingsFile.h"
 
+#include "platform/ApplicationName.h"
+
 #include <QIODevice>
 #include <QMap>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringList>
-#include <array>
 
 namespace platform {
 
 namespace {
-
-constexpr char kApplication[] = "ZOKvideoDownloadApp";
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -26,6 +26,25 @@ int hexValue(char c)
 }
 
 int octValue(char c) { return c >= '0' && c <= '7' ? c - '0' : -1; }
+
+// The character a one-letter escape stands for ("\n", "\"", ...); 0 for none.
+char simpleEscape(char e)
+{
+    switch (e) {
+    case 'a': return '\a';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    case 'v': return '\v';
+    case '"':
+    case '?':
+    case '\'':
+    case '\\': return e;
+    default: return 0;
+    }
+}
 
 // One logical line of the file: a key line, a section line or text without
 // "=". A quoted text may span lines, a backslash before a line end joins the
@@ -180,35 +199,19 @@ Texts unescapedValue(QByteArrayView v)
             if (++i >= n)
                 break;
             const char e = v[i++];
-            static constexpr std::array<std::pair<char, char>, 11> simple{{{'a', '\a'},
-                                                                           {'b', '\b'},
-                                                                           {'f', '\f'},
-                                                                           {'n', '\n'},
-                                                                           {'r', '\r'},
-                                                                           {'t', '\t'},
-                                                                           {'v', '\v'},
-                                                                           {'"', '"'},
-                                                                           {'?', '?'},
-                                                                           {'\'', '\''},
-                                                                           {'\\', '\\'}}};
-            bool done = false;
-            for (const auto &[code, ch] : simple)
-                if (e == code) {
-                    item += QLatin1Char(ch);
-                    done = true;
-                    break;
-                }
-            if (!done && e == 'x' && i < n && hexValue(v[i]) >= 0) {
+            if (const char simple = simpleEscape(e)) {
+                item += QLatin1Char(simple);
+            } else if (e == 'x' && i < n && hexValue(v[i]) >= 0) {
                 char16_t code = 0;
                 while (i < n && hexValue(v[i]) >= 0)
                     code = char16_t((code << 4) + hexValue(v[i++]));
                 item += QChar(code);
-            } else if (!done && octValue(e) >= 0) {
+            } else if (octValue(e) >= 0) {
                 auto code = char16_t(octValue(e));
                 while (i < n && octValue(v[i]) >= 0)
                     code = char16_t((code << 3) + octValue(v[i++]));
                 item += QChar(code);
-            } else if (!done && (e == '\n' || e == '\r')) {
+            } else if (e == '\n' || e == '\r') {
                 if (i < n && (v[i] == '\n' || v[i] == '\r') && v[i] != e)
                     ++i;
             }
@@ -464,10 +467,16 @@ QSettings::Format settingsFormat()
     return format;
 }
 
+QString userSettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/%1/%1.ini").arg(QLatin1String(kApplicationName));
+}
+
 std::unique_ptr<QSettings> openUserSettings()
 {
-    return std::make_unique<QSettings>(settingsFormat(), QSettings::UserScope, QLatin1String(kApplication),
-                                       QLatin1String(kApplication));
+    return std::make_unique<QSettings>(settingsFormat(), QSettings::UserScope, QLatin1String(kApplicationName),
+                                       QLatin1String(kApplicationName));
 }
 
 bool isUndecoded(const QVariant &value) { return value.metaType() == QMetaType::fromType<UndecodedSetting>(); }

@@ -19,6 +19,9 @@ namespace platform {
 // The format to open the settings file with (registered on first use).
 QSettings::Format settingsFormat();
 
+// The per-user settings file: <config>/ZOKvideoDownloadApp/ZOKvideoDownloadApp.ini.
+QString userSettingsPath();
+
 // The application's settings in that format: the per-user file, falling
 // back to the system-wide one for reading.
 std::unique_ptr<QSettings> openUserSettings();
