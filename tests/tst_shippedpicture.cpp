@@ -1,8 +1,12 @@
-// The shipped pictures are read without loading any image plug-in.
+// The shipped pictures are the PNG files' pixels, made without decoding a
+// PNG or loading any image plug-in.
 #include "support/TestEnv.h"
 #include "ui/ShippedPicture.h"
 
 #include <QApplication>
+#include <QColorSpace>
+#include <QImageReader>
+#include <QPainter>
 #include <QTest>
 #include <link.h>
 
@@ -30,32 +34,61 @@ class TstShippedPicture : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Q_INIT_RESOURCE(zok); } // as the main window does
     void read_data();
     void read();
+    void samePixelsAsTheFile_data();
+    void samePixelsAsTheFile();
 };
 
 void TstShippedPicture::read_data()
 {
-    QTest::addColumn<QString>("resource");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("program picture") << ":/zok.png" << QSize(64, 64);
-    QTest::newRow("settings picture") << ":/settings.png" << QSize(60, 64);
-    QTest::newRow("missing") << ":/no-such-picture.png" << QSize();
+    QTest::newRow("program picture") << "zok.png" << QSize(64, 64);
+    QTest::newRow("settings picture") << "settings.png" << QSize(60, 64);
+    QTest::newRow("missing") << "no-such-picture.png" << QSize();
 }
 
 void TstShippedPicture::read()
 {
-    QFETCH(QString, resource);
+    QFETCH(QString, name);
     QFETCH(QSize, size);
-    const QPixmap picture = design::shippedPicture(resource);
+    const QPixmap picture = design::shippedPicture(name);
     QCOMPARE(picture.isNull(), !size.isValid());
     if (size.isValid())
         QCOMPARE(picture.size(), size);
-    // Asked again (the other window's icon), the decoded picture is shared.
+    // Asked again (the other window's icon), the picture is shared.
     if (size.isValid())
-        QCOMPARE(design::shippedPicture(resource).cacheKey(), picture.cacheKey());
+        QCOMPARE(design::shippedPicture(name).cacheKey(), picture.cacheKey());
     QCOMPARE(imagePluginsLoaded(), 0);
+}
+
+void TstShippedPicture::samePixelsAsTheFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("program picture") << "zok.png";
+    QTest::newRow("settings picture") << "settings.png";
+}
+
+void TstShippedPicture::samePixelsAsTheFile()
+{
+    QFETCH(QString, name);
+    const QImage shown = design::shippedPicture(name).toImage();
+    // The file as the program read it before the pixels were compiled in:
+    // decoded, then made a pixmap.
+    QImageReader reader(QStringLiteral(ZOK_DATA_DIR "/") + name, "png");
+    QImage decoded = QPixmap::fromImage(reader.read()).toImage();
+    QVERIFY2(!decoded.isNull(), qPrintable(reader.errorString()));
+    // The file's colour space is a label the window never acts on (nothing
+    // is colour-managed); the pixels are what is shown.
+    decoded.setColorSpace(QColorSpace());
+    QCOMPARE(shown.format(), decoded.format());
+    QCOMPARE(shown, decoded);
+    // A painter on the picture draws on a copy, not on the program's own
+    // (read-only) pixels.
+    QPixmap painted = design::shippedPicture(name);
+    QPainter(&painted).fillRect(0, 0, 4, 4, Qt::red);
+    QCOMPARE(design::shippedPicture(name).toImage(), decoded);
 }
 
 ZOK_TEST_MAIN(TstShippedPicture)

@@ -9,10 +9,6 @@
 
 #include <QIcon>
 
-// The resources are compiled into the static core library; nothing else
-// references them, so they are brought in explicitly.
-static void initDesignResources() { Q_INIT_RESOURCE(zok); }
-
 namespace design {
 
 QString member(const char *base, int index)
@@ -86,7 +82,7 @@ void buildNotice(Form1 &f)
     ctl::Picture *n = f.Picture8;
     f.Image3 = new ctl::Image(n, QStringLiteral("Image3"));
     place(f.Image3, {16, 24, 32, 32});
-    f.Image3->setPicture(shippedPicture(QStringLiteral(":/zok.png")));
+    f.Image3->setPicture(shippedPicture(QStringLiteral("zok.png")));
     f.Label19 = button(n, QStringLiteral("Label19"), {184, 56, 89, 17}, QStringLiteral("Close"), kPanel);
     f.Label18 = label(n, QStringLiteral("Label18"), {56, 32, 169, 17},
                       QStringLiteral("Your settings have been saved."));
@@ -146,8 +142,6 @@ void buildHolder(Form1 &f)
 void Form1::buildDesign()
 {
     using namespace design;
-    initDesignResources();
-
     QFont base(kArial);
     base.setPointSizeF(8.25);
     setFont(base);
@@ -155,7 +149,7 @@ void Form1::buildDesign()
     pal.setColor(QPalette::Window, kKey);
     setPalette(pal);
     setAutoFillBackground(true);
-    setWindowIcon(QIcon(design::shippedPicture(QStringLiteral(":/zok.png"))));
+    setWindowIcon(QIcon(design::shippedPicture(QStringLiteral("zok.png"))));
     resize(1419, 920);
 
     // Direct children, front to back.

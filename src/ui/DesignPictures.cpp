@@ -53,7 +53,7 @@ QPixmap handPointer()
 void buildPictures(Form1 &f)
 {
     f.ImageList1 = {arrowPointer(), handPointer()};
-    f.ImageList2 = {shippedPicture(QStringLiteral(":/settings.png"))};
+    f.ImageList2 = {shippedPicture(QStringLiteral("settings.png"))};
 }
 
 } // namespace design

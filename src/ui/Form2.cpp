@@ -12,7 +12,7 @@ Form2::Form2(QWidget *mainWindow) : QWidget(nullptr), m_main(mainWindow)
     setObjectName(QStringLiteral("Form2"));
     setWindowFlags(Qt::Window);
     setWindowTitle(QStringLiteral("ZOK Video Download App"));
-    setWindowIcon(QIcon(design::shippedPicture(QStringLiteral(":/zok.png"))));
+    setWindowIcon(QIcon(design::shippedPicture(QStringLiteral("zok.png"))));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, palette::kArea);
     setPalette(pal);

@@ -1,22 +1,30 @@
 #include "ui/ShippedPicture.h"
 
-#include <QImageReader>
+#include "ShippedPictures.inc"
+
+#include <QImage>
 #include <QPixmapCache>
 
 namespace design {
 
-QPixmap shippedPicture(const QString &resource)
+QPixmap shippedPicture(const QString &name)
 {
     // The same picture serves several windows (the icon of both windows and
-    // the notice's picture): it is decoded once.
+    // the notice's picture): it is made once.
+    const QString key = QStringLiteral("zok-shipped:") + name;
     QPixmap picture;
-    if (QPixmapCache::find(resource, &picture))
+    if (QPixmapCache::find(key, &picture))
         return picture;
-    QImageReader reader(resource, "png");
-    reader.setAutoDetectImageFormat(false);
-    picture = QPixmap::fromImage(reader.read());
-    if (!picture.isNull())
-        QPixmapCache::insert(resource, picture);
+    for (const EmbeddedPicture &p : kEmbeddedPictures) {
+        if (name != QLatin1String(p.name))
+            continue;
+        const QImage image(reinterpret_cast<const uchar *>(p.pixels), p.width, p.height,
+                           p.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        // A copy: the array is read-only memory, and a pixmap may be painted on.
+        picture = QPixmap::fromImage(image.copy());
+        QPixmapCache::insert(key, picture);
+        break;
+    }
     return picture;
 }
 

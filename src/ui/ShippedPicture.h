@@ -1,14 +1,13 @@
 #pragma once
-// The pictures shipped inside the program (":/zok.png", ":/settings.png").
+// The pictures shipped inside the program ("zok.png", "settings.png").
 #include <QPixmap>
 #include <QString>
 
 namespace design {
 
-// A shipped PNG picture, read by the built-in PNG reader; null when the
-// resource is missing or not a PNG. Qt's own lookup asks every image plug-in
-// whether it reads the file first, which loads them all (and the JPEG
-// library) at start-up for nothing.
-QPixmap shippedPicture(const QString &resource);
+// A shipped picture by its file name in data/; null when there is none. The
+// pixels are compiled in, so no PNG is decoded: a decoder would also make Qt
+// ask every image plug-in whether it reads the file, which loads them all.
+QPixmap shippedPicture(const QString &name);
 
 } // namespace design
