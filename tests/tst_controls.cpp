@@ -38,6 +38,8 @@ private slots:
     void pointerEventOrder_data();
     void pointerEventOrder();
     void checkBoxAndTextBoxNotifications();
+    void textBoxStartsAsAFreshLineEdit_data();
+    void textBoxStartsAsAFreshLineEdit();
     void controlArrayKeepsIndexOrderWithGaps();
 };
 
@@ -409,6 +411,42 @@ void TestControls::checkBoxAndTextBoxNotifications()
     QCOMPARE(keys.at(1).at(0).toInt(), 13);
     QCOMPARE(keys.at(3).at(0).toInt(), int(Qt::Key_A));
     QCOMPARE(keys.at(3).at(1).value<Qt::KeyboardModifiers>(), Qt::ShiftModifier);
+}
+
+void TestControls::textBoxStartsAsAFreshLineEdit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ownFont");
+    QTest::newRow("address in its own font") << "http://www.example.com/watch?v=a" << true;
+    QTest::newRow("number in the container's font") << "5" << false;
+    QTest::newRow("empty") << "" << true;
+}
+
+void TestControls::textBoxStartsAsAFreshLineEdit()
+{
+    // Made with its text, as a line edit made with it: nothing to undo, not
+    // edited, the cursor at the end, no change reported, in the font given
+    // (else the container's).
+    QFETCH(QString, text);
+    QFETCH(bool, ownFont);
+    QWidget top;
+    QFont container(QStringLiteral("Arial"));
+    container.setPointSizeF(8.25);
+    top.setFont(container);
+    QFont big(QStringLiteral("Arial"));
+    big.setPointSizeF(12);
+    int changes = 0;
+    ctl::TextBox box(&top, QStringLiteral("Text1"), text, ownFont ? std::optional<QFont>(big) : std::nullopt);
+    QObject::connect(&box, &ctl::TextBox::Change, [&changes] { ++changes; });
+    QCOMPARE(box.text(), text);
+    QCOMPARE(box.font(), ownFont ? big : container);
+    QCOMPARE(box.cursorPosition(), int(text.size()));
+    QVERIFY(!box.isModified());
+    QVERIFY(!box.isUndoAvailable());
+    QVERIFY(!box.hasSelectedText());
+    // Edits are reported from then on.
+    box.setText(text + QLatin1Char('x'));
+    QCOMPARE(changes, 1);
 }
 
 void TestControls::controlArrayKeepsIndexOrderWithGaps()

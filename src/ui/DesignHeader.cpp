@@ -38,12 +38,9 @@ void buildHeader(Form1 &f)
     f.Picture4 = picture(h, QStringLiteral("Picture4"), {0, 0, 1081, 33}, kPanel);
     buildTitleBar(f);
 
-    f.Text1 = new ctl::TextBox(h, QStringLiteral("Text1"), sample::kSampleAddress);
-    {
-        QFont big(kArial);
-        big.setPointSizeF(12);
-        f.Text1->setFont(big);
-    }
+    QFont big(kArial);
+    big.setPointSizeF(12);
+    f.Text1 = new ctl::TextBox(h, QStringLiteral("Text1"), sample::kSampleAddress, big);
     ctl::setColors(f.Text1, kArea, kBright);
     place(f.Text1, {408, 184, 665, 18});
 

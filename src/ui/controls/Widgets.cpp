@@ -62,10 +62,17 @@ OptionButton::OptionButton(QWidget *parent, const QString &name, const QString &
 
 void OptionButton::paintEvent(QPaintEvent *) { paintWithLightIndicator(this, QStyle::CE_RadioButton); }
 
-TextBox::TextBox(QWidget *parent, const QString &name, const QString &text) : QLineEdit(text, parent)
+TextBox::TextBox(QWidget *parent, const QString &name, const QString &text, const std::optional<QFont> &font)
+    : QLineEdit(parent)
 {
+    // A line edit made with its text lays it out in the application font
+    // first (a face no window shows here) and again in its own: the text
+    // comes once the font is set.
     setObjectName(name);
     setFrame(false);
+    if (font)
+        setFont(*font);
+    setText(text);
     connect(this, &QLineEdit::textChanged, this, &TextBox::Change);
 }
 

@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <optional>
 
 namespace ctl {
 
@@ -52,7 +53,9 @@ class TextBox : public QLineEdit, public Placement
 {
     Q_OBJECT
 public:
-    TextBox(QWidget *parent, const QString &name, const QString &text = QString());
+    // The text is laid out once, in the given font (the parent's when none).
+    TextBox(QWidget *parent, const QString &name, const QString &text = QString(),
+            const std::optional<QFont> &font = std::nullopt);
     void selectAll2() { setSelection(0, static_cast<int>(text().size())); }
 
 signals:
