@@ -11,6 +11,9 @@ ctl::ListView *listView(QWidget *parent, int index, const QRectF &r)
 {
     auto *v = new ctl::ListView(parent, member("ListView1", index));
     v->setColumnCount(2);
+    // Every row is one line of the list's font: the view measures one row
+    // for all instead of each row as it is laid out.
+    v->setUniformRowHeights(true);
     v->setHeaderLabels({QStringLiteral("FriendlyName"), QStringLiteral("websiteURL")});
     ctl::setColors(v, kPanel, kText);
     place(v, r);
