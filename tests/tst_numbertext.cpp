@@ -8,7 +8,9 @@
 #include <QtTest>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -128,6 +130,8 @@ private slots:
     void isNumber();
     void shortest_data();
     void shortest();
+    void shortestReadsBack_data();
+    void shortestReadsBack();
 };
 
 void TstNumberText::initTestCase() { g_comma = std::make_unique<CommaLocale>(); }
@@ -223,6 +227,32 @@ void TstNumberText::shortest_data()
     addRow("zero", 0.0, "0");
     addRow("negative zero", -0.0, "0");
     addRow("large", 1e20, "1E+20");
+    // Fifteen digits of the largest doubles round past the largest double;
+    // their text must still read back as the number.
+    addRow("largest double", std::numeric_limits<double>::max(), "1.7976931348623157E+308");
+    addRow("largest double, negative", -std::numeric_limits<double>::max(), "-1.7976931348623157E+308");
+    addRow("largest with fifteen digits in range", 1.79769313486231e308, "1.79769313486231E+308");
+}
+
+void TstNumberText::shortestReadsBack_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("largest double") << std::numeric_limits<double>::max();
+    QTest::newRow("next below") << std::nextafter(std::numeric_limits<double>::max(), 0.0);
+    QTest::newRow("smallest denormal") << std::numeric_limits<double>::denorm_min();
+    QTest::newRow("smallest normal") << std::numeric_limits<double>::min();
+    QTest::newRow("a third") << 1.0 / 3.0;
+}
+
+void TstNumberText::shortestReadsBack()
+{
+    // The text reads back as the number (to fifteen digits) and gives the
+    // same text again: a stored or shown number survives being read.
+    QFETCH(double, value);
+    const QString text = numtext::shortest(value);
+    const double again = numtext::leadingNumber(text);
+    QVERIFY2(std::fabs(again - value) <= 1e-14 * std::fabs(value), qPrintable(text));
+    QCOMPARE(numtext::shortest(again), text);
 }
 
 void TstNumberText::shortest()

@@ -135,6 +135,11 @@ QString shortest(double value)
     if (value == 0)
         return QStringLiteral("0");
     QString s = QString::number(value, 'g', 15);
+    // Fifteen digits of a number next to the largest double can round past
+    // it, and that text would read back as no number at all: all seventeen
+    // digits then, which read back exactly.
+    if (leadingNumber(s) == 0)
+        s = QString::number(value, 'g', 17);
     s.replace(u'e', u'E');
     return s;
 }
