@@ -425,7 +425,7 @@ void TestControls::textBoxStartsAsAFreshLineEdit_data()
 void TestControls::textBoxStartsAsAFreshLineEdit()
 {
     // Made with its text, as a line edit made with it: nothing to undo, not
-    // edited, the cursor at the end, no change reported, in the font given
+    // edited, the cursor at the end, nothing selected, in the font given
     // (else the container's).
     QFETCH(QString, text);
     QFETCH(bool, ownFont);
