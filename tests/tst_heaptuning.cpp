@@ -3,6 +3,7 @@
 #include "support/TestEnv.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -17,7 +18,7 @@ class TstHeapTuning : public QObject
     Q_OBJECT
 private slots:
     void freedLargeBlocksDoNotRaiseTheThreshold();
-    void otherThreadsShareTheOneHeap();
+    void helperThreadsShareOneHeapOfTheirOwn();
 };
 
 // glibc raises its mapping threshold to the size of a freed mapped block, so
@@ -67,20 +68,35 @@ int heapCount()
 #endif
 
 // A new thread that allocates gets a heap of its own unless the number of
-// heaps is capped, and that heap stays resident after the thread ends. (The
-// test's own threads started before the cap: their heaps are counted.)
-void TstHeapTuning::otherThreadsShareTheOneHeap()
+// heaps is capped, and that heap stays resident after the thread ends. The
+// helper threads get one heap beside the main thread's, so that they do not
+// wait on the main thread's lock, and share it, whether they run one after
+// another or at once. (The test's own threads started before the cap: their
+// heaps are counted.)
+void TstHeapTuning::helperThreadsShareOneHeapOfTheirOwn()
 {
 #ifdef ZOK_GLIBC_HEAP
     platform::tuneHeap();
-    const int before = heapCount();
-    QVERIFY(before >= 1);
-    std::thread worker([] {
+    const auto allocate = [] {
         for (int i = 0; i < 64; ++i)
             std::free(std::malloc(16 * 1024 + i));
-    });
-    worker.join();
-    QCOMPARE(heapCount(), before);
+    };
+    const int before = heapCount();
+    QVERIFY(before >= 1);
+    std::thread(allocate).join();
+    const int afterOne = heapCount();
+    QCOMPARE(afterOne, std::max(before, 2));
+
+    for (int i = 0; i < 3; ++i)
+        std::thread(allocate).join();
+    QCOMPARE(heapCount(), afterOne);
+    {
+        std::thread a(allocate), b(allocate), c(allocate);
+        a.join();
+        b.join();
+        c.join();
+    }
+    QCOMPARE(heapCount(), afterOne);
 #else
     QSKIP("the heap is not glibc's own here (other C library or AddressSanitizer)");
 #endif

@@ -200,6 +200,7 @@ private slots:
     void viewerIsLoadedHiddenAtStartUp();
     void viewerLoadFigures();
     void headerIsFlatAndColoured();
+    void shownViewerTakesTabAndKeepsTheStyleSmallestColumn();
     void flatHeadersToggles();
     void closingUnloadsAndTheNextRecordLoadsAFreshWindow();
     void displayDownloadHistoryShowsTheViewer_data();
@@ -792,6 +793,32 @@ void TstHistory::headerIsFlatAndColoured()
     // The section edges are background too: the header is flat.
     for (int x : {0, 299, 300, 858, 859, 1058})
         QCOMPARE(img.pixelColor(x, 0), back);
+}
+
+// The window is loaded hidden at start-up; what the keyboard and a column
+// drag need is there once it shows.
+void TstHistory::shownViewerTakesTabAndKeepsTheStyleSmallestColumn()
+{
+    Form3 *form = viewer->form();
+    QVERIFY(form);
+    QVERIFY(!form->isVisible());
+    viewer->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(form->Label1->focusPolicy(), Qt::TabFocus);
+
+    QHeaderView *header = form->ListView1->header();
+    QHeaderView fresh(Qt::Horizontal);
+    fresh.setFont(header->font());
+    QVERIFY(fresh.minimumSectionSize() > 1);
+    QCOMPARE(header->minimumSectionSize(), fresh.minimumSectionSize());
+    // A drag of the first column's edge to the far left stops at that size.
+    const int edge = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+    const int y = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QTest::mouseMove(header->viewport(), QPoint(edge / 2, y));
+    QTest::mouseMove(header->viewport(), QPoint(0, y));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(0, y));
+    QCOMPARE(header->sectionSize(0), fresh.minimumSectionSize());
 }
 
 void TstHistory::flatHeadersToggles()

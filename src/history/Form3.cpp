@@ -84,6 +84,8 @@ protected:
         if (event->type() == QEvent::Show && watched == m_header->window()) {
             watched->removeEventFilter(this);
             m_header->setProperty(kPending, false);
+            // The style's smallest section again, from the header font.
+            m_header->setMinimumSectionSize(-1);
             setHeaderLook(m_header);
             deleteLater();
         }
@@ -198,6 +200,12 @@ void Form3::Load()
     for (const Column &c : kColumns)
         captions << QString::fromLatin1(c.caption);
     ListView1->setHeaderLabels(captions);
+    // A width is checked against the smallest section, which the style
+    // takes from the header font's widest glyph: a font engine for a window
+    // loaded hidden. The widths are far above it; the style's value comes
+    // back when the window shows.
+    if (!isVisible())
+        ListView1->header()->setMinimumSectionSize(1);
     for (int i = 0; i < int(std::size(kColumns)); ++i)
         ListView1->setColumnWidth(i, kColumns[i].width);
 

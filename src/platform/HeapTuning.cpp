@@ -15,11 +15,13 @@ void tuneHeap()
     // freed, and later renders then stay in the heap for good (2.5 MB at
     // start-up).
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    // One heap for every thread: each of the few helper threads (the font
+    // The main thread's heap and one that the helper threads (the font
     // configuration read at start-up, the session bus, the version readers)
-    // would otherwise keep a heap of its own, resident for good (about
-    // 150 KB for the first one).
-    mallopt(M_ARENA_MAX, 1);
+    // share: each further heap would stay resident for good (about 150 KB),
+    // and with a single heap the font configuration's thousands of small
+    // blocks wait on the lock the main thread holds while it connects to the
+    // display (a millisecond of start-up).
+    mallopt(M_ARENA_MAX, 2);
 #endif
 }
 

@@ -5,8 +5,8 @@ namespace platform {
 
 // Large blocks (window renders for the see-through shape, backing images)
 // come from their own mappings and go back to the system when freed, and
-// every thread allocates from the one heap. Called once, first thing at
-// start-up.
+// the helper threads share one heap beside the main thread's. Called once,
+// first thing at start-up.
 void tuneHeap();
 
 } // namespace platform

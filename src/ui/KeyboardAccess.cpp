@@ -213,6 +213,34 @@ public:
     }
 };
 
+// Gives an action of a window that is not shown yet its Tab focus when the
+// window first shows. A label with a focus policy makes a text document of
+// its own when it is polished, with a font engine for its face; a window
+// made hidden at start-up is polished with the main window, long before
+// anyone can tab into it.
+class FocusWhenShown : public QObject
+{
+public:
+    FocusWhenShown(QWidget *action, QWidget *window) : QObject(action), m_action(action)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == m_action->window()) {
+            watched->removeEventFilter(this);
+            m_action->setFocusPolicy(Qt::TabFocus);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_action;
+};
+
 } // namespace
 
 // ------------------------------------------------------------ KeyboardAccess
@@ -239,7 +267,11 @@ void KeyboardAccess::addAction(QWidget *w, Kind kind, const QString &name, const
     describe(w, kind, name, description);
     // From the keyboard only: a click leaves the focus where it was, so the
     // mouse sees the window as before.
-    if (isAction(w))
+    if (!isAction(w))
+        return;
+    if (QWidget *window = w->window(); window != w && !window->isVisible())
+        new FocusWhenShown(w, window);
+    else
         w->setFocusPolicy(Qt::TabFocus);
 }
 
