@@ -4,12 +4,14 @@
 namespace platform {
 
 // Reads the system's font configuration (fontconfig's files and caches, a
-// few milliseconds) on a thread of its own, while the application object
-// connects to the display; called before the application object is made.
+// few milliseconds) and finds the face the generic sans family lands on, on
+// a thread of its own, while the application object connects to the
+// display; called before the application object is made.
 void startReadingFontConfiguration();
 
-// Makes each Windows family name answer to an installed face, after waiting
-// for that reading to end if one was started.
+// Makes each Windows family name, and an application font family that no
+// font has, answer to an installed face, after waiting for that reading to
+// end if one was started.
 void installFontSubstitutions();
 
 } // namespace platform
