@@ -9,9 +9,9 @@ namespace platform {
 // display; called before the application object is made.
 void startReadingFontConfiguration();
 
-// Makes each Windows family name, and an application font family that no
-// font has, answer to an installed face, after waiting for that reading to
-// end if one was started.
+// Makes each Windows family name, and an application font in one of Qt's
+// generic families ("Sans Serif"), answer to an installed face, after
+// waiting for that reading to end if one was started.
 void installFontSubstitutions();
 
 } // namespace platform
