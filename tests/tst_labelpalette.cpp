@@ -57,8 +57,8 @@ void TstLabelPalette::looksLikeAPlainLabel()
     surface.setPalette(around);
     surface.setAutoFillBackground(true);
 
-    // Two labels of the same colours (the second one shares the first's
-    // palette) and the plain one.
+    // Two labels of the same colours (the second one, coloured in one go,
+    // shares the first's palette) and the plain one.
     auto *first = new ctl::Label(&surface, QStringLiteral("first"));
     auto *shared = new ctl::Label(&surface, QStringLiteral("shared"));
     auto *plain = new QLabel(&surface);
@@ -67,11 +67,10 @@ void TstLabelPalette::looksLikeAPlainLabel()
     plain->setMargin(0);
     plain->setIndent(0);
     colourThePlainWay(plain, fore, back, opaque);
-    for (ctl::Label *l : {first, shared}) {
-        l->setOpaque(opaque);
-        l->setForeColor(fore);
-        l->setBackColor(back);
-    }
+    first->setOpaque(opaque);
+    first->setForeColor(fore);
+    first->setBackColor(back);
+    shared->setColors(fore, back, opaque);
     for (QLabel *l : {static_cast<QLabel *>(first), static_cast<QLabel *>(shared), plain}) {
         QFont font(QStringLiteral("Arial"));
         font.setPointSizeF(10);

@@ -38,10 +38,11 @@ ctl::Label *label(QWidget *parent, const QString &name, const QRectF &r, const Q
     place(l, r);
     if (!s.family.isEmpty())
         l->setFontSpec(s.family, s.points, s.bold, s.italic);
-    l->setForeColor(s.fore);
-    l->setBackColor(s.back);
-    l->setOpaque(s.opaque);
-    l->setBorder(s.border);
+    // Colours once, and a border only where there is one: each palette set
+    // costs as much as making a small widget, for every label of the window.
+    l->setColors(s.fore, s.back, s.opaque);
+    if (s.border)
+        l->setBorder(true);
     if (s.centred)
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     l->setWordWrap(s.wordWrap);

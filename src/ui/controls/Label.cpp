@@ -90,6 +90,14 @@ void Label::setBackColor(const QColor &c)
     applyColors();
 }
 
+void Label::setColors(const QColor &fore, const QColor &back, bool opaque)
+{
+    m_fore = fore;
+    m_back = back;
+    m_opaque = opaque;
+    applyColors();
+}
+
 void Label::setBorder(bool on)
 {
     m_border = on;

@@ -25,6 +25,9 @@ public:
     void setForeColor(const QColor &c);
     QColor backColor() const { return m_back; }
     void setBackColor(const QColor &c);
+    // The text colour, the background colour and whether it is painted, in
+    // one go.
+    void setColors(const QColor &fore, const QColor &back, bool opaque);
     bool hasBorder() const { return m_border; }
     void setBorder(bool on);
     void setFontSpec(const QString &family, double points, bool bold = false, bool italic = false);
