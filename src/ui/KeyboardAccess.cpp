@@ -1,13 +1,12 @@
 #include "ui/KeyboardAccess.h"
 
 #include "ui/AccessibleActions.h"
+#include "ui/ActionKeys.h"
 #include "ui/FocusOrder.h"
 #include "ui/Form1.h"
-#include "ui/Palette.h"
 #include "ui/controls/Geometry.h"
 
 #include <QAbstractItemView>
-#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -15,8 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -37,8 +34,6 @@ const char *const kEndings[] = {"Download Completed:", "Download Failed:"};
 // F6 visits these in turn; the window buttons belong to the header.
 constexpr Area kF6Areas[] = {Area::Header, Area::Downloads, Area::Side};
 
-const char kOpensRowsProperty[] = "zokOpensRows";
-
 QString expand(const char *pattern, int panel)
 {
     QString name = QString::fromLatin1(pattern);
@@ -47,171 +42,6 @@ QString expand(const char *pattern, int panel)
 }
 
 bool perPanel(const FocusRow &row) { return std::strchr(row.control, '#') != nullptr; }
-
-// The widget drawn on for w's focus mark: a list's rows cover the list, an
-// editable chooser's text field covers the chooser.
-QWidget *markSurface(QWidget *w)
-{
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
-        return area->viewport();
-    if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->lineEdit())
-        return combo->lineEdit();
-    return w;
-}
-
-// ------------------------------------------------------ shared key handling
-
-// One application filter for every window: Enter and Space on actions, the
-// focus mark, Escape in the windows that close on it.
-class Hub : public QObject
-{
-public:
-    static Hub &instance()
-    {
-        static Hub *hub = [] {
-            auto *h = new Hub(qApp);
-            qApp->installEventFilter(h);
-            AccessibleActions::installFactory();
-            return h;
-        }();
-        return *hub;
-    }
-
-    QPointer<QWidget> marked;
-    bool activating = false;
-    // The focus moves because of a navigation key (Tab, F6, Ctrl+Tab), not
-    // because the window moved it on (a control that had it was disabled).
-    bool navigating = false;
-    QHash<QWidget *, std::function<void()>> escapes;
-
-    void setMarked(QWidget *w)
-    {
-        if (marked == w)
-            return;
-        if (marked)
-            markSurface(marked)->update();
-        marked = w;
-        if (marked)
-            markSurface(marked)->update();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::KeyPress: return keyPress(watched, static_cast<QKeyEvent *>(event));
-        case QEvent::FocusIn: {
-            auto *w = qobject_cast<QWidget *>(watched);
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (w && w->property(kKindProperty).isValid()) {
-                const bool fromKeys = navigating
-                                      && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                                          || reason == Qt::ShortcutFocusReason);
-                setMarked(fromKeys ? w : nullptr);
-            }
-            break;
-        }
-        case QEvent::FocusOut:
-            if (watched == marked)
-                setMarked(nullptr);
-            break;
-        case QEvent::MouseButtonPress:
-            // The mouse in use: no mark until the keyboard moves the focus.
-            if (!activating) {
-                navigating = false;
-                setMarked(nullptr);
-            }
-            break;
-        case QEvent::Paint:
-            if (marked && watched == markSurface(marked)) {
-                auto *surface = static_cast<QWidget *>(watched);
-                // The control paints itself first; the mark goes on top.
-                static_cast<QObject *>(surface)->event(event);
-                QPainter p(surface);
-                p.setPen(QPen(palette::kBright, 1));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(surface->rect().adjusted(0, 0, -1, -1));
-                return true;
-            }
-            break;
-        default: break;
-        }
-        return false;
-    }
-
-private:
-    using QObject::QObject;
-
-    bool keyPress(QObject *watched, QKeyEvent *e)
-    {
-        auto *w = qobject_cast<QWidget *>(watched);
-        if (!w)
-            return false;
-        const int key = e->key();
-        navigating = key == Qt::Key_Tab || key == Qt::Key_Backtab;
-        const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
-            && w == QApplication::focusWidget()) {
-            const QVariant kind = w->property(kKindProperty);
-            if (kind.isValid()) {
-                const auto k = static_cast<Kind>(kind.toInt());
-                if (k == Kind::Button || k == Kind::Link || k == Kind::Tab) {
-                    KeyboardAccess::activate(w);
-                    return true;
-                }
-            }
-            // Enter on a row of a list that opens its rows on a click.
-            auto *view = qobject_cast<QAbstractItemView *>(w);
-            if (key != Qt::Key_Space && view && view->property(kOpensRowsProperty).toBool()) {
-                const QRect row = view->visualRect(view->currentIndex());
-                if (row.isValid()) {
-                    clickAt(view->viewport(), row.center());
-                    return true;
-                }
-            }
-        }
-        if (plain && key == Qt::Key_Escape) {
-            // The window itself first, else a panel of it that is shown.
-            QWidget *window = w->window();
-            std::function<void()> close = escapes.value(window);
-            if (!close || !window->isVisible()) {
-                close = nullptr;
-                for (auto it = escapes.cbegin(); it != escapes.cend(); ++it)
-                    if (!it.key()->isWindow() && it.key()->window() == window && it.key()->isVisible())
-                        close = it.value();
-            }
-            if (close) {
-                const QPointer<QWidget> owner = window->parentWidget() ? window->parentWidget()->window()
-                                                                       : nullptr;
-                const QPointer<QWidget> closed(window); // closing may delete it
-                close();
-                // The keyboard goes back to the window that opened it.
-                if (owner && owner != closed && owner->isVisible() && (!closed || !closed->isVisible()))
-                    owner->activateWindow();
-                return true;
-            }
-        }
-        return false;
-    }
-
-public:
-    void clickAt(QWidget *w, QPoint at)
-    {
-        const QPointer<QWidget> alive(w);
-        activating = true;
-        const QPointF local(at);
-        const QPointF global = w->mapToGlobal(local);
-        QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-        if (alive) {
-            QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
-                                Qt::NoModifier);
-            QApplication::sendEvent(w, &release);
-        }
-        activating = false;
-    }
-};
 
 // Gives an action of a window that is not shown yet its Tab focus when the
 // window first shows. A label with a focus policy makes a text document of
@@ -247,7 +77,7 @@ private:
 
 KeyboardAccess::KeyboardAccess(Form1 &form) : QObject(&form), f(form)
 {
-    Hub::instance();
+    ActionKeys::instance();
     m_announcement = AccessibleActions::makeAnnouncement(&f);
     registerRows(-1);
     for (const auto &[i, panel] : f.Picture2)
@@ -260,7 +90,7 @@ KeyboardAccess::KeyboardAccess(Form1 &form) : QObject(&form), f(form)
     });
 }
 
-KeyboardAccess::~KeyboardAccess() { Hub::instance().escapes.remove(f.Picture8); }
+KeyboardAccess::~KeyboardAccess() { ActionKeys::instance().forgetEscape(f.Picture8); }
 
 void KeyboardAccess::addAction(QWidget *w, Kind kind, const QString &name, const QString &description)
 {
@@ -279,7 +109,7 @@ void KeyboardAccess::describe(QWidget *w, Kind kind, const QString &name, const 
 {
     if (!w)
         return;
-    Hub::instance();
+    ActionKeys::instance();
     const bool known = w->property(kKindProperty).isValid();
     w->setProperty(kKindProperty, static_cast<int>(kind));
     switch (kind) {
@@ -317,7 +147,7 @@ void KeyboardAccess::describe(QWidget *w, Kind kind, const QString &name, const 
 void KeyboardAccess::setOpensRows(QWidget *list)
 {
     if (list)
-        list->setProperty(kOpensRowsProperty, true);
+        list->setProperty(ActionKeys::kOpensRowsProperty, true);
 }
 
 bool KeyboardAccess::isAction(const QWidget *w)
@@ -336,22 +166,15 @@ KeyboardAccess::Kind KeyboardAccess::kindOf(const QWidget *w)
     return static_cast<Kind>(w->property(kKindProperty).toInt());
 }
 
-void KeyboardAccess::activate(QWidget *w)
-{
-    if (w && w->isEnabled())
-        Hub::instance().clickAt(w, w->rect().center());
-}
+void KeyboardAccess::activate(QWidget *w) { ActionKeys::instance().activate(w); }
 
 void KeyboardAccess::closeOnEscape(QWidget *window, std::function<void()> close)
 {
-    if (!window)
-        return;
-    Hub &hub = Hub::instance();
-    hub.escapes.insert(window, std::move(close));
-    QObject::connect(window, &QObject::destroyed, &hub, [window] { Hub::instance().escapes.remove(window); });
+    if (window)
+        ActionKeys::instance().closeOnEscape(window, std::move(close));
 }
 
-QWidget *KeyboardAccess::markedControl() { return Hub::instance().marked; }
+QWidget *KeyboardAccess::markedControl() { return ActionKeys::instance().marked(); }
 
 QObject *KeyboardAccess::announcement() const { return m_announcement; }
 
@@ -544,7 +367,7 @@ bool KeyboardAccess::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn) {
         if (auto *w = qobject_cast<QWidget *>(watched); w && w->window() == &f) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (Hub::instance().navigating
+            if (ActionKeys::instance().navigating()
                 && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
                     || reason == Qt::ShortcutFocusReason))
                 bringIntoView(w);
@@ -601,7 +424,7 @@ void KeyboardAccess::moveFocus(bool forward)
         next = forward ? 0 : chain.size() - 1;
     else
         next = (at + (forward ? 1 : chain.size() - 1)) % chain.size();
-    Hub::instance().navigating = true;
+    ActionKeys::instance().setNavigating(true);
     chain[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
@@ -634,7 +457,7 @@ void KeyboardAccess::moveArea(bool forward)
         const Area wanted = kF6Areas[(at + (forward ? step : n * 2 - step)) % n];
         for (QWidget *w : chain)
             if (f6Area(w) == wanted) {
-                Hub::instance().navigating = true;
+                ActionKeys::instance().setNavigating(true);
                 w->setFocus(Qt::ShortcutFocusReason);
                 return;
             }
@@ -648,7 +471,7 @@ void KeyboardAccess::switchView()
     if (!tab)
         return;
     activate(tab);
-    Hub::instance().navigating = true;
+    ActionKeys::instance().setNavigating(true);
     tab->setFocus(Qt::ShortcutFocusReason);
 }
 

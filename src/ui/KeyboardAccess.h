@@ -9,6 +9,9 @@
 // names (KeyboardAccess.cpp, kFocusOrder), walked over what is shown at the
 // moment: the header, the current view (download panels newest first, or the
 // settings page top to bottom), the side panel, then the window buttons.
+// The keys every window's actions share (Enter, Space, Escape, the focus
+// mark) are ActionKeys'; this class makes the actions and moves the main
+// window's focus.
 //
 // Keys of the main window: Tab / Shift+Tab, Enter and Space on an action,
 // Ctrl+Tab switches between Downloads and Settings, F6 / Shift+F6 moves
