@@ -5,6 +5,7 @@
 #include "platform/Desktop.h"
 #include "ui/Units.h"
 #include "ui/WindowMeasures.h"
+#include "ui/controls/FirstShow.h"
 #include "ui/controls/Geometry.h"
 #include "ui/controls/Label.h"
 #include "ui/controls/PointerEvents.h"
@@ -62,47 +63,27 @@ void setHeaderLook(QHeaderView *header)
 // The look is a style sheet, whose machinery takes half a megabyte when it
 // is first used: a window loaded hidden at start-up gets it when it is
 // shown, with the switches as they are then.
-class PendingLook : public QObject
+constexpr const char *kLookPending = "zokLookPending";
+
+void requestLookOnShow(QHeaderView *header)
 {
-public:
-    explicit PendingLook(QHeaderView *header) : QObject(header), m_header(header)
-    {
-        header->window()->installEventFilter(this);
-    }
-
-    static void request(QHeaderView *header)
-    {
-        if (!header->property(kPending).toBool()) {
-            header->setProperty(kPending, true);
-            new PendingLook(header);
-        }
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && watched == m_header->window()) {
-            watched->removeEventFilter(this);
-            m_header->setProperty(kPending, false);
-            // The style's smallest section again, from the header font.
-            m_header->setMinimumSectionSize(-1);
-            setHeaderLook(m_header);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    static constexpr const char *kPending = "zokLookPending";
-    QHeaderView *m_header;
-};
+    if (header->property(kLookPending).toBool())
+        return;
+    header->setProperty(kLookPending, true);
+    ctl::onNextShow(header->window(), header, [header] {
+        header->setProperty(kLookPending, false);
+        // The style's smallest section again, from the header font.
+        header->setMinimumSectionSize(-1);
+        setHeaderLook(header);
+    });
+}
 
 void applyHeaderLook(QHeaderView *header)
 {
     if (header->window()->isVisible())
         setHeaderLook(header);
     else
-        PendingLook::request(header);
+        requestLookOnShow(header);
 }
 
 } // namespace

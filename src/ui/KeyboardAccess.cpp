@@ -4,6 +4,7 @@
 #include "ui/ActionKeys.h"
 #include "ui/FocusOrder.h"
 #include "ui/Form1.h"
+#include "ui/controls/FirstShow.h"
 #include "ui/controls/Geometry.h"
 
 #include <QAbstractItemView>
@@ -43,34 +44,6 @@ QString expand(const char *pattern, int panel)
 
 bool perPanel(const FocusRow &row) { return std::strchr(row.control, '#') != nullptr; }
 
-// Gives an action of a window that is not shown yet its Tab focus when the
-// window first shows. A label with a focus policy makes a text document of
-// its own when it is polished, with a font engine for its face; a window
-// made hidden at start-up is polished with the main window, long before
-// anyone can tab into it.
-class FocusWhenShown : public QObject
-{
-public:
-    FocusWhenShown(QWidget *action, QWidget *window) : QObject(action), m_action(action)
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && watched == m_action->window()) {
-            watched->removeEventFilter(this);
-            m_action->setFocusPolicy(Qt::TabFocus);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_action;
-};
-
 } // namespace
 
 // ------------------------------------------------------------ KeyboardAccess
@@ -99,8 +72,11 @@ void KeyboardAccess::addAction(QWidget *w, Kind kind, const QString &name, const
     // mouse sees the window as before.
     if (!isAction(w))
         return;
+    // A label with a focus policy makes a text document of its own when it
+    // is polished, with a font engine for its face: an action of a window
+    // made hidden gets its Tab focus when that window shows.
     if (QWidget *window = w->window(); window != w && !window->isVisible())
-        new FocusWhenShown(w, window);
+        ctl::onNextShow(window, w, [w] { w->setFocusPolicy(Qt::TabFocus); });
     else
         w->setFocusPolicy(Qt::TabFocus);
 }
