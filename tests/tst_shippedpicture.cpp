@@ -7,6 +7,7 @@
 #include <QColorSpace>
 #include <QImageReader>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QTest>
 #include <link.h>
 
@@ -88,6 +89,14 @@ void TstShippedPicture::samePixelsAsTheFile()
     // (read-only) pixels.
     QPixmap painted = design::shippedPicture(name);
     QPainter(&painted).fillRect(0, 0, 4, 4, Qt::red);
+    QCOMPARE(design::shippedPicture(name).toImage(), decoded);
+    // The same with the pixmap no longer in the cache, its only holder:
+    // the pixels it was made from stay as they are.
+    QPixmapCache::clear();
+    QPixmap alone = design::shippedPicture(name);
+    QPixmapCache::clear();
+    QPainter(&alone).fillRect(0, 0, 4, 4, Qt::red);
+    QCOMPARE(alone.toImage().pixelColor(0, 0), QColor(Qt::red));
     QCOMPARE(design::shippedPicture(name).toImage(), decoded);
 }
 

@@ -20,8 +20,9 @@ QPixmap shippedPicture(const QString &name)
             continue;
         const QImage image(reinterpret_cast<const uchar *>(p.pixels), p.width, p.height,
                            p.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-        // A copy: the array is read-only memory, and a pixmap may be painted on.
-        picture = QPixmap::fromImage(image.copy());
+        // An image on const data never writes to it: painting on the pixmap
+        // copies the pixels first, so the read-only array needs no copy here.
+        picture = QPixmap::fromImage(image);
         QPixmapCache::insert(key, picture);
         break;
     }
