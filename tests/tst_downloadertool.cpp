@@ -20,6 +20,8 @@ private slots:
     void installedOrder();
     void ownCopyFirstWithItsOrigin_data();
     void ownCopyFirstWithItsOrigin();
+    void programFolderOnPath_data();
+    void programFolderOnPath();
 };
 
 namespace {
@@ -197,6 +199,32 @@ void TstDownloaderTool::ownCopyFirstWithItsOrigin()
     QCOMPARE(int(found.origin), origin);
     QCOMPARE(DownloaderTool::originText(found.origin),
              QStringList({QString(), "your own copy", "system", "program folder"}).at(origin));
+}
+
+// The program installed where the system keeps its downloader (/usr/bin for
+// both, from the packages): the installed program finds it through PATH, as
+// the system's; an unpacked copy looks in its own folder first.
+void TstDownloaderTool::programFolderOnPath_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("origin");
+    QTest::newRow("installed") << true << "system";
+    QTest::newRow("portable") << false << "program folder";
+}
+
+void TstDownloaderTool::programFolderOnPath()
+{
+    QFETCH(bool, installed);
+    QFETCH(QString, origin);
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    placeAll(dir, {"bin/yt-dlp"});
+    const QString path = dir.filePath("other") + QLatin1Char(':') + dir.filePath("bin");
+    const DownloaderTool::Found found = DownloaderTool::locate(
+        dir.filePath("copy/yt-dlp"), dir.filePath("bin"), path,
+        installed ? DownloaderTool::Layout::Installed : DownloaderTool::Layout::Portable, dir.filePath("home"));
+    QCOMPARE(found.path, dir.filePath("bin/yt-dlp"));
+    QCOMPARE(DownloaderTool::originText(found.origin), origin);
 }
 
 ZOK_TEST_MAIN(TstDownloaderTool)

@@ -15,26 +15,36 @@ namespace {
 const QString OldName = QStringLiteral("youtube-dl");
 const QString NewName = QStringLiteral("yt-dlp");
 
-// Every file a downloader is looked for at, in the order of preference.
-// Empty PATH entries would mean the current folder; a downloader is not
-// picked up from wherever the program happens to be started.
-QStringList candidates(const QString &appFolder, const QString &pathList, Layout layout, const QString &home)
+struct Candidate
 {
-    QStringList files;
+    QString file;
+    Origin origin;
+};
+
+// Every file a downloader is looked for at, in the order of preference, with
+// where it counts as coming from: the list it was found through decides, so
+// an installed program in /usr/bin finds /usr/bin/yt-dlp through PATH, as the
+// system's. Empty PATH entries would mean the current folder; a downloader is
+// not picked up from wherever the program happens to be started.
+QList<Candidate> candidates(const QString &appFolder, const QString &pathList, Layout layout, const QString &home)
+{
+    QList<Candidate> files;
+    const auto add = [&files](const QDir &folder, const QString &first, const QString &second, Origin origin) {
+        files.append({folder.filePath(first), origin});
+        files.append({folder.filePath(second), origin});
+    };
     const bool installed = layout == Layout::Installed;
-    if (installed && !home.isEmpty()) {
-        // Where a user's own install (pip --user, a download) puts it.
-        const QDir own(home + QStringLiteral("/.local/bin"));
-        files << own.filePath(NewName) << own.filePath(OldName);
-    }
+    // Where a user's own install (pip --user, a download) puts it.
+    if (installed && !home.isEmpty())
+        add(QDir(home + QStringLiteral("/.local/bin")), NewName, OldName, Origin::OwnCopy);
     if (!installed && !appFolder.isEmpty())
-        files << QDir(appFolder).filePath(OldName) << QDir(appFolder).filePath(NewName);
+        add(QDir(appFolder), OldName, NewName, Origin::ProgramFolder);
     const QStringList folders = pathList.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     for (const QString &name : {NewName, OldName})
         for (const QString &folder : folders)
-            files << QDir(folder).filePath(name);
+            files.append({QDir(folder).filePath(name), Origin::System});
     if (installed && !appFolder.isEmpty())
-        files << QDir(appFolder).filePath(NewName) << QDir(appFolder).filePath(OldName);
+        add(QDir(appFolder), NewName, OldName, Origin::ProgramFolder);
     return files;
 }
 
@@ -56,24 +66,10 @@ Found locate(const QString &ownCopy, const QString &appFolder, const QString &pa
         if (fi.isFile() && fi.isExecutable())
             return {fi.absoluteFilePath(), Origin::OwnCopy};
     }
-    const QString appPrefix = appFolder.isEmpty() ? QString()
-                                                  : QDir(appFolder).filePath(QStringLiteral("x")).chopped(1);
-    const QString ownPrefix =
-        home.isEmpty() ? QString()
-                       : QDir(home + QStringLiteral("/.local/bin")).filePath(QStringLiteral("x")).chopped(1);
-    for (const QString &file : candidates(appFolder, pathList, layout, home)) {
-        const QFileInfo fi(file);
-        if (!fi.isFile() || !fi.isExecutable())
-            continue;
-        // The candidate's own place decides, not the folder it resolves to.
-        Origin origin = Origin::System;
-        if (layout == Layout::Installed && !ownPrefix.isEmpty() && file.startsWith(ownPrefix)
-            && !file.mid(ownPrefix.size()).contains(QLatin1Char('/')))
-            origin = Origin::OwnCopy;
-        else if (!appPrefix.isEmpty() && file.startsWith(appPrefix)
-                 && !file.mid(appPrefix.size()).contains(QLatin1Char('/')))
-            origin = Origin::ProgramFolder;
-        return {fi.absoluteFilePath(), origin};
+    for (const Candidate &c : candidates(appFolder, pathList, layout, home)) {
+        const QFileInfo fi(c.file);
+        if (fi.isFile() && fi.isExecutable())
+            return {fi.absoluteFilePath(), c.origin};
     }
     return {};
 }
@@ -97,8 +93,8 @@ QString originText(Origin origin)
 
 int whyMissing(const QString &appFolder, const QString &pathList, Layout layout, const QString &home)
 {
-    for (const QString &file : candidates(appFolder, pathList, layout, home))
-        if (QFileInfo(file).isFile())
+    for (const Candidate &c : candidates(appFolder, pathList, layout, home))
+        if (QFileInfo(c.file).isFile())
             return EACCES; // there, but resolve() passed it over
     return ENOENT;
 }
