@@ -2,13 +2,14 @@
 #include "platform/Fonts.h"
 #include "platform/HeapTuning.h"
 #include "platform/WindowSystem.h"
+#include "ui/DesignFaces.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     platform::tuneHeap();
-    platform::startReadingFontConfiguration();
+    platform::startReadingFontConfiguration(design::kFacesBeforeShow);
     platform::ApplicationArguments args(argc, argv);
     QApplication app(args.argc(), args.argv());
     StartUp::Main();

@@ -1,14 +1,18 @@
 #include "platform/Fonts.h"
+#include "platform/FontMatchMemo.h"
 
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <fontconfig/fontconfig.h>
 #include <future>
 #include <qpa/qplatformfontdatabase.h>
 #include <string>
+#include <strings.h>
+#include <vector>
 
 namespace platform {
 
@@ -27,9 +31,21 @@ constexpr Substitution kSubstitutions[] = {
 };
 
 // Qt's generic families, which name no face; the first is the one Qt's
-// desktop-neutral theme gives the application font.
+// desktop-neutral theme gives the application font, at 9 points.
 constexpr char kGenericSans[] = "Sans Serif";
 constexpr const char *kGenericFamilies[] = {kGenericSans, "Serif", "Monospace"};
+constexpr double kNeutralThemePoints = 9;
+
+// The logical resolution X servers report unless a desktop sets its own.
+constexpr double kUsualDpi = 96;
+
+// The first substitute of a Windows family that is installed here.
+template <typename Installed>
+const char *installedSubstitute(const Substitution &s, Installed installed)
+{
+    const auto found = std::find_if(std::begin(s.substitutes), std::end(s.substitutes), installed);
+    return found != std::end(s.substitutes) ? *found : nullptr;
+}
 
 // The family of the face fontconfig picks for a family name: the face a
 // window asking for that name is drawn in.
@@ -40,10 +56,10 @@ std::string pickedFamily(const char *family)
     if (!pattern)
         return picked;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    fontmemo::substitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    if (FcPattern *match = FcFontMatch(nullptr, pattern, &result)) {
+    if (FcPattern *match = fontmemo::match(nullptr, pattern, &result)) {
         FcChar8 *name = nullptr;
         if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
             picked = reinterpret_cast<const char *>(name);
@@ -53,30 +69,105 @@ std::string pickedFamily(const char *family)
     return picked;
 }
 
-// A future of std::async waits for its thread when it goes, so an early exit
-// leaves no thread running. It gives fontconfig's pick for kGenericSans.
-std::future<std::string> &configurationReading()
+// The faces Qt's font database makes engines of for the given faces, from
+// fontconfig's list of installed fonts: each family as the font database
+// answers it once installFontSubstitutions has run, its font file in the
+// asked style, the size in pixels as the font database rounds it.
+std::vector<fontmemo::EngineFace> engineFaces(const FcFontSet &set, const std::vector<FontFace> &faces,
+                                              const std::string &genericSans)
 {
-    static std::future<std::string> reading;
+    const auto familyOf = [](FcPattern *p) {
+        FcChar8 *name = nullptr;
+        return FcPatternGetString(p, FC_FAMILY, 0, &name) == FcResultMatch && name
+                   ? reinterpret_cast<const char *>(name)
+                   : "";
+    };
+    const auto installed = [&](const char *family) {
+        return std::any_of(set.fonts, set.fonts + set.nfont,
+                           [&](FcPattern *p) { return strcasecmp(familyOf(p), family) == 0; });
+    };
+    std::vector<fontmemo::EngineFace> engines;
+    for (const FontFace &face : faces) {
+        std::string family;
+        if (strcasecmp(face.family, kGenericSans) == 0) {
+            family = genericSans;
+        } else if (installed(face.family)) {
+            family = face.family;
+        } else {
+            for (const Substitution &s : kSubstitutions)
+                if (strcasecmp(s.family, face.family) == 0)
+                    if (const char *substitute = installedSubstitute(s, installed))
+                        family = substitute;
+        }
+        if (family.empty())
+            continue;
+        const int weight = face.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+        const int slant = face.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
+        const double pixels = std::round(std::floor(face.points * kUsualDpi / 72 * 100 + 0.5) / 100);
+        for (int i = 0; i < set.nfont; ++i) {
+            FcPattern *p = set.fonts[i];
+            int fontWeight = -1, fontSlant = -1, width = FC_WIDTH_NORMAL, index = 0;
+            FcBool scalable = FcFalse;
+            FcChar8 *file = nullptr;
+            FcPatternGetInteger(p, FC_WIDTH, 0, &width);
+            FcPatternGetInteger(p, FC_INDEX, 0, &index);
+            if (strcasecmp(familyOf(p), family.c_str()) != 0
+                || FcPatternGetInteger(p, FC_WEIGHT, 0, &fontWeight) != FcResultMatch || fontWeight != weight
+                || FcPatternGetInteger(p, FC_SLANT, 0, &fontSlant) != FcResultMatch || fontSlant != slant
+                || FcPatternGetBool(p, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable
+                || width != FC_WIDTH_NORMAL || FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch)
+                continue;
+            engines.push_back({face.family, reinterpret_cast<const char *>(file), index, pixels});
+        }
+    }
+    return engines;
+}
+
+// Futures of std::async wait for their thread when they go, so an early exit
+// leaves no thread running.
+std::future<void> &configurationReading()
+{
+    static std::future<void> reading;
     return reading;
+}
+
+// fontconfig's pick for kGenericSans, known early in the reading.
+std::future<std::string> &genericSansPick()
+{
+    static std::future<std::string> pick;
+    return pick;
 }
 
 } // namespace
 
-void startReadingFontConfiguration()
+void startReadingFontConfiguration(std::span<const FontFace> faces)
 {
-    // The first to ask reads the configuration, and later callers use it.
-    configurationReading() = std::async(std::launch::async, [] {
-        FcInit();
-        return pickedFamily(kGenericSans);
-    });
+    // The application font first: the first text box measures its empty
+    // line in it while it is made.
+    std::vector<FontFace> asked{{kGenericSans, kNeutralThemePoints}};
+    asked.insert(asked.end(), faces.begin(), faces.end());
+    std::promise<std::string> pick;
+    genericSansPick() = pick.get_future();
+    configurationReading() = std::async(
+        std::launch::async, [asked = std::move(asked), pick = std::move(pick)]() mutable {
+            FcInit();
+            const std::string sans = pickedFamily(kGenericSans);
+            pick.set_value(sans);
+            fontmemo::prepare([&](const FcFontSet &set) { return engineFaces(set, asked, sans); });
+        });
+}
+
+void finishReadingFontConfiguration()
+{
+    if (configurationReading().valid())
+        configurationReading().wait();
 }
 
 void installFontSubstitutions()
 {
     std::string genericSans;
-    if (configurationReading().valid())
-        genericSans = configurationReading().get();
+    if (genericSansPick().valid())
+        genericSans = genericSansPick().get();
     const QStringList installed = QFontDatabase::families();
 
     // The application font (message boxes, menus, and the empty line a text
@@ -105,20 +196,20 @@ void installFontSubstitutions()
         const QString family = QLatin1String(s.family);
         if (installed.contains(family, Qt::CaseInsensitive))
             continue;
-        QStringList substitutes;
-        for (const char *name : s.substitutes)
-            substitutes << QLatin1String(name);
         // The family answers to its first installed substitute in the font
         // database itself. A substitution list would do the same, but every
         // new size and style would then sort all fonts through fontconfig
         // first (about half a millisecond each, a dozen at start-up).
-        const auto found = std::find_if(substitutes.cbegin(), substitutes.cend(), [&](const QString &name) {
-            return installed.contains(name, Qt::CaseInsensitive);
-        });
-        if (found != substitutes.cend())
-            QPlatformFontDatabase::registerAliasToFontFamily(*found, family);
-        else
+        const char *found = installedSubstitute(
+            s, [&](const char *name) { return installed.contains(QLatin1String(name), Qt::CaseInsensitive); });
+        if (found) {
+            QPlatformFontDatabase::registerAliasToFontFamily(QLatin1String(found), family);
+        } else {
+            QStringList substitutes;
+            for (const char *name : s.substitutes)
+                substitutes << QLatin1String(name);
             QFont::insertSubstitutions(family, substitutes);
+        }
     }
 }
 

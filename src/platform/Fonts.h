@@ -1,13 +1,30 @@
 #pragma once
 // The window's typefaces are Windows names; on Linux they resolve to the
 // metric-compatible Liberation fonts, and "MS Sans Serif" to a sans face.
+#include <span>
+
 namespace platform {
+
+// A face a window is drawn in.
+struct FontFace
+{
+    const char *family;
+    double points;
+    bool bold = false;
+    bool italic = false;
+};
 
 // Reads the system's font configuration (fontconfig's files and caches, a
 // few milliseconds) and finds the face the generic sans family lands on, on
 // a thread of its own, while the application object connects to the
-// display; called before the application object is made.
-void startReadingFontConfiguration();
+// display; called before the application object is made. The same thread
+// then lists the installed fonts and works out fontconfig's answers for the
+// application font and the given faces (first used first) at the usual
+// resolution, ahead of the font database's questions (see FontMatchMemo).
+void startReadingFontConfiguration(std::span<const FontFace> faces = {});
+
+// Waits until that reading, if one was started, has ended.
+void finishReadingFontConfiguration();
 
 // Makes each Windows family name, and an application font in one of Qt's
 // generic families ("Sans Serif"), answer to an installed face, after
