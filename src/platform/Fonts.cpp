@@ -10,6 +10,7 @@
 #include <fontconfig/fontconfig.h>
 #include <future>
 #include <qpa/qplatformfontdatabase.h>
+#include <sched.h>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -131,6 +132,27 @@ std::future<void> &configurationReading()
     return reading;
 }
 
+// The processor the reading thread's maker was on, and the processors the
+// thread may run on.
+FontReadingPlace &readingPlace()
+{
+    static FontReadingPlace place;
+    return place;
+}
+
+// Keeps the calling thread off the given processor, when it may run on
+// another.
+void keepOff(int processor)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (processor < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(processor, &allowed))
+        return;
+    CPU_CLR(processor, &allowed);
+    if (CPU_COUNT(&allowed) > 0)
+        sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
 // fontconfig's pick for kGenericSans, known early in the reading.
 std::future<std::string> &genericSansPick()
 {
@@ -146,10 +168,23 @@ void startReadingFontConfiguration(std::span<const FontFace> faces)
     // line in it while it is made.
     std::vector<FontFace> asked{{kGenericSans, kNeutralThemePoints}};
     asked.insert(asked.end(), faces.begin(), faces.end());
+    // A new thread may start on its maker's processor and share it with
+    // the application object's start until the scheduler moves one of them
+    // (3 ms later in some starts): it keeps off that processor instead.
+    finishReadingFontConfiguration();
+    const int makersProcessor = sched_getcpu();
+    readingPlace() = {makersProcessor, {}};
     std::promise<std::string> pick;
     genericSansPick() = pick.get_future();
     configurationReading() = std::async(
-        std::launch::async, [asked = std::move(asked), pick = std::move(pick)]() mutable {
+        std::launch::async, [asked = std::move(asked), pick = std::move(pick), makersProcessor]() mutable {
+            keepOff(makersProcessor);
+            cpu_set_t allowed;
+            CPU_ZERO(&allowed);
+            if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+                for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                    if (CPU_ISSET(cpu, &allowed))
+                        readingPlace().allowed.push_back(cpu);
             FcInit();
             const std::string sans = pickedFamily(kGenericSans);
             pick.set_value(sans);
@@ -161,6 +196,12 @@ void finishReadingFontConfiguration()
 {
     if (configurationReading().valid())
         configurationReading().wait();
+}
+
+FontReadingPlace fontReadingPlace()
+{
+    finishReadingFontConfiguration();
+    return readingPlace();
 }
 
 void installFontSubstitutions()

@@ -2,6 +2,7 @@
 // The window's typefaces are Windows names; on Linux they resolve to the
 // metric-compatible Liberation fonts, and "MS Sans Serif" to a sans face.
 #include <span>
+#include <vector>
 
 namespace platform {
 
@@ -25,6 +26,16 @@ void startReadingFontConfiguration(std::span<const FontFace> faces = {});
 
 // Waits until that reading, if one was started, has ended.
 void finishReadingFontConfiguration();
+
+// Where the last reading ran, once it has ended: the processor the thread
+// that started it was on, and the processors the reading thread could run on
+// (all its maker could, but that one, where the maker may run elsewhere).
+struct FontReadingPlace
+{
+    int makersProcessor = -1;
+    std::vector<int> allowed;
+};
+FontReadingPlace fontReadingPlace();
 
 // Makes each Windows family name, and an application font in one of Qt's
 // generic families ("Sans Serif"), answer to an installed face, after
