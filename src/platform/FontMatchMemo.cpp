@@ -221,26 +221,7 @@ FcPattern *handMatch(FcConfig *config, FcPattern *p, FcResult *result)
     return answer;
 }
 
-} // namespace
-
-FcFontSet *listFonts(FcConfig *config, FcPattern *p, FcObjectSet *os)
-{
-    static const auto own = fontconfigOwn<FcFontSet *(*)(FcConfig *, FcPattern *, FcObjectSet *)>("FcFontList");
-    return own(config, p, os);
-}
-
-FcBool substitute(FcConfig *config, FcPattern *p, FcMatchKind kind)
-{
-    static const auto own = fontconfigOwn<FcBool (*)(FcConfig *, FcPattern *, FcMatchKind)>("FcConfigSubstitute");
-    return own(config, p, kind);
-}
-
-FcPattern *match(FcConfig *config, FcPattern *p, FcResult *result)
-{
-    static const auto own = fontconfigOwn<FcPattern *(*)(FcConfig *, FcPattern *, FcResult *)>("FcFontMatch");
-    return own(config, p, result);
-}
-
+// The pattern Qt's font database builds for a face's engine.
 FcPattern *engineQuestion(const EngineFace &face)
 {
     FcPattern *p = FcPatternCreate();
@@ -260,6 +241,26 @@ FcPattern *engineQuestion(const EngineFace &face)
     if (face.pixelSize > 0.1)
         FcPatternAddDouble(p, FC_PIXEL_SIZE, face.pixelSize);
     return p;
+}
+
+} // namespace
+
+FcFontSet *listFonts(FcConfig *config, FcPattern *p, FcObjectSet *os)
+{
+    static const auto own = fontconfigOwn<FcFontSet *(*)(FcConfig *, FcPattern *, FcObjectSet *)>("FcFontList");
+    return own(config, p, os);
+}
+
+FcBool substitute(FcConfig *config, FcPattern *p, FcMatchKind kind)
+{
+    static const auto own = fontconfigOwn<FcBool (*)(FcConfig *, FcPattern *, FcMatchKind)>("FcConfigSubstitute");
+    return own(config, p, kind);
+}
+
+FcPattern *match(FcConfig *config, FcPattern *p, FcResult *result)
+{
+    static const auto own = fontconfigOwn<FcPattern *(*)(FcConfig *, FcPattern *, FcResult *)>("FcFontMatch");
+    return own(config, p, result);
 }
 
 void prepare(const std::function<std::vector<EngineFace>(const FcFontSet &)> &chooseFaces)

@@ -38,9 +38,6 @@ struct EngineFace
 // ready).
 void prepare(const std::function<std::vector<EngineFace>(const FcFontSet &)> &chooseFaces);
 
-// The pattern Qt's font database builds for a face's engine.
-FcPattern *engineQuestion(const EngineFace &face);
-
 // How many prepared answers were handed out, against the substitution
 // questions asked since the answers were ready.
 struct Handed

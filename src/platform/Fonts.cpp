@@ -40,10 +40,13 @@ constexpr double kNeutralThemePoints = 9;
 // The logical resolution X servers report unless a desktop sets its own.
 constexpr double kUsualDpi = 96;
 
-// The first substitute of a Windows family that is installed here.
+// The installed family a Windows family name answers to: itself when
+// installed, else its first installed substitute; none when neither is.
 template <typename Installed>
-const char *installedSubstitute(const Substitution &s, Installed installed)
+const char *answeringFamily(const Substitution &s, Installed installed)
 {
+    if (installed(s.family))
+        return s.family;
     const auto found = std::find_if(std::begin(s.substitutes), std::end(s.substitutes), installed);
     return found != std::end(s.substitutes) ? *found : nullptr;
 }
@@ -92,13 +95,16 @@ std::vector<fontmemo::EngineFace> engineFaces(const FcFontSet &set, const std::v
         std::string family;
         if (strcasecmp(face.family, kGenericSans) == 0) {
             family = genericSans;
-        } else if (installed(face.family)) {
-            family = face.family;
         } else {
-            for (const Substitution &s : kSubstitutions)
-                if (strcasecmp(s.family, face.family) == 0)
-                    if (const char *substitute = installedSubstitute(s, installed))
-                        family = substitute;
+            const auto windows = std::find_if(
+                std::begin(kSubstitutions), std::end(kSubstitutions),
+                [&](const Substitution &s) { return strcasecmp(s.family, face.family) == 0; });
+            if (windows != std::end(kSubstitutions)) {
+                if (const char *answer = answeringFamily(*windows, installed))
+                    family = answer;
+            } else if (installed(face.family)) {
+                family = face.family;
+            }
         }
         if (family.empty())
             continue;
@@ -134,9 +140,14 @@ std::future<void> &configurationReading()
 
 // The processor the reading thread's maker was on, and the processors the
 // thread may run on.
-FontReadingPlace &readingPlace()
+struct ReadingPlace
 {
-    static FontReadingPlace place;
+    int makersProcessor = -1;
+    cpu_set_t allowed;
+};
+ReadingPlace &readingPlace()
+{
+    static ReadingPlace place;
     return place;
 }
 
@@ -173,18 +184,14 @@ void startReadingFontConfiguration(std::span<const FontFace> faces)
     // (3 ms later in some starts): it keeps off that processor instead.
     finishReadingFontConfiguration();
     const int makersProcessor = sched_getcpu();
-    readingPlace() = {makersProcessor, {}};
+    readingPlace().makersProcessor = makersProcessor;
+    CPU_ZERO(&readingPlace().allowed);
     std::promise<std::string> pick;
     genericSansPick() = pick.get_future();
     configurationReading() = std::async(
         std::launch::async, [asked = std::move(asked), pick = std::move(pick), makersProcessor]() mutable {
             keepOff(makersProcessor);
-            cpu_set_t allowed;
-            CPU_ZERO(&allowed);
-            if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-                for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-                    if (CPU_ISSET(cpu, &allowed))
-                        readingPlace().allowed.push_back(cpu);
+            sched_getaffinity(0, sizeof(cpu_set_t), &readingPlace().allowed);
             FcInit();
             const std::string sans = pickedFamily(kGenericSans);
             pick.set_value(sans);
@@ -201,7 +208,11 @@ void finishReadingFontConfiguration()
 FontReadingPlace fontReadingPlace()
 {
     finishReadingFontConfiguration();
-    return readingPlace();
+    FontReadingPlace place{readingPlace().makersProcessor, {}};
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &readingPlace().allowed))
+            place.allowed.push_back(cpu);
+    return place;
 }
 
 void installFontSubstitutions()
@@ -235,16 +246,16 @@ void installFontSubstitutions()
 
     for (const Substitution &s : kSubstitutions) {
         const QString family = QLatin1String(s.family);
-        if (installed.contains(family, Qt::CaseInsensitive))
+        const char *answer = answeringFamily(
+            s, [&](const char *name) { return installed.contains(QLatin1String(name), Qt::CaseInsensitive); });
+        if (answer == s.family)
             continue;
         // The family answers to its first installed substitute in the font
         // database itself. A substitution list would do the same, but every
         // new size and style would then sort all fonts through fontconfig
         // first (about half a millisecond each, a dozen at start-up).
-        const char *found = installedSubstitute(
-            s, [&](const char *name) { return installed.contains(QLatin1String(name), Qt::CaseInsensitive); });
-        if (found) {
-            QPlatformFontDatabase::registerAliasToFontFamily(QLatin1String(found), family);
+        if (answer) {
+            QPlatformFontDatabase::registerAliasToFontFamily(QLatin1String(answer), family);
         } else {
             QStringList substitutes;
             for (const char *name : s.substitutes)
