@@ -16,6 +16,8 @@
 #include "ui/controls/Widgets.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -182,14 +184,24 @@ void TstDownloaderSection::cancelDuringTransfer()
 void TstDownloaderSection::usePreviousFromTheSection()
 {
     Fixture fx;
-    // Two copies as an earlier update leaves them.
+    // Two copies as an earlier update leaves them: each in a folder named
+    // after its SHA-256, recorded in the state.
     const QString copies = fx.update->copiesFolder();
-    for (const char *name : {"aaaa", "bbbb"}) {
-        QVERIFY(QDir().mkpath(copies + QLatin1Char('/') + QLatin1String(name)));
-        writeScript(platform::DownloaderCopies::programOf(copies, QLatin1String(name)),
-                    QByteArray("echo 2099.01.") + (name[0] == 'a' ? "01" : "02"));
+    QStringList sums;
+    for (const char *day : {"01", "02"}) {
+        const QByteArray body = "#!/bin/sh\necho 2099.01." + QByteArray(day) + "\n";
+        sums << QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+        const QString name = platform::DownloaderCopies::nameOf(sums.last());
+        QVERIFY(QDir().mkpath(copies + QLatin1Char('/') + name));
+        writeScript(platform::DownloaderCopies::programOf(copies, name), "echo 2099.01." + QByteArray(day));
     }
-    QVERIFY(platform::DownloaderCopies::write(copies, {QStringLiteral("bbbb"), QStringLiteral("aaaa"), true}));
+    platform::DownloaderCopies::State state;
+    state.current = platform::DownloaderCopies::nameOf(sums[1]);
+    state.currentSum = sums[1];
+    state.previous = platform::DownloaderCopies::nameOf(sums[0]);
+    state.previousSum = sums[0];
+    state.hasPrevious = true;
+    QVERIFY(platform::DownloaderCopies::write(copies, state));
     // The section asks the same lookup a download does: here, the copy in use.
     fx.locate = [&] {
         return DownloaderSection::InUse{platform::DownloaderCopies::currentProgram(copies),
