@@ -8,6 +8,7 @@
 #include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/ReleaseServer.h"
+#include "support/ReleaseSigner.h"
 #include "support/ScriptFile.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
@@ -20,7 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,6 +36,8 @@ private slots:
     void failedUpdateIsToldAndNothingChanges();
     void cancelDuringTransfer();
     void usePreviousFromTheSection();
+    void releaseAddressIsReadAtEachUpdate();
+    void damagedOwnCopyIsTold();
     void placedOnTheSettingsPage();
     void readsOnlyOnceInView();
 };
@@ -219,6 +224,87 @@ void TstDownloaderSection::usePreviousFromTheSection()
              QStringLiteral("The previous yt-dlp is in use again; the next download uses it."));
     QCOMPARE(labelOf(fx.section->area(), "DownloaderInUse")->caption(),
              QStringLiteral("yt-dlp 2099.01.01 - your own copy"));
+}
+
+namespace {
+bool writeSettings(const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(testEnv().settingsFile()).path());
+    QFile f(testEnv().settingsFile());
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+} // namespace
+
+void TstDownloaderSection::releaseAddressIsReadAtEachUpdate()
+{
+    if (!ReleaseSigner::available())
+        QSKIP("gpg and gpgv are needed (scripts/install-deps.sh installs gnupg and gpgv)");
+    ReleaseSigner signer;
+    QVERIFY(signer.makeKey(QStringLiteral("Release Test <release@example.invalid>")));
+    const QString key = signer.home() + QStringLiteral("/release.asc");
+    QVERIFY(signer.exportKey(QStringLiteral("release@example.invalid"), key));
+    ReleaseServer server;
+    QVERIFY(server.start());
+    const QByteArray release = "#!/bin/sh\necho 2099.12.31\n";
+    const QByteArray sums = QCryptographicHash::hash(release, QCryptographicHash::Sha256).toHex() + "  yt-dlp\n";
+    server.setFile(ReleaseUpdate::kReleaseFile, release);
+    server.setFile(ReleaseUpdate::kSumsFile, sums);
+    server.setFile(ReleaseUpdate::kSignatureFile, signer.sign(sums, QStringLiteral("release@example.invalid")));
+    // At first the address names a port nobody listens on.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    const QByteArray nobody = "http://127.0.0.1:" + QByteArray::number(closed.serverPort()) + "/download/";
+    closed.close();
+    const QByteArray keyLine = "releaseKeyFile=" + key.toUtf8() + "\n";
+    QVERIFY(writeSettings("[Downloader]\nreleaseAddress=" + nobody + "\n" + keyLine));
+    const auto clean = qScopeGuard([] {
+        QFile::remove(testEnv().settingsFile());
+        QDir(platform::DownloaderCopies::folder()).removeRecursively();
+    });
+
+    std::unique_ptr<Form1> f(StartUp::Main());
+    auto *section = f->Picture5->findChild<DownloaderSection *>();
+    QVERIFY(section);
+    QTest::mouseClick(f->Label9[1], Qt::LeftButton, {}, QPoint(3, 3));
+    QSignalSpy refreshed(section, &DownloaderSection::Refreshed);
+    section->Refresh(); // the section shown, as the user sees it
+    QVERIFY(refreshed.wait(10000));
+    // The user puts the right address into the file while the program runs.
+    QVERIFY(writeSettings("[Downloader]\nreleaseAddress=" + server.address().toUtf8() + "\n" + keyLine));
+    ctl::Label *status = labelOf(section->area(), "UpdateStatus");
+    QTest::mouseClick(labelOf(section->area(), "GetNewestButton"), Qt::LeftButton, {}, QPoint(3, 3));
+    AWAIT_VERIFY_WITH_TIMEOUT(status->caption().endsWith(QLatin1Char('.'))
+                                  && !status->caption().startsWith(QLatin1String("Fetching")),
+                              30000);
+    QCOMPARE(status->caption(),
+             QStringLiteral("yt-dlp 2099.12.31 is now in use; its signature and checksum were verified."));
+}
+
+void TstDownloaderSection::damagedOwnCopyIsTold()
+{
+    // The state names a copy whose bytes are not the verified ones.
+    const QString copies = platform::DownloaderCopies::folder();
+    const auto clean = qScopeGuard([copies] { QDir(copies).removeRecursively(); });
+    const QByteArray verified = "#!/bin/sh\necho 2099.01.01\n";
+    platform::DownloaderCopies::State state;
+    state.currentSum = QString::fromLatin1(QCryptographicHash::hash(verified, QCryptographicHash::Sha256).toHex());
+    state.current = platform::DownloaderCopies::nameOf(state.currentSum);
+    QVERIFY(QDir().mkpath(copies + QLatin1Char('/') + state.current));
+    writeScript(platform::DownloaderCopies::programOf(copies, state.current), "echo 2099.01.01 planted");
+    QVERIFY(platform::DownloaderCopies::write(copies, state));
+
+    std::unique_ptr<Form1> f(StartUp::Main());
+    auto *section = f->Picture5->findChild<DownloaderSection *>();
+    QVERIFY(section);
+    QTest::mouseClick(f->Label9[1], Qt::LeftButton, {}, QPoint(3, 3));
+    QSignalSpy refreshed(section, &DownloaderSection::Refreshed);
+    section->Refresh();
+    QVERIFY(refreshed.wait(10000));
+    QCOMPARE(
+        labelOf(section->area(), "UpdateStatus")->caption(),
+        QStringLiteral("Your own copy of yt-dlp is not the one that was verified (it was changed or emptied), "
+                       "so it is not run. \"Get the newest yt-dlp\" puts a verified one back."));
+    QVERIFY(!labelOf(section->area(), "DownloaderPath")->caption().startsWith(copies));
 }
 
 void TstDownloaderSection::placedOnTheSettingsPage()

@@ -73,10 +73,12 @@ QString storeFailure(const QString &folder, const QString &errorText)
     return errorText;
 }
 
-QString minutes(int ms)
+QString duration(int ms)
 {
-    const int m = (ms + 59999) / 60000;
-    return m == 1 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(m);
+    const int seconds = (ms + 999) / 1000;
+    if (seconds < 120)
+        return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+    return QStringLiteral("%1 minutes").arg((seconds + 59) / 60);
 }
 } // namespace
 
@@ -223,7 +225,7 @@ void ReleaseUpdate::onDeadline()
     m_deadlinePassed = true;
     if (m_transfer->isRunning())
         return m_transfer->cancel(); // Finished(Cancelled) follows
-    fail(QStringLiteral("The update took longer than %1").arg(minutes(m_wholeMs)));
+    fail(QStringLiteral("The update took longer than %1").arg(duration(m_wholeMs)));
 }
 
 void ReleaseUpdate::onTransferFinished(int outcome)
@@ -234,7 +236,7 @@ void ReleaseUpdate::onTransferFinished(int outcome)
     case Outcome::Done: break;
     case Outcome::Cancelled:
         if (m_deadlinePassed)
-            return fail(QStringLiteral("The update took longer than %1").arg(minutes(m_wholeMs)));
+            return fail(QStringLiteral("The update took longer than %1").arg(duration(m_wholeMs)));
         return finish(false, QStringLiteral("The update was cancelled") + kStays);
     case Outcome::NoConnection:
         return fail(QStringLiteral("The release server %1 could not be reached (%2)")
@@ -346,6 +348,8 @@ void ReleaseUpdate::install()
                                              ? QString()
                                              : QStringLiteral(" (%1)").arg(storeFailure(folder, error))));
     }
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     if (!copies::isIntact(folder, name, m_newSum)) {
         discard();
         return fail(QStringLiteral("The new yt-dlp changed after it was checked"));

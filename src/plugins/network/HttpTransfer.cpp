@@ -126,6 +126,14 @@ void HttpTransfer::onFinished()
     const QNetworkReply::NetworkError error = m_reply->error();
     m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    // A redirect Qt will not follow at all (another scheme) never reaches
+    // onRedirected: it ends the reply with the redirect's own status and
+    // Location.
+    const QByteArray target = m_reply->rawHeader("Location");
+    if (m_refusedRedirect.isEmpty() && error != QNetworkReply::NoError && m_status >= 300 && m_status < 400
+        && !target.isEmpty())
+        m_refusedRedirect =
+            m_reply->url().resolved(QUrl::fromEncoded(target.left(2048))).toDisplayString(QUrl::RemoveUserInfo);
     if (!m_cancelled && !m_failedWrite && !m_tooLarge && error == QNetworkReply::NoError)
         onReadyRead();
     if (m_errorText.isEmpty())
