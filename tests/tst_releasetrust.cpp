@@ -167,19 +167,18 @@ void TstReleaseTrust::olderReleaseIsNotPutInUse_data()
     QTest::addColumn<QByteArray>("inUseVersion");
     QTest::addColumn<QByteArray>("offered");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("older than the own copy") << "own copy" << QByteArray("2026.08.19")
-                                             << QByteArray("2023.03.04") << false;
-    QTest::newRow("older than the system one") << "system" << QByteArray("2026.08.19")
-                                               << QByteArray("2023.03.04") << false;
+    QTest::newRow("older than the own copy")
+        << "own copy" << QByteArray("2026.08.19") << QByteArray("2023.03.04") << false;
+    QTest::newRow("older than the system one")
+        << "system" << QByteArray("2026.08.19") << QByteArray("2023.03.04") << false;
     QTest::newRow("a day older") << "own copy" << QByteArray("2026.08.19") << QByteArray("2026.08.18") << false;
-    QTest::newRow("stable of the nightly's day") << "own copy" << QByteArray("2026.08.19.232556")
-                                                 << QByteArray("2026.08.19") << false;
-    QTest::newRow("nightly of the same day") << "own copy" << QByteArray("2026.08.19")
-                                             << QByteArray("2026.08.19.232556") << true;
-    QTest::newRow("newer than the system one") << "system" << QByteArray("2023.03.04")
-                                               << QByteArray("2026.08.19") << true;
-    QTest::newRow("system one tells no version") << "system" << QByteArray("") << QByteArray("2023.03.04")
-                                                 << true;
+    QTest::newRow("stable of the nightly's day")
+        << "own copy" << QByteArray("2026.08.19.232556") << QByteArray("2026.08.19") << false;
+    QTest::newRow("nightly of the same day")
+        << "own copy" << QByteArray("2026.08.19") << QByteArray("2026.08.19.232556") << true;
+    QTest::newRow("newer than the system one")
+        << "system" << QByteArray("2023.03.04") << QByteArray("2026.08.19") << true;
+    QTest::newRow("system one tells no version") << "system" << QByteArray("") << QByteArray("2023.03.04") << true;
 }
 
 void TstReleaseTrust::olderReleaseIsNotPutInUse()
@@ -328,7 +327,8 @@ void TstReleaseTrust::keyInTheDataFolderDoesNotCount()
     const auto [switched, message] = run(*u);
     QCOMPARE(switched, accepted);
     if (!accepted)
-        QCOMPARE(message, QStringLiteral("The signature of the checksum list is not the yt-dlp project's") + kStays);
+        QCOMPARE(message,
+                 QStringLiteral("The signature of the checksum list is not the yt-dlp project's") + kStays);
 }
 
 void TstReleaseTrust::keyNamedInTheSettingsFileCounts()
@@ -351,26 +351,28 @@ void TstReleaseTrust::verifierJudgedByItsStatusLines_data()
     QTest::addColumn<bool>("good");
     const QByteArray other = "0123456789ABCDEF0123456789ABCDEF01234567";
     // The real key's fingerprint goes where FPR stands.
-    QTest::newRow("status lines of the key") << QByteArray("echo '[GNUPG:] GOODSIG 1 R'\n"
-                                                           "echo '[GNUPG:] VALIDSIG FPR 2026-01-01 0 0 4 0 22 8 00 FPR'")
-                                             << true;
+    QTest::newRow("status lines of the key")
+        << QByteArray("echo '[GNUPG:] GOODSIG 1 R'\n"
+                      "echo '[GNUPG:] VALIDSIG FPR 2026-01-01 0 0 4 0 22 8 00 FPR'")
+        << true;
     QTest::newRow("another key's fingerprint")
-        << QByteArray("echo '[GNUPG:] GOODSIG 1 R'\necho '[GNUPG:] VALIDSIG " + other + " 2026-01-01 0 0 4 0 22 8 00 "
-                      + other + "'")
+        << QByteArray("echo '[GNUPG:] GOODSIG 1 R'\necho '[GNUPG:] VALIDSIG " + other
+                      + " 2026-01-01 0 0 4 0 22 8 00 " + other + "'")
         << false;
-    QTest::newRow("status on standard error")
-        << QByteArray("echo '[GNUPG:] GOODSIG 1 R' >&2\necho '[GNUPG:] VALIDSIG FPR 2026-01-01 0 0 4 0 22 8 00 FPR' >&2")
-        << false;
+    QTest::newRow("status on standard error") << QByteArray(
+        "echo '[GNUPG:] GOODSIG 1 R' >&2\necho '[GNUPG:] VALIDSIG FPR 2026-01-01 0 0 4 0 22 8 00 FPR' >&2")
+                                              << false;
     QTest::newRow("words inside another line")
         << QByteArray("echo 'gpgv: [GNUPG:] GOODSIG 1 R [GNUPG:] VALIDSIG FPR 2026-01-01 0 0 4 0 22 8 00 FPR'")
         << false;
     QTest::newRow("last line cut") << QByteArray("echo '[GNUPG:] GOODSIG 1 R'\n"
                                                  "printf '[GNUPG:] VALIDSIG FPR 2026-01-01 0 0 4 0 22 8 00 FPR'")
                                    << false;
-    QTest::newRow("good lines, failing status") << QByteArray("echo '[GNUPG:] GOODSIG 1 R'\n"
-                                                              "echo '[GNUPG:] VALIDSIG FPR 2026-01-01 0 0 4 0 22 8 "
-                                                              "00 FPR'\nexit 1")
-                                                << false;
+    QTest::newRow("good lines, failing status")
+        << QByteArray("echo '[GNUPG:] GOODSIG 1 R'\n"
+                      "echo '[GNUPG:] VALIDSIG FPR 2026-01-01 0 0 4 0 22 8 "
+                      "00 FPR'\nexit 1")
+        << false;
 }
 
 void TstReleaseTrust::verifierJudgedByItsStatusLines()
@@ -387,7 +389,8 @@ void TstReleaseTrust::verifierJudgedByItsStatusLines()
     const auto [switched, message] = run(*u);
     QCOMPARE(switched, good);
     if (!good)
-        QCOMPARE(message, QStringLiteral("The signature of the checksum list is not the yt-dlp project's") + kStays);
+        QCOMPARE(message,
+                 QStringLiteral("The signature of the checksum list is not the yt-dlp project's") + kStays);
 }
 
 void TstReleaseTrust::expiredKeyIsTold()
@@ -453,8 +456,8 @@ void TstReleaseTrust::slowServerIsGivenUp()
     m_server.trickleMs = 20;
     const auto [switched, message] = run(*u);
     QVERIFY(!switched);
-    QCOMPARE(message,
-             QStringLiteral("The release server sent yt-dlp too slowly (fewer than 1000 bytes a second)") + kStays);
+    QCOMPARE(message, QStringLiteral("The release server sent yt-dlp too slowly (fewer than 1000 bytes a second)")
+                          + kStays);
     QVERIFY(copies::read(m_copies).current.isEmpty());
 }
 
@@ -492,7 +495,8 @@ void TstReleaseTrust::redirectsAreJudged_data()
 {
     QTest::addColumn<QByteArray>("location"); // PORT: the server's
     QTest::addColumn<QString>("expected");    // empty: it goes through
-    QTest::newRow("on to the download host") << QByteArray("http://127.0.0.1:PORT/assets/yt-dlp-2099") << QString();
+    QTest::newRow("on to the download host")
+        << QByteArray("http://127.0.0.1:PORT/assets/yt-dlp-2099") << QString();
     QTest::newRow("relative") << QByteArray("/assets/yt-dlp-2099") << QString();
     QTest::newRow("on to a local file")
         << QByteArray("file:///etc/passwd")
@@ -530,8 +534,8 @@ void TstReleaseTrust::fullDiskIsTold()
     serve(versionScript("2099.12.13") + QByteArray(256 * 1024, '#'));
     const auto [switched, message] = run(*u);
     QVERIFY(!switched);
-    QCOMPARE(message, QStringLiteral("yt-dlp could not be stored (the disk holding %1 is full)").arg(m_copies)
-                          + kStays);
+    QCOMPARE(message,
+             QStringLiteral("yt-dlp could not be stored (the disk holding %1 is full)").arg(m_copies) + kStays);
 }
 
 ZOK_TEST_MAIN(TstReleaseTrust)

@@ -21,9 +21,9 @@ bool ReleaseSigner::gpg(const QStringList &args, const QByteArray &input, QByteA
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(QStringLiteral("gpg"), QStringList{"--batch", "--homedir", m_home.path(), "--pinentry-mode",
-                                               "loopback", "--passphrase", ""}
-                                       + args);
+    p.start(QStringLiteral("gpg"),
+            QStringList{"--batch", "--homedir", m_home.path(), "--pinentry-mode", "loopback", "--passphrase", ""}
+                + args);
     if (!p.waitForStarted())
         return false;
     p.write(input);
