@@ -68,6 +68,7 @@ private slots:
     void keyInTheDataFolderDoesNotCount_data();
     void keyInTheDataFolderDoesNotCount();
     void keyNamedInTheSettingsFileCounts();
+    void shippedKeyIsReadWithItsFingerprint();
     void verifierJudgedByItsStatusLines_data();
     void verifierJudgedByItsStatusLines();
     void expiredKeyIsTold();
@@ -343,6 +344,26 @@ void TstReleaseTrust::keyNamedInTheSettingsFileCounts()
     const auto [switched, message] = run(*u);
     QVERIFY2(switched, qPrintable(message));
     delete u;
+}
+
+void TstReleaseTrust::shippedKeyIsReadWithItsFingerprint()
+{
+    // The fingerprint a good signature's key must have, as gpg reads it.
+    const QString shipped = QStringLiteral(ZOK_DATA_DIR "/yt-dlp-public-key.asc");
+    QFile f(shipped);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray listing;
+    QVERIFY(m_signer.gpg({QStringLiteral("--with-colons"), QStringLiteral("--show-keys"), shipped}, {}, &listing));
+    QString expected;
+    for (const QByteArray &line : listing.split('\n'))
+        if (line.startsWith("fpr:") && expected.isEmpty())
+            expected = QString::fromLatin1(line.split(':').value(9));
+    QCOMPARE(expected.size(), 40);
+    QCOMPARE(platform::primaryFingerprint(platform::dearmored(f.readAll())), expected);
+    // The test keys as well.
+    QFile mine(m_key);
+    QVERIFY(mine.open(QIODevice::ReadOnly));
+    QCOMPARE(platform::primaryFingerprint(platform::dearmored(mine.readAll())), m_signer.fingerprint(kRelease));
 }
 
 void TstReleaseTrust::verifierJudgedByItsStatusLines_data()
