@@ -20,6 +20,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -73,6 +74,8 @@ private slots:
     void verifierJudgedByItsStatusLines();
     void expiredKeyIsTold();
     void oneUpdateAtATime();
+    void lockOfAKilledUpdateIsTakenOver_data();
+    void lockOfAKilledUpdateIsTakenOver();
     void leftoverFetchFoldersAreRemoved();
     void slowServerIsGivenUp();
     void wholeUpdateHasATimeLimit();
@@ -453,6 +456,42 @@ void TstReleaseTrust::oneUpdateAtATime()
     const auto [again, text] = run(*second);
     QCOMPARE(text, QStringLiteral("The newest yt-dlp is already the one in use."));
     QVERIFY(!again);
+}
+
+void TstReleaseTrust::lockOfAKilledUpdateIsTakenOver_data()
+{
+    QTest::addColumn<bool>("holderLives");
+    QTest::newRow("its process is gone") << false;
+    QTest::newRow("its process lives") << true;
+}
+
+void TstReleaseTrust::lockOfAKilledUpdateIsTakenOver()
+{
+    QFETCH(bool, holderLives);
+    // A lock file left by an update that was killed, or held by a live one.
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    QVERIFY(gone.waitForStarted(10000));
+    const qint64 gonePid = gone.processId();
+    QVERIFY(gone.waitForFinished(10000));
+    const qint64 pid = holderLives ? QCoreApplication::applicationPid() : gonePid;
+    QVERIFY(pid > 0);
+    {
+        // What QLockFile writes: pid, application name, host name.
+        QLockFile probe(m_case->filePath(QStringLiteral("probe.lock")));
+        QVERIFY(probe.tryLock(0));
+        QFile written(m_case->filePath(QStringLiteral("probe.lock")));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = written.readAll().split('\n');
+        lines[0] = QByteArray::number(pid);
+        QVERIFY(writeFile(m_copies + QStringLiteral("/update.lock"), lines.join('\n')));
+    }
+    std::unique_ptr<ReleaseUpdate> u(makeUpdate());
+    serve(versionScript("2099.08.09"));
+    const auto [switched, message] = run(*u);
+    QCOMPARE(switched, !holderLives);
+    if (holderLives)
+        QCOMPARE(message, QStringLiteral("Another update of yt-dlp is running (in another window)") + kStays);
 }
 
 void TstReleaseTrust::leftoverFetchFoldersAreRemoved()
