@@ -561,6 +561,10 @@ void TstReleaseTrust::redirectsAreJudged_data()
     QTest::newRow("on to a local file")
         << QByteArray("file:///etc/passwd")
         << "The release server sent the download of yt-dlp on to file:///etc/passwd, which is not followed";
+    QTest::newRow("on to a long address, shortened")
+        << "file:///" + QByteArray(300, 'a')
+        << "The release server sent the download of yt-dlp on to file:///" + QString(89, QLatin1Char('a'))
+               + "..., which is not followed";
     QTest::newRow("on to another scheme")
         << QByteArray("ftp://127.0.0.1:PORT/yt-dlp")
         << "The release server sent the download of yt-dlp on to ftp://127.0.0.1:PORT/yt-dlp, which is not followed";

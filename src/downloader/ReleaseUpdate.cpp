@@ -73,6 +73,13 @@ QString storeFailure(const QString &folder, const QString &errorText)
     return errorText;
 }
 
+// An address from the server, short enough for the sentence under the buttons.
+QString shortened(const QString &text)
+{
+    constexpr qsizetype longest = 100;
+    return text.size() <= longest ? text : text.left(longest - 3) + QStringLiteral("...");
+}
+
 QString duration(int ms)
 {
     const int seconds = (ms + 999) / 1000;
@@ -260,7 +267,7 @@ void ReleaseUpdate::onTransferFinished(int outcome)
         return fail(QStringLiteral("The release server sent far more than a %1 file").arg(name));
     case Outcome::Redirected:
         return fail(QStringLiteral("The release server sent the download of %1 on to %2, which is not followed")
-                        .arg(name, m_transfer->errorText()));
+                        .arg(name, shortened(m_transfer->errorText())));
     case Outcome::WriteFailed:
         return fail(QStringLiteral("%1 could not be stored (%2)")
                         .arg(name, storeFailure(copiesFolder(), m_transfer->errorText())));
