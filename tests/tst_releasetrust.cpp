@@ -83,6 +83,7 @@ private slots:
     void redirectsAreJudged_data();
     void redirectsAreJudged();
     void fullDiskIsTold();
+    void readOnlyCopiesFolderIsTold();
 
 private:
     void serve(const QByteArray &release, const QString &signer = kRelease);
@@ -600,6 +601,27 @@ void TstReleaseTrust::fullDiskIsTold()
     QVERIFY(!switched);
     QCOMPARE(message,
              QStringLiteral("yt-dlp could not be stored (the disk holding %1 is full)").arg(m_copies) + kStays);
+}
+
+void TstReleaseTrust::readOnlyCopiesFolderIsTold()
+{
+    ZOK_IN_MOUNT_NAMESPACE();
+    installFirst(versionScript("2099.12.14"));
+    const QString inUse = copies::currentProgram(m_copies);
+    QVERIFY(mountns::makeReadOnly(m_copies));
+    const auto unmount = qScopeGuard([this] { QProcess::execute(QStringLiteral("umount"), {m_copies}); });
+    std::unique_ptr<ReleaseUpdate> u(makeUpdate());
+    serve(versionScript("2099.12.15"));
+    const auto [switched, message] = run(*u);
+    QVERIFY(!switched);
+    QCOMPARE(
+        message,
+        QStringLiteral("The new yt-dlp could not be stored in %1 (the folder cannot be written)").arg(m_copies)
+            + kStays);
+    QCOMPARE(copies::currentProgram(m_copies), inUse);
+    QString said;
+    QVERIFY(!u->usePrevious(&said));
+    QCOMPARE(said, QStringLiteral("The previous yt-dlp could not be put back (the folder cannot be written)."));
 }
 
 ZOK_TEST_MAIN(TstReleaseTrust)

@@ -177,9 +177,12 @@ void ReleaseUpdate::start(bool nightly)
         return fail(QStringLiteral("The release address \"%1\" is not a web address").arg(m_base));
     const QString folder = copiesFolder();
     QDir().mkpath(folder);
-    m_lock = copies::tryLock(folder);
+    QString lockError;
+    m_lock = copies::tryLock(folder, &lockError);
     if (!m_lock)
-        return fail(QStringLiteral("Another update of yt-dlp is running (in another window)"));
+        return fail(lockError.isEmpty()
+                        ? QStringLiteral("Another update of yt-dlp is running (in another window)")
+                        : QStringLiteral("The new yt-dlp could not be stored in %1 (%2)").arg(folder, lockError));
     removeLeftovers(folder);
     // The work folder sits beside the copies, so the checked file only needs
     // a rename to become one.
@@ -516,9 +519,12 @@ bool ReleaseUpdate::usePrevious(QString *message)
         tell(QStringLiteral("There is no previous yt-dlp to go back to."));
         return false;
     }
-    const std::unique_ptr<QLockFile> lock = copies::tryLock(folder);
+    QString lockError;
+    const std::unique_ptr<QLockFile> lock = copies::tryLock(folder, &lockError);
     if (!lock) {
-        tell(QStringLiteral("An update of yt-dlp is running in another window; the one in use stays."));
+        tell(lockError.isEmpty()
+                 ? QStringLiteral("An update of yt-dlp is running in another window; the one in use stays.")
+                 : QStringLiteral("The previous yt-dlp could not be put back (%1).").arg(lockError));
         return false;
     }
     const copies::State now = copies::read(folder); // as it is under the lock

@@ -238,14 +238,25 @@ QString currentProgram(const QString &folder)
 
 QString currentProgram() { return currentProgram(folder()); }
 
-std::unique_ptr<QLockFile> tryLock(const QString &folder)
+std::unique_ptr<QLockFile> tryLock(const QString &folder, QString *error)
 {
     auto lock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + kLockFile);
     // Never broken while its holder lives; a dead holder's is taken over.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return nullptr;
-    return lock;
+    if (lock->tryLock(0))
+        return lock;
+    if (error) {
+        error->clear();
+        if (lock->error() != QLockFile::LockFailedError) {
+            const QFileInfo there(folder);
+            *error = !there.isDir()        ? QStringLiteral("the folder is missing")
+                     : !there.isWritable() ? QStringLiteral("the folder cannot be written")
+                     : lock->error() == QLockFile::PermissionError
+                         ? QStringLiteral("permission denied")
+                         : QStringLiteral("the lock file cannot be made");
+        }
+    }
+    return nullptr;
 }
 
 } // namespace platform::DownloaderCopies

@@ -80,7 +80,8 @@ QString currentProgram();
 
 // One update (or switch) at a time per copies folder, across windows and
 // processes: the lock is taken at once or not at all, and a lock left by a
-// killed process is taken over.
-std::unique_ptr<QLockFile> tryLock(const QString &folder);
+// killed process is taken over. On failure *error says why: empty when a
+// live update holds it, else why the lock file could not be made.
+std::unique_ptr<QLockFile> tryLock(const QString &folder, QString *error = nullptr);
 
 } // namespace platform::DownloaderCopies
