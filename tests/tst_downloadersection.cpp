@@ -8,6 +8,7 @@
 #include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/ReleaseServer.h"
+#include "support/ReleaseSigner.h"
 #include "support/ScriptFile.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
@@ -16,9 +17,13 @@
 #include "ui/controls/Widgets.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,6 +36,8 @@ private slots:
     void failedUpdateIsToldAndNothingChanges();
     void cancelDuringTransfer();
     void usePreviousFromTheSection();
+    void releaseAddressIsReadAtEachUpdate();
+    void damagedOwnCopyIsTold();
     void placedOnTheSettingsPage();
     void readsOnlyOnceInView();
 };
@@ -182,14 +189,24 @@ void TstDownloaderSection::cancelDuringTransfer()
 void TstDownloaderSection::usePreviousFromTheSection()
 {
     Fixture fx;
-    // Two copies as an earlier update leaves them.
+    // Two copies as an earlier update leaves them: each in a folder named
+    // after its SHA-256, recorded in the state.
     const QString copies = fx.update->copiesFolder();
-    for (const char *name : {"aaaa", "bbbb"}) {
-        QVERIFY(QDir().mkpath(copies + QLatin1Char('/') + QLatin1String(name)));
-        writeScript(platform::DownloaderCopies::programOf(copies, QLatin1String(name)),
-                    QByteArray("echo 2099.01.") + (name[0] == 'a' ? "01" : "02"));
+    QStringList sums;
+    for (const char *day : {"01", "02"}) {
+        const QByteArray body = "#!/bin/sh\necho 2099.01." + QByteArray(day) + "\n";
+        sums << QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+        const QString name = platform::DownloaderCopies::nameOf(sums.last());
+        QVERIFY(QDir().mkpath(copies + QLatin1Char('/') + name));
+        writeScript(platform::DownloaderCopies::programOf(copies, name), "echo 2099.01." + QByteArray(day));
     }
-    QVERIFY(platform::DownloaderCopies::write(copies, {QStringLiteral("bbbb"), QStringLiteral("aaaa"), true}));
+    platform::DownloaderCopies::State state;
+    state.current = platform::DownloaderCopies::nameOf(sums[1]);
+    state.currentSum = sums[1];
+    state.previous = platform::DownloaderCopies::nameOf(sums[0]);
+    state.previousSum = sums[0];
+    state.hasPrevious = true;
+    QVERIFY(platform::DownloaderCopies::write(copies, state));
     // The section asks the same lookup a download does: here, the copy in use.
     fx.locate = [&] {
         return DownloaderSection::InUse{platform::DownloaderCopies::currentProgram(copies),
@@ -207,6 +224,87 @@ void TstDownloaderSection::usePreviousFromTheSection()
              QStringLiteral("The previous yt-dlp is in use again; the next download uses it."));
     QCOMPARE(labelOf(fx.section->area(), "DownloaderInUse")->caption(),
              QStringLiteral("yt-dlp 2099.01.01 - your own copy"));
+}
+
+namespace {
+bool writeSettings(const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(testEnv().settingsFile()).path());
+    QFile f(testEnv().settingsFile());
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+} // namespace
+
+void TstDownloaderSection::releaseAddressIsReadAtEachUpdate()
+{
+    if (!ReleaseSigner::available())
+        QSKIP("gpg and gpgv are needed (scripts/install-deps.sh installs gnupg and gpgv)");
+    ReleaseSigner signer;
+    QVERIFY(signer.makeKey(QStringLiteral("Release Test <release@example.invalid>")));
+    const QString key = signer.home() + QStringLiteral("/release.asc");
+    QVERIFY(signer.exportKey(QStringLiteral("release@example.invalid"), key));
+    ReleaseServer server;
+    QVERIFY(server.start());
+    const QByteArray release = "#!/bin/sh\necho 2099.12.31\n";
+    const QByteArray sums = QCryptographicHash::hash(release, QCryptographicHash::Sha256).toHex() + "  yt-dlp\n";
+    server.setFile(ReleaseUpdate::kReleaseFile, release);
+    server.setFile(ReleaseUpdate::kSumsFile, sums);
+    server.setFile(ReleaseUpdate::kSignatureFile, signer.sign(sums, QStringLiteral("release@example.invalid")));
+    // At first the address names a port nobody listens on.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    const QByteArray nobody = "http://127.0.0.1:" + QByteArray::number(closed.serverPort()) + "/download/";
+    closed.close();
+    const QByteArray keyLine = "releaseKeyFile=" + key.toUtf8() + "\n";
+    QVERIFY(writeSettings("[Downloader]\nreleaseAddress=" + nobody + "\n" + keyLine));
+    const auto clean = qScopeGuard([] {
+        QFile::remove(testEnv().settingsFile());
+        QDir(platform::DownloaderCopies::folder()).removeRecursively();
+    });
+
+    std::unique_ptr<Form1> f(StartUp::Main());
+    auto *section = f->Picture5->findChild<DownloaderSection *>();
+    QVERIFY(section);
+    QTest::mouseClick(f->Label9[1], Qt::LeftButton, {}, QPoint(3, 3));
+    QSignalSpy refreshed(section, &DownloaderSection::Refreshed);
+    section->Refresh(); // the section shown, as the user sees it
+    QVERIFY(refreshed.wait(10000));
+    // The user puts the right address into the file while the program runs.
+    QVERIFY(writeSettings("[Downloader]\nreleaseAddress=" + server.address().toUtf8() + "\n" + keyLine));
+    ctl::Label *status = labelOf(section->area(), "UpdateStatus");
+    QTest::mouseClick(labelOf(section->area(), "GetNewestButton"), Qt::LeftButton, {}, QPoint(3, 3));
+    AWAIT_VERIFY_WITH_TIMEOUT(status->caption().endsWith(QLatin1Char('.'))
+                                  && !status->caption().startsWith(QLatin1String("Fetching")),
+                              30000);
+    QCOMPARE(status->caption(),
+             QStringLiteral("yt-dlp 2099.12.31 is now in use; its signature and checksum were verified."));
+}
+
+void TstDownloaderSection::damagedOwnCopyIsTold()
+{
+    // The state names a copy whose bytes are not the verified ones.
+    const QString copies = platform::DownloaderCopies::folder();
+    const auto clean = qScopeGuard([copies] { QDir(copies).removeRecursively(); });
+    const QByteArray verified = "#!/bin/sh\necho 2099.01.01\n";
+    platform::DownloaderCopies::State state;
+    state.currentSum = QString::fromLatin1(QCryptographicHash::hash(verified, QCryptographicHash::Sha256).toHex());
+    state.current = platform::DownloaderCopies::nameOf(state.currentSum);
+    QVERIFY(QDir().mkpath(copies + QLatin1Char('/') + state.current));
+    writeScript(platform::DownloaderCopies::programOf(copies, state.current), "echo 2099.01.01 planted");
+    QVERIFY(platform::DownloaderCopies::write(copies, state));
+
+    std::unique_ptr<Form1> f(StartUp::Main());
+    auto *section = f->Picture5->findChild<DownloaderSection *>();
+    QVERIFY(section);
+    QTest::mouseClick(f->Label9[1], Qt::LeftButton, {}, QPoint(3, 3));
+    QSignalSpy refreshed(section, &DownloaderSection::Refreshed);
+    section->Refresh();
+    QVERIFY(refreshed.wait(10000));
+    QCOMPARE(
+        labelOf(section->area(), "UpdateStatus")->caption(),
+        QStringLiteral("Your own copy of yt-dlp is not the one that was verified (it was changed or emptied), "
+                       "so it is not run. \"Get the newest yt-dlp\" puts a verified one back."));
+    QVERIFY(!labelOf(section->area(), "DownloaderPath")->caption().startsWith(copies));
 }
 
 void TstDownloaderSection::placedOnTheSettingsPage()

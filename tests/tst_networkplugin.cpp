@@ -86,6 +86,22 @@ private slots:
         QCOMPARE(finished.size(), 1);
     }
 
+    // A reply that announces more than the limit is refused before its
+    // body, not once the silence limit is up.
+    void announcedLengthOverTheLimitIsRefusedAtOnce()
+    {
+        m_server.setFile(QStringLiteral("huge.bin"), "x", ReleaseServer::Fault::HugeLength);
+        QTemporaryDir dir;
+        platform::FileTransfer transfer;
+        transfer.setMaxSize(1 << 20);
+        transfer.setTimeLimit(120000);
+        QSignalSpy finished(&transfer, &platform::FileTransfer::Finished);
+        transfer.start(QUrl(m_server.address() + QStringLiteral("huge.bin")), dir.filePath(QStringLiteral("f")));
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(finished.first().at(0).value<Outcome>(), Outcome::TooLarge);
+        QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("f"))).size(), 0);
+    }
+
     void missingOrForeignPlugin_data()
     {
         QTest::addColumn<QString>("placed"); // copied in as the plugin, empty for none

@@ -441,6 +441,18 @@ void TstOutputInterpreter::endOfRun_data()
         << started
                + QStringList{"title=Download Failed: [download] Got error: timed out", "percent=45%", "color=red",
                              "bar=red"};
+    QTest::newRow("the downloader's usage error")
+        << QByteArray("Usage: yt-dlp [OPTIONS] URL [URL...]\n\nyt-dlp: error: no such option: --bogus\n") << exited
+        << 2
+        << QStringList{"title=Download Failed: the downloader refused its command line (no such option: --bogus)",
+                       "color=red", "bar=red"};
+    QTest::newRow("the older downloader's usage error")
+        << QByteArray("Usage: youtube-dl [OPTIONS] URL [URL...]\n\nyoutube-dl: error: --retries needs an "
+                      "argument\n")
+        << exited << 2
+        << QStringList{"title=Download Failed: the downloader refused its command line (--retries needs an "
+                       "argument)",
+                       "color=red", "bar=red"};
     QTest::newRow("error marker with no message at all")
         << dest + progress + "ERROR: \n"
         << exited << 1

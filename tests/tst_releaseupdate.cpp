@@ -531,7 +531,11 @@ void TstReleaseUpdate::usePreviousGoesBackAndForth()
     QCOMPARE(message, QStringLiteral("The previous yt-dlp is in use again; the next download uses it."));
     QCOMPARE(copies::currentProgram(m_copies), second);
     QVERIFY(u->usePrevious(&message));
+    QCOMPARE(message, QStringLiteral("The newer yt-dlp is in use again; the next download uses it."));
     QCOMPARE(copies::currentProgram(m_copies), third);
+    QVERIFY(u->usePrevious(&message));
+    QCOMPARE(message, QStringLiteral("The previous yt-dlp is in use again; the next download uses it."));
+    QCOMPARE(copies::currentProgram(m_copies), second);
 }
 
 void TstReleaseUpdate::previousOfTheSystemOne()

@@ -20,6 +20,7 @@
 #include "history/HistoryLog.h"
 #include "history/HistoryViewer.h"
 #include "platform/DataFolder.h"
+#include "platform/DownloaderCopies.h"
 #include "platform/ExternalComponent.h"
 #include "platform/Fonts.h"
 #include "sites/ClipboardMonitor.h"
@@ -63,17 +64,19 @@ struct StartUpBehaviours
 };
 
 // The downloader section at the foot of the settings page. It finds the
-// downloader in use the way a download does, and reads the release address
-// from the settings file when an update starts.
+// downloader in use the way a download does; the update reads the release
+// address from the settings file each time it starts, and never puts in use
+// a release older than the one a download would run.
 DownloaderSection *attachDownloaderSection(Form1 &f)
 {
     auto *update = new ReleaseUpdate(&f);
+    update->setInUseLocator([] { return DownloaderTool::locate().path; });
     auto *reader = new VersionReader(&f);
-    auto locate = [update] {
-        // The address may have been changed in the file since the start.
-        update->setSource(ReleaseSource::read());
+    auto locate = [] {
         const DownloaderTool::Found found = DownloaderTool::locate();
-        return DownloaderSection::InUse{found.path, DownloaderTool::originText(found.origin)};
+        const bool damaged = platform::DownloaderCopies::checkCurrent(platform::DownloaderCopies::folder())
+                             == platform::DownloaderCopies::Check::Damaged;
+        return DownloaderSection::InUse{found.path, DownloaderTool::originText(found.origin), damaged};
     };
     return new DownloaderSection(f.Picture5, locate, update, reader);
 }

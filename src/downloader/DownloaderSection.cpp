@@ -177,6 +177,10 @@ void DownloaderSection::Refresh()
     const quint64 round = ++m_round;
     const InUse found = m_locate ? m_locate() : InUse{};
     updateButtons();
+    if (found.ownCopyDamaged && !m_update->isRunning())
+        showStatus(
+            QStringLiteral("Your own copy of yt-dlp is not the one that was verified (it was changed or "
+                           "emptied), so it is not run. \"Get the newest yt-dlp\" puts a verified one back."));
     const QStringList names = ToolVersions::runtimeNames();
     // Every read answers from the event loop, so the count is complete first.
     m_pending = (found.path.isEmpty() ? 0 : 1) + 1 + static_cast<int>(names.size());

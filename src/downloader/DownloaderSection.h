@@ -25,6 +25,9 @@ public:
     {
         QString path;   // empty: none found
         QString origin; // "your own copy", "system", "program folder"
+        // The copy the program fetched is named in use, but its bytes are not
+        // the verified ones (changed, emptied or gone): it is not run.
+        bool ownCopyDamaged = false;
     };
     using Locator = std::function<InUse()>;
 

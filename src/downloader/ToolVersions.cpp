@@ -50,6 +50,14 @@ QString parse(const QString &name, const QByteArray &output)
     return QString();
 }
 
+int compare(const QString &a, const QString &b)
+{
+    const QVersionNumber x = numbers(a), y = numbers(b);
+    if (x.isNull() || y.isNull())
+        return 0;
+    return QVersionNumber::compare(x, y);
+}
+
 bool supported(const QString &name, const QString &version)
 {
     const QVersionNumber v = numbers(version);

@@ -15,6 +15,11 @@ namespace ToolVersions {
 // name is "yt-dlp", "ffmpeg", "deno", "node", "bun" or "qjs".
 QString parse(const QString &name, const QByteArray &output);
 
+// Compares two versions as yt-dlp writes them ("2026.08.19",
+// "2026.08.19.232556"): negative when a is older than b, 0 when equal or
+// either cannot be read, positive when newer.
+int compare(const QString &a, const QString &b);
+
 // Whether a JavaScript runtime's version is one the downloader supports:
 // deno >= 2.3, node >= 22, bun >= 1.2.11, QuickJS >= 2023-12-09.
 bool supported(const QString &name, const QString &version);

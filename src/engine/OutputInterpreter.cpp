@@ -31,6 +31,9 @@ constexpr QByteArrayView ErrorMarker("error:");
 // case "error:" inside other text is no message of the downloader.
 constexpr QByteArrayView GluedErrorMarker("ERROR:");
 constexpr QByteArrayView EtaMarker("eta ");
+// The downloader's own complaint about its command line (an option it does
+// not know, a missing value): "yt-dlp: error: no such option: --x".
+constexpr QByteArrayView UsageMarkers[] = {"yt-dlp: error: ", "youtube-dl: error: "};
 
 inline char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -218,6 +221,13 @@ void OutputInterpreter::applyLine(QByteArrayView line, Changes &pending, const S
         }
     }
 
+    for (const QByteArrayView marker : UsageMarkers)
+        if (matchesAt(line, 0, marker)) {
+            m_lastError = QStringLiteral("the downloader refused its command line (%1)")
+                              .arg(QString::fromUtf8(line.sliced(marker.size())).trimmed());
+            m_errorFollows = false;
+            return;
+        }
     if (m_errorFollows && !QByteArrayView(line).trimmed().isEmpty()) {
         m_lastError = QString::fromUtf8(line).trimmed();
         m_errorFollows = false;

@@ -95,4 +95,15 @@ QString shippedDataFile(const QString &fileName)
     return join(folders.first(), fileName);
 }
 
+QString installedDataFile(const QString &fileName)
+{
+    const QString installed = installedDataFolder();
+    for (const QString &folder : {applicationFolder(), installed}) {
+        const QString path = join(folder, fileName);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return join(installed, fileName);
+}
+
 } // namespace platform

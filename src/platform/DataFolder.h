@@ -25,6 +25,12 @@ QString writableDataFile(const QString &fileName);
 // folder holds it, the path it would have in the writable folder.
 QString shippedDataFile(const QString &fileName);
 
+// The path of a file installed with the program: in the application folder
+// or the installed data folder, never the user's writable folder, which
+// anything the user runs can write. When neither holds it, the path it would
+// have in the installed data folder.
+QString installedDataFile(const QString &fileName);
+
 // Whether the application folder is an installed bin folder: the installed
 // data folder lies beside it.
 bool isInstalledCopy();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPluginLoader>
+#include <QTimer>
 
 // The plugin's file name and its installed folder relative to the program's
 // come from the build (CMakeLists.txt).
@@ -64,12 +65,20 @@ QStringList FileTransfer::pluginFolders()
 
 void FileTransfer::setPluginFolder(const QString &folder) { g_pluginFolder = folder; }
 
+void FileTransfer::setLowestRate(qint64 bytesPerSecond, int windowMs)
+{
+    m_lowestRate = bytesPerSecond;
+    m_rateWindowMs = windowMs;
+}
+
 void FileTransfer::start(const QUrl &url, const QString &target)
 {
     if (isRunning())
         return;
     m_status = 0;
     m_errorText.clear();
+    m_received = m_receivedAtWindow = 0;
+    m_tooSlow = false;
     if (!m_transfer) {
         QString why;
         NetworkPlugin *plugin = networkPlugin(&why);
@@ -83,6 +92,28 @@ void FileTransfer::start(const QUrl &url, const QString &target)
         m_transfer = plugin->makeTransfer(this);
     }
     m_transfer->start(url, target, m_timeLimitMs, m_maxSize);
+    if (m_lowestRate > 0 && m_rateWindowMs > 0) {
+        if (!m_rateTimer) {
+            m_rateTimer = new QTimer(this);
+            connect(m_rateTimer, &QTimer::timeout, this, &FileTransfer::checkRate);
+        }
+        m_rateTimer->start(m_rateWindowMs);
+    }
+}
+
+void FileTransfer::checkRate()
+{
+    // The silence limit never fires for a server that sends a byte now and
+    // then; the amount in each window does.
+    if (!isRunning())
+        return m_rateTimer->stop();
+    if (m_received - m_receivedAtWindow < m_lowestRate * m_rateWindowMs / 1000) {
+        m_tooSlow = true;
+        m_rateTimer->stop();
+        m_transfer->cancel(); // transferFinished(Cancelled) follows
+        return;
+    }
+    m_receivedAtWindow = m_received;
 }
 
 void FileTransfer::cancel()
@@ -91,12 +122,22 @@ void FileTransfer::cancel()
         m_transfer->cancel(); // Finished(Cancelled) follows
 }
 
-void FileTransfer::transferProgress(qint64 received, qint64 total) { emit Progress(received, total); }
+void FileTransfer::transferProgress(qint64 received, qint64 total)
+{
+    m_received = received;
+    emit Progress(received, total);
+}
 
 void FileTransfer::transferFinished(TransferOutcome outcome, int httpStatus, const QString &errorText)
 {
+    if (m_rateTimer)
+        m_rateTimer->stop();
     m_status = httpStatus;
     m_errorText = errorText;
+    if (m_tooSlow && outcome == Outcome::Cancelled) {
+        outcome = Outcome::TooSlow;
+        m_errorText = QStringLiteral("fewer than %1 bytes a second").arg(m_lowestRate);
+    }
     emit Finished(outcome);
 }
 

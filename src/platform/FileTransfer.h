@@ -1,6 +1,7 @@
 #pragma once
 // Fetches one file over HTTP(S) into a local file, with progress, a time
-// limit for a server that stops answering, and Cancel. The work is done by
+// limit for a server that stops answering, a lowest rate for one that only
+// trickles, and Cancel. The work is done by
 // the network plugin (libzoknetwork), loaded when the first transfer starts:
 // a program that never fetches anything maps none of Qt's network library.
 #include "platform/NetworkPlugin.h"
@@ -10,6 +11,8 @@
 #include <QUrl>
 
 #include <memory>
+
+class QTimer;
 
 namespace platform {
 
@@ -28,6 +31,9 @@ public:
     void setTimeLimit(int ms) { m_timeLimitMs = ms; }
     // Larger files are refused (no release file comes near it).
     void setMaxSize(qint64 bytes) { m_maxSize = bytes; }
+    // A transfer that receives fewer than bytesPerSecond on average over any
+    // window of windowMs is given up (TooSlow); 0 turns it off.
+    void setLowestRate(qint64 bytesPerSecond, int windowMs);
 
     // Starts fetching url into the file target (created or truncated). One
     // transfer at a time; Finished follows exactly once.
@@ -56,7 +62,15 @@ private:
     void transferProgress(qint64 received, qint64 total) override;
     void transferFinished(TransferOutcome outcome, int httpStatus, const QString &errorText) override;
 
+    void checkRate();
+
     std::unique_ptr<Transfer> m_transfer;
+    QTimer *m_rateTimer = nullptr;
+    qint64 m_lowestRate = 0;
+    int m_rateWindowMs = 60000;
+    qint64 m_received = 0;
+    qint64 m_receivedAtWindow = 0;
+    bool m_tooSlow = false;
     qint64 m_maxSize = 512LL * 1024 * 1024;
     int m_timeLimitMs = 30000;
     int m_status = 0;

@@ -20,7 +20,9 @@ enum class TransferOutcome {
     TooLarge,
     WriteFailed,
     Cancelled,
-    Unavailable // the plugin could not be found or loaded
+    Unavailable, // the plugin could not be found or loaded
+    Redirected,  // sent on to an address it may not follow (errorText names it)
+    TooSlow      // slower than the lowest rate (FileTransfer's own)
 };
 
 // What one transfer reports to. Finished comes once per start, always after
@@ -37,6 +39,8 @@ protected:
 };
 
 // Fetches one URL into the file target (created or truncated); one at a time.
+// A reply that announces more than maxSize is refused before its body, and no
+// more than a small part of a body is held in memory, however fast it comes.
 class Transfer
 {
 public:
@@ -55,5 +59,5 @@ public:
 
 } // namespace platform
 
-#define ZOK_NETWORK_PLUGIN_IID "io.github.zokvideodownload.NetworkPlugin/1"
+#define ZOK_NETWORK_PLUGIN_IID "io.github.zokvideodownload.NetworkPlugin/2"
 Q_DECLARE_INTERFACE(platform::NetworkPlugin, ZOK_NETWORK_PLUGIN_IID)

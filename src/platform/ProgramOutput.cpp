@@ -38,7 +38,7 @@ QString startError(const QString &program)
 } // namespace
 
 void runForOutput(const QString &program, const QStringList &arguments, int timeLimitMs, QObject *context,
-                  std::function<void(const ProgramResult &)> done)
+                  std::function<void(const ProgramResult &)> done, OutputChannels channels)
 {
     // Owned by the context: a program still running when the context goes
     // (the program ends) is ended with it rather than left behind.
@@ -53,7 +53,12 @@ void runForOutput(const QString &program, const QStringList &arguments, int time
         if (guard)
             done(*result);
     };
-    process->setProcessChannelMode(QProcess::MergedChannels);
+    if (channels == OutputChannels::Merged) {
+        process->setProcessChannelMode(QProcess::MergedChannels);
+    } else {
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        process->setStandardErrorFile(QProcess::nullDevice());
+    }
     process->setStandardInputFile(QProcess::nullDevice());
     QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process, result] {
         const QByteArray chunk = process->readAllStandardOutput();

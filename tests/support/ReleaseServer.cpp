@@ -1,6 +1,9 @@
 #include "support/ReleaseServer.h"
 
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 ReleaseServer::ReleaseServer(QObject *parent) : QObject(parent)
 {
@@ -24,6 +27,13 @@ void ReleaseServer::removeFile(const QString &name)
 {
     m_files.remove(name);
     m_faults.remove(name);
+    m_redirects.remove(name);
+}
+
+void ReleaseServer::setRedirect(const QString &name, const QByteArray &location)
+{
+    removeFile(name);
+    m_redirects[name] = location;
 }
 
 void ReleaseServer::onConnection()
@@ -50,6 +60,12 @@ void ReleaseServer::onReadable(QTcpSocket *s)
     const QString name = path.section(QLatin1Char('/'), -1);
     request = request.mid(end + 4);
     requested << name;
+    if (m_redirects.contains(name)) {
+        s->write("HTTP/1.1 302 Found\r\nLocation: " + m_redirects[name]
+                 + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        s->disconnectFromHost();
+        return;
+    }
     if (!m_files.contains(name)) {
         s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
         s->disconnectFromHost();
@@ -59,6 +75,22 @@ void ReleaseServer::onReadable(QTcpSocket *s)
     if (fault == Fault::Silent)
         return;
     const QByteArray &body = m_files[name];
+    if (fault == Fault::HugeLength) {
+        s->write("HTTP/1.1 200 OK\r\nContent-Length: 10000000000\r\nConnection: close\r\n\r\n");
+        return;
+    }
+    if (fault == Fault::Trickle) {
+        s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size())
+                 + "\r\nConnection: close\r\n\r\n");
+        auto *timer = new QTimer(s);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, s, [s, body, sent] {
+            if (*sent < body.size())
+                s->write(body.mid((*sent)++, 1));
+        });
+        timer->start(trickleMs);
+        return;
+    }
     s->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
              + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
     s->write(fault == Fault::CutShort ? body.left(body.size() / 2) : body);

@@ -7,6 +7,13 @@
 
 using Outcome = platform::TransferOutcome;
 
+namespace {
+// What the reply may hold before it is written out: the network thread stops
+// reading the socket while it is full.
+constexpr qint64 kReplyBuffer = 256 * 1024;
+constexpr int kMaxRedirects = 10;
+} // namespace
+
 HttpTransfer::HttpTransfer(platform::TransferSink *sink) : m_sink(sink) {}
 
 HttpTransfer::~HttpTransfer()
@@ -25,18 +32,21 @@ void HttpTransfer::start(const QUrl &url, const QString &target, int timeLimitMs
         return;
     if (!m_manager) {
         m_manager = new QNetworkAccessManager(this);
-        // Release files sit behind redirects to a download host; never
-        // from https to http.
-        m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        // Release files sit behind redirects to a download host: each is
+        // judged in onRedirected.
+        m_manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
     }
     m_received = 0;
     m_maxSize = maxSize;
     m_status = 0;
     m_cancelled = m_failedWrite = m_tooLarge = false;
+    m_refusedRedirect.clear();
     m_errorText.clear();
     delete m_file;
     m_file = new QFile(target);
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unbuffered: a full disk shows at the write that meets it, with its
+    // reason.
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         m_errorText = m_file->errorString();
         // Finished is always asynchronous, like a network outcome.
         QMetaObject::invokeMethod(
@@ -46,7 +56,11 @@ void HttpTransfer::start(const QUrl &url, const QString &target, int timeLimitMs
     QNetworkRequest request(url);
     request.setTransferTimeout(timeLimitMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
     m_reply = m_manager->get(request);
+    m_reply->setReadBufferSize(kReplyBuffer);
+    connect(m_reply, &QNetworkReply::redirected, this, &HttpTransfer::onRedirected);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpTransfer::onReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this,
             [this](qint64 received, qint64 total) { m_sink->transferProgress(received, total); });
@@ -59,6 +73,33 @@ void HttpTransfer::cancel()
         return;
     m_cancelled = true;
     m_reply->abort(); // finished() follows
+}
+
+void HttpTransfer::onRedirected(const QUrl &to)
+{
+    // Only on to a web address, and never from https to http.
+    const QUrl from = m_reply->url();
+    const QString scheme = to.scheme().toLower();
+    const bool web = (scheme == QLatin1String("https") || scheme == QLatin1String("http")) && !to.host().isEmpty();
+    if (!web || (from.scheme() == QLatin1String("https") && scheme != QLatin1String("https"))) {
+        m_refusedRedirect = to.toDisplayString(QUrl::RemoveUserInfo);
+        m_reply->abort();
+        return;
+    }
+    emit m_reply->redirectAllowed();
+}
+
+void HttpTransfer::onMetaData()
+{
+    // A file announced larger than allowed is refused before its body.
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300)
+        return;
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > m_maxSize) {
+        m_tooLarge = true;
+        m_reply->abort();
+    }
 }
 
 void HttpTransfer::onReadyRead()
@@ -85,6 +126,14 @@ void HttpTransfer::onFinished()
     const QNetworkReply::NetworkError error = m_reply->error();
     m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    // A redirect Qt will not follow at all (another scheme) never reaches
+    // onRedirected: it ends the reply with the redirect's own status and
+    // Location.
+    const QByteArray target = m_reply->rawHeader("Location");
+    if (m_refusedRedirect.isEmpty() && error != QNetworkReply::NoError && m_status >= 300 && m_status < 400
+        && !target.isEmpty())
+        m_refusedRedirect =
+            m_reply->url().resolved(QUrl::fromEncoded(target.left(2048))).toDisplayString(QUrl::RemoveUserInfo);
     if (!m_cancelled && !m_failedWrite && !m_tooLarge && error == QNetworkReply::NoError)
         onReadyRead();
     if (m_errorText.isEmpty())
@@ -99,6 +148,10 @@ void HttpTransfer::onFinished()
 
     if (m_cancelled)
         return end(Outcome::Cancelled);
+    if (!m_refusedRedirect.isEmpty()) {
+        m_errorText = m_refusedRedirect;
+        return end(Outcome::Redirected);
+    }
     if (m_failedWrite)
         return end(Outcome::WriteFailed);
     if (m_tooLarge)
@@ -107,6 +160,9 @@ void HttpTransfer::onFinished()
         return end(Outcome::ServerError);
     switch (error) {
     case QNetworkReply::NoError: break;
+    case QNetworkReply::TooManyRedirectsError:
+        m_errorText = QStringLiteral("more than %1 redirects").arg(kMaxRedirects);
+        return end(Outcome::Redirected);
     case QNetworkReply::OperationCanceledError: // the transfer time limit
     case QNetworkReply::TimeoutError: return end(Outcome::TimedOut);
     case QNetworkReply::RemoteHostClosedError:

@@ -1,7 +1,8 @@
 #pragma once
 // One HTTP(S) file transfer with Qt's network library: progress, a time limit
 // for a server that stops answering, a size limit, Cancel, and the failures
-// told apart (no connection, server error, cut short, write failure).
+// told apart (no connection, server error, cut short, write failure, a
+// redirect it may not follow).
 #include "platform/NetworkPlugin.h"
 
 #include <QObject>
@@ -22,6 +23,8 @@ public:
     bool isRunning() const override { return m_reply != nullptr; }
 
 private:
+    void onRedirected(const QUrl &to);
+    void onMetaData();
     void onReadyRead();
     void onFinished();
     void end(platform::TransferOutcome outcome);
@@ -36,5 +39,6 @@ private:
     bool m_cancelled = false;
     bool m_failedWrite = false;
     bool m_tooLarge = false;
+    QString m_refusedRedirect;
     QString m_errorText;
 };
