@@ -22,6 +22,7 @@
 #include "platform/DataFolder.h"
 #include "platform/ExternalComponent.h"
 #include "platform/Fonts.h"
+#include "platform/SingleInstance.h"
 #include "sites/ClipboardMonitor.h"
 #include "sites/CompatibleSites.h"
 #include "sites/CountryChooser.h"
@@ -41,6 +42,7 @@
 #include "ui/WindowChrome.h"
 #include "ui/controls/Geometry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QStandardPaths>
@@ -60,7 +62,15 @@ struct StartUpBehaviours
     VideoSources *sources = nullptr;
     CountryChooser *countries = nullptr;
     HistoryViewer *viewer = nullptr;
+    WindowChrome *chrome = nullptr;
 };
+
+// This start's claim to be the one program of its user, once made.
+QPointer<platform::SingleInstance> &instanceClaim()
+{
+    static QPointer<platform::SingleInstance> claim;
+    return claim;
+}
 
 // The downloader section at the foot of the settings page. It finds the
 // downloader in use the way a download does, and reads the release address
@@ -127,7 +137,7 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     QObject::connect(fade, &PanelFade::FadeStarted, pause, &PauseResume::Forget);
     QObject::connect(stopAll, &StopAll::DownloadersEnded, pause, &PauseResume::EndAll);
     QObject::connect(pause, &PauseResume::DownloadEnded, log, &HistoryLog::RecordEnded);
-    new WindowChrome(f);
+    made.chrome = new WindowChrome(f);
     new TaskbarPresence(f);
     auto *thumb = new ScrollThumb(f);
     new SupportLinks(f);
@@ -228,7 +238,27 @@ Form1 *Main()
     f->show();
     f->Text1->setFocus();
     made.countries->FillCountryList();
+    if (platform::SingleInstance *claim = instanceClaim())
+        QObject::connect(claim, &platform::SingleInstance::ForwardRequested, made.chrome,
+                         &WindowChrome::BringForward);
     return f;
+}
+
+std::optional<int> ClaimInstance(const QString &folder)
+{
+    auto *claim = new platform::SingleInstance(folder, qApp);
+    switch (claim->claim()) {
+    case platform::SingleInstance::Claim::First: instanceClaim() = claim; return std::nullopt;
+    case platform::SingleInstance::Claim::HandedOver: delete claim; return 0;
+    case platform::SingleInstance::Claim::NoAnswer:
+        delete claim;
+        qWarning("ZOK Video Download App is already running for this user, but it does not answer.");
+        return 1;
+    case platform::SingleInstance::Claim::Unguarded: break;
+    }
+    qWarning("No lock could be made in %s: this start does not keep other starts away.", qPrintable(folder));
+    delete claim;
+    return std::nullopt;
 }
 
 } // namespace StartUp

@@ -18,10 +18,15 @@ TestEnv::TestEnv()
     QDir(m_dir.path()).mkpath(QStringLiteral("home/.config"));
     QDir(m_dir.path()).mkpath(QStringLiteral("home/.local/share"));
     QDir(m_dir.path()).mkpath(QStringLiteral("app"));
+    // The program's lock and socket: a program started by this test finds
+    // only the programs this test started.
+    QDir(m_dir.path()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("HOME", home().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home() + QStringLiteral("/.config")).toUtf8());
     qputenv("XDG_DATA_HOME", (home() + QStringLiteral("/.local/share")).toUtf8());
     qputenv("XDG_VIDEOS_DIR", videos().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", runtimeFolder().toUtf8());
     qputenv("ZOK_APP_FOLDER", appFolder().toUtf8());
     platform::setApplicationFolder(appFolder());
     platform::FileTransfer::setPluginFolder(pluginFolder());

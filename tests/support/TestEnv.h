@@ -1,6 +1,6 @@
 #pragma once
-// A private world for one test program: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME
-// and the application folder all point into one temporary folder, and the
+// A private world for one test program: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
+// XDG_RUNTIME_DIR and the application folder all point into one temporary folder, and the
 // clipboard and desktop hand-offs are recorded instead of reaching the system.
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
@@ -52,6 +52,7 @@ public:
     QString home() const { return m_dir.path() + QStringLiteral("/home"); }
     QString appFolder() const { return m_dir.path() + QStringLiteral("/app"); }
     QString videos() const { return home() + QStringLiteral("/Videos"); }
+    QString runtimeFolder() const { return m_dir.path() + QStringLiteral("/run"); }
     QString settingsFile() const;
     // Where the build put the network plugin (beside the program, not the
     // tests); FileTransfer looks only there.
