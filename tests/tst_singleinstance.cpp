@@ -312,11 +312,12 @@ void TstSingleInstance::twoProgramsStartedTogether()
         QProcess child;
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
-                           QStringLiteral("sh"), QStringLiteral("-c"),
-                           QStringLiteral("\"$0\" --sm-disable & wm=$!; \"$@\"; rc=$?; kill $wm; wait $wm; exit $rc"),
-                           openbox, QCoreApplication::applicationFilePath(),
-                           QStringLiteral("twoProgramsStartedTogether")});
+        child.start(xvfb,
+                    {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
+                     QStringLiteral("sh"), QStringLiteral("-c"),
+                     QStringLiteral("\"$0\" --sm-disable & wm=$!; \"$@\"; rc=$?; kill $wm; wait $wm; exit $rc"),
+                     openbox, QCoreApplication::applicationFilePath(),
+                     QStringLiteral("twoProgramsStartedTogether")});
         QVERIFY(child.waitForStarted(kSlow));
         QVERIFY(child.waitForFinished(3 * kSlow));
         const QByteArray said = child.readAll();

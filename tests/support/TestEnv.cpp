@@ -59,6 +59,31 @@ void TestEnv::reset()
     desktop.addresses.clear();
 }
 
+namespace {
+// Tells of a change of the fake clipboard, queued as the window system's
+// report would be.
+class ClipboardNotifier : public QObject
+{
+    Q_OBJECT
+signals:
+    void changed();
+};
+} // namespace
+
+QMetaObject::Connection FakeClipboard::notifyChanges(QObject *context, std::function<void()> changed)
+{
+    if (!m_notifier)
+        m_notifier = std::make_unique<ClipboardNotifier>();
+    return QObject::connect(static_cast<ClipboardNotifier *>(m_notifier.get()), &ClipboardNotifier::changed,
+                            context, std::move(changed), Qt::QueuedConnection);
+}
+
+void FakeClipboard::announce()
+{
+    if (announces && m_notifier)
+        emit static_cast<ClipboardNotifier *>(m_notifier.get())->changed();
+}
+
 TestEnv &testEnv() { return *g_env; }
 
 QStringList testArguments(const QObject &testObject, int argc, char *argv[])
@@ -93,3 +118,5 @@ QStringList testArguments(const QObject &testObject, int argc, char *argv[])
         qFatal("ZOK_TEST_SKIP leaves no test function to run");
     return args + chosen;
 }
+
+#include "TestEnv.moc"

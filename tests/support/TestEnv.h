@@ -5,9 +5,13 @@
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
 
+#include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
+// A clipboard that reports its changes only when told to (announces), so
+// that by default only the monitor's timer finds them.
 class FakeClipboard : public platform::Clipboard
 {
 public:
@@ -17,12 +21,21 @@ public:
     {
         m_text.clear();
         ++clears;
+        announce();
     }
-    void setText(const QString &t) { m_text = t; }
+    QMetaObject::Connection notifyChanges(QObject *context, std::function<void()> changed) override;
+    void setText(const QString &t)
+    {
+        m_text = t;
+        announce();
+    }
     int clears = 0;
+    bool announces = false;
 
 private:
+    void announce();
     QString m_text;
+    std::unique_ptr<QObject> m_notifier;
 };
 
 class RecordingDesktop : public platform::Desktop
