@@ -28,6 +28,7 @@
 #include "sites/CountryChooser.h"
 #include "sites/TargetSite.h"
 #include "sites/VideoSources.h"
+#include "ui/AddressDrop.h"
 #include "ui/Form1.h"
 #include "ui/HeaderClock.h"
 #include "ui/HoverFeedback.h"
@@ -107,6 +108,7 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     made.sources = new VideoSources(f);
     new CompatibleSites(f);
     new ClipboardMonitor(f);
+    new AddressDrop(f);
     auto *display = new PanelDisplay(f);
     auto *controller = new DownloadController(f, *display);
     QObject::connect(controller, &DownloadController::AddressTaken, site, &TargetSite::ExtractDomain);
