@@ -170,7 +170,8 @@ void TstAddressDrop::dropOnTheBarReplacesItsText()
 
 void TstAddressDrop::dropOnTheListStartsTheDownload()
 {
-    fakedl::install(app(), {QStringLiteral("out [download] 100% of 1.00MiB in 00:01\\n"), QStringLiteral("exit 0")});
+    fakedl::install(app(),
+                    {QStringLiteral("out [download] 100% of 1.00MiB in 00:01\\n"), QStringLiteral("exit 0")});
     QSignalSpy idle(controller(), &DownloadController::Idle);
     const QString first = QStringLiteral("https://video.example/watch?v=list");
     const auto mime = dragData({first}, first);

@@ -112,6 +112,7 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     auto *display = new PanelDisplay(f);
     auto *controller = new DownloadController(f, *display);
     QObject::connect(controller, &DownloadController::AddressTaken, site, &TargetSite::ExtractDomain);
+    QObject::connect(controller, &DownloadController::RunStarting, display, &PanelDisplay::RunStarting);
     controller->setChoiceOptions([choices = QPointer<DownloadChoices>(made.choices)] {
         return choices ? choices->downloaderOptions() : QStringList();
     });

@@ -70,8 +70,7 @@ bool AddressDrop::eventFilter(QObject *watched, QEvent *event)
             dropOnList(address);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
