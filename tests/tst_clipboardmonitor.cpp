@@ -10,6 +10,8 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 #include <memory>
 #include <utility>
@@ -80,6 +82,8 @@ private slots:
     void realClipboardOfTheOffscreenPlatform();
     void addressesCopiedInQuickSuccessionEachCount();
     void copyDuringACheckIsCheckedAfterIt();
+    void otherProgramsCopiesUnderX11();
+    void copyAddresses();
 };
 
 void TstClipboardMonitor::sequences_data()
@@ -369,6 +373,81 @@ void TstClipboardMonitor::copyDuringACheckIsCheckedAfterIt()
     QCOMPARE(f->Text1->text(), b);
     QCOMPARE(monitorOf(*f)->LastClipboardText, b);
     f->DownloadInProgress = false;
+}
+
+namespace {
+const char *const kUnderXvfb = "ZOK_TEST_CLIPBOARD_UNDER_XVFB";
+const char *const kCopyFolder = "ZOK_TEST_COPY_FOLDER";
+constexpr int kSlow = 60000;
+QString copiedAddress(int i) { return QStringLiteral("https://video.example/x11?v=%1").arg(i); }
+} // namespace
+
+void TstClipboardMonitor::otherProgramsCopiesUnderX11()
+{
+    // Another program owns the X clipboard and copies five addresses, each
+    // once the last has been seen: X11 tells of each change, and the
+    // monitor takes each without its timer.
+    if (!qEnvironmentVariableIsSet(kUnderXvfb)) {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        QVERIFY2(!xvfb.isEmpty(), "xvfb-run is not installed (scripts/install-deps.sh installs xvfb)");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QString::fromLatin1(kUnderXvfb), QStringLiteral("1"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(xvfb, {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
+                           QStringLiteral("otherProgramsCopiesUnderX11")});
+        QVERIFY(child.waitForStarted(kSlow));
+        QVERIFY(child.waitForFinished(3 * kSlow));
+        const QByteArray said = child.readAll();
+        QVERIFY2(said.contains("PASS   : TstClipboardMonitor::otherProgramsCopiesUnderX11()"), said.constData());
+        return;
+    }
+    platform::setClipboard(nullptr);
+    struct Restore
+    {
+        ~Restore() { platform::setClipboard(&testEnv().clipboard); }
+    } restore;
+    std::unique_ptr<Form1> f = monitoredWindow();
+    f->Timer5->setInterval(3600 * 1000);
+    f->Check1[5]->setValue(1);
+    f->DownloadInProgress = true;
+    f->Text1->setEnabled(false);
+
+    const QString folder = testEnv().root() + QStringLiteral("/copies");
+    QVERIFY(QDir().mkpath(folder));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QString::fromLatin1(kUnderXvfb));
+    env.insert(QString::fromLatin1(kCopyFolder), folder);
+    QProcess copier;
+    copier.setProcessEnvironment(env);
+    copier.setProcessChannelMode(QProcess::ForwardedChannels);
+    copier.start(QCoreApplication::applicationFilePath(), {QStringLiteral("copyAddresses")});
+    QVERIFY(copier.waitForStarted(kSlow));
+    QStringList expected;
+    for (int i = 1; i <= 5; ++i) {
+        expected << copiedAddress(i);
+        AWAIT_COMPARE_WITH_TIMEOUT(queueOf(*f), expected, kSlow);
+        QVERIFY(QFile(folder + QStringLiteral("/seen%1").arg(i)).open(QIODevice::WriteOnly));
+    }
+    QVERIFY(copier.waitForFinished(kSlow));
+    QCOMPARE(copier.exitCode(), 0);
+    QCOMPARE(queueOf(*f), expected);
+    f->DownloadInProgress = false;
+}
+
+void TstClipboardMonitor::copyAddresses()
+{
+    // The other program of otherProgramsCopiesUnderX11.
+    const QString folder = qEnvironmentVariable(kCopyFolder);
+    if (folder.isEmpty())
+        QSKIP("run by otherProgramsCopiesUnderX11 only");
+    for (int i = 1; i <= 5; ++i) {
+        QGuiApplication::clipboard()->setText(copiedAddress(i));
+        // It stays the owner, answering the monitor's read, until seen.
+        AWAIT_VERIFY_WITH_TIMEOUT(QFile::exists(folder + QStringLiteral("/seen%1").arg(i)), kSlow);
+    }
 }
 
 ZOK_TEST_MAIN(TstClipboardMonitor)
