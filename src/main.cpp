@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 #include "platform/Fonts.h"
 #include "platform/HeapTuning.h"
+#include "platform/SingleInstance.h"
 #include "platform/WindowSystem.h"
 #include "ui/DesignFaces.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char *argv[])
     platform::startReadingFontConfiguration(design::kFacesBeforeShow);
     platform::ApplicationArguments args(argc, argv);
     QApplication app(args.argc(), args.argv());
+    if (const std::optional<int> ended = StartUp::ClaimInstance(platform::SingleInstance::runtimeFolder()))
+        return *ended;
     StartUp::Main();
     return app.exec();
 }

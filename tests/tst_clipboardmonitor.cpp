@@ -10,8 +10,11 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -24,6 +27,30 @@ public:
     QString text() override { return QStringLiteral("http://picture.example/"); }
     void clear() override {}
 };
+
+// A clipboard that reports its changes and, once read, already holds the
+// next text: a copy made while the monitor is still busy with the last one.
+class ChangingClipboard : public FakeClipboard
+{
+public:
+    ChangingClipboard() { announces = true; }
+    QString text() override
+    {
+        const QString now = FakeClipboard::text();
+        if (!next.isEmpty())
+            setText(std::exchange(next, QString()));
+        return now;
+    }
+    QString next;
+};
+
+QStringList queueOf(const Form1 &f)
+{
+    QStringList queued;
+    for (int i = 0; i < f.List4->count(); ++i)
+        queued << f.List4->item(i)->text();
+    return queued;
+}
 
 const QString kSentinel = QStringLiteral("<as the user left it>");
 
@@ -53,6 +80,10 @@ private slots:
     void copiedDuringDownloadIsQueued();
     void timerRunsTheCheckEvery1750ms();
     void realClipboardOfTheOffscreenPlatform();
+    void addressesCopiedInQuickSuccessionEachCount();
+    void copyDuringACheckIsCheckedAfterIt();
+    void otherProgramsCopiesUnderX11();
+    void copyAddresses();
 };
 
 void TstClipboardMonitor::sequences_data()
@@ -267,6 +298,156 @@ void TstClipboardMonitor::realClipboardOfTheOffscreenPlatform()
     system->setText(QStringLiteral("https://video.example/before"));
     f->Check1[3]->setValue(0);
     QVERIFY(system->text().isEmpty());
+}
+
+void TstClipboardMonitor::addressesCopiedInQuickSuccessionEachCount()
+{
+    // The window system's report of each change is enough: the timer is
+    // set so far off that it never ticks here.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QSKIP("needs the offscreen platform, whose clipboard is private to the test");
+    platform::setClipboard(nullptr);
+    struct Restore
+    {
+        ~Restore() { platform::setClipboard(&testEnv().clipboard); }
+    } restore;
+    QClipboard *system = QGuiApplication::clipboard();
+    std::unique_ptr<Form1> f = monitoredWindow();
+    f->Timer5->setInterval(3600 * 1000);
+    f->Check1[5]->setValue(1);
+    f->DownloadInProgress = true;
+    f->Text1->setEnabled(false);
+    QStringList copied;
+    for (int i = 1; i <= 5; ++i) {
+        copied << QStringLiteral("https://video.example/watch?v=%1").arg(i);
+        system->setText(copied.last());
+        AWAIT_COMPARE(queueOf(*f), copied);
+    }
+    // The same address again, other texts, and a tick of the timer as well:
+    // each address still counts once.
+    system->setText(copied.last());
+    system->setText(QStringLiteral("not an address"));
+    system->setText(QStringLiteral("https://video.example/after"));
+    copied << QStringLiteral("https://video.example/after");
+    AWAIT_COMPARE(queueOf(*f), copied);
+    monitorOf(*f)->Tick();
+    await::events(20);
+    QCOMPARE(queueOf(*f), copied);
+    f->DownloadInProgress = false;
+    f->Text1->setEnabled(true);
+
+    // Not running a download: the bar shows each in turn.
+    for (const char *address : {"https://video.example/x", "http://video.example/y"}) {
+        system->setText(QString::fromLatin1(address));
+        AWAIT_COMPARE(f->Text1->text(), QString::fromLatin1(address));
+    }
+    // Switched off, a change is not looked at.
+    f->Check1[3]->setValue(0);
+    f->Text1->setText(kSentinel);
+    system->setText(QStringLiteral("https://video.example/off"));
+    await::events(20);
+    QCOMPARE(f->Text1->text(), kSentinel);
+}
+
+void TstClipboardMonitor::copyDuringACheckIsCheckedAfterIt()
+{
+    // While the monitor yields before writing the bar, the clipboard already
+    // holds the next address: both are taken, in the order copied, and the
+    // bar ends with the newer one.
+    ChangingClipboard clipboard;
+    platform::setClipboard(&clipboard);
+    struct Restore
+    {
+        ~Restore() { platform::setClipboard(&testEnv().clipboard); }
+    } restore;
+    std::unique_ptr<Form1> f = monitoredWindow();
+    f->Timer5->setInterval(3600 * 1000);
+    f->Check1[5]->setValue(1);
+    f->DownloadInProgress = true;
+    f->Text1->setEnabled(false);
+    const QString a = QStringLiteral("https://video.example/first");
+    const QString b = QStringLiteral("https://video.example/second");
+    clipboard.next = b;
+    clipboard.setText(a);
+    AWAIT_COMPARE(queueOf(*f), (QStringList{a, b}));
+    QCOMPARE(f->Text1->text(), b);
+    QCOMPARE(monitorOf(*f)->LastClipboardText, b);
+    f->DownloadInProgress = false;
+}
+
+namespace {
+const char *const kUnderXvfb = "ZOK_TEST_CLIPBOARD_UNDER_XVFB";
+const char *const kCopyFolder = "ZOK_TEST_COPY_FOLDER";
+constexpr int kSlow = 60000;
+QString copiedAddress(int i) { return QStringLiteral("https://video.example/x11?v=%1").arg(i); }
+} // namespace
+
+void TstClipboardMonitor::otherProgramsCopiesUnderX11()
+{
+    // Another program owns the X clipboard and copies five addresses, each
+    // once the last has been seen: X11 tells of each change, and the
+    // monitor takes each without its timer.
+    if (!qEnvironmentVariableIsSet(kUnderXvfb)) {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        QVERIFY2(!xvfb.isEmpty(), "xvfb-run is not installed (scripts/install-deps.sh installs xvfb)");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QString::fromLatin1(kUnderXvfb), QStringLiteral("1"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(xvfb, {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
+                           QStringLiteral("otherProgramsCopiesUnderX11")});
+        QVERIFY(child.waitForStarted(kSlow));
+        QVERIFY(child.waitForFinished(3 * kSlow));
+        const QByteArray said = child.readAll();
+        QVERIFY2(said.contains("PASS   : TstClipboardMonitor::otherProgramsCopiesUnderX11()"), said.constData());
+        return;
+    }
+    platform::setClipboard(nullptr);
+    struct Restore
+    {
+        ~Restore() { platform::setClipboard(&testEnv().clipboard); }
+    } restore;
+    std::unique_ptr<Form1> f = monitoredWindow();
+    f->Timer5->setInterval(3600 * 1000);
+    f->Check1[5]->setValue(1);
+    f->DownloadInProgress = true;
+    f->Text1->setEnabled(false);
+
+    const QString folder = testEnv().root() + QStringLiteral("/copies");
+    QVERIFY(QDir().mkpath(folder));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QString::fromLatin1(kUnderXvfb));
+    env.insert(QString::fromLatin1(kCopyFolder), folder);
+    QProcess copier;
+    copier.setProcessEnvironment(env);
+    copier.setProcessChannelMode(QProcess::ForwardedChannels);
+    copier.start(QCoreApplication::applicationFilePath(), {QStringLiteral("copyAddresses")});
+    QVERIFY(copier.waitForStarted(kSlow));
+    QStringList expected;
+    for (int i = 1; i <= 5; ++i) {
+        expected << copiedAddress(i);
+        AWAIT_COMPARE_WITH_TIMEOUT(queueOf(*f), expected, kSlow);
+        QVERIFY(QFile(folder + QStringLiteral("/seen%1").arg(i)).open(QIODevice::WriteOnly));
+    }
+    QVERIFY(copier.waitForFinished(kSlow));
+    QCOMPARE(copier.exitCode(), 0);
+    QCOMPARE(queueOf(*f), expected);
+    f->DownloadInProgress = false;
+}
+
+void TstClipboardMonitor::copyAddresses()
+{
+    // The other program of otherProgramsCopiesUnderX11.
+    const QString folder = qEnvironmentVariable(kCopyFolder);
+    if (folder.isEmpty())
+        QSKIP("run by otherProgramsCopiesUnderX11 only");
+    for (int i = 1; i <= 5; ++i) {
+        QGuiApplication::clipboard()->setText(copiedAddress(i));
+        // It stays the owner, answering the monitor's read, until seen.
+        AWAIT_VERIFY_WITH_TIMEOUT(QFile::exists(folder + QStringLiteral("/seen%1").arg(i)), kSlow);
+    }
 }
 
 ZOK_TEST_MAIN(TstClipboardMonitor)

@@ -1,5 +1,6 @@
 // ENTER in the address bar, with the fake downloader standing in for the
 // real one: options, panels, live output, endings, the queue hand-off.
+#include "app/DownloaderConfigFile.h"
 #include "app/StartUp.h"
 #include "common/SampleAddress.h"
 #include "engine/DownloadController.h"
@@ -400,7 +401,12 @@ void TstDownloadController::panelsStackAndTheListGrows()
 
 void TstDownloadController::saveLocationOpensTheDownloadedFile()
 {
+    // Saved into the Videos folder, where the file is there to open.
+    QVERIFY(DownloaderConfigFile::rewrite(*f));
     const QString dest = testEnv().videos() + QStringLiteral("/a b.mp4");
+    QFile saved(dest);
+    QVERIFY(saved.open(QIODevice::WriteOnly));
+    saved.close();
     fakedl::install(app(), progressScript(dest));
     enter(QStringLiteral("https://v.example/open"));
     ctl::Label *location = f->Label5[1];
@@ -620,8 +626,9 @@ void TstDownloadController::recordedRunsShowEachFileInTurn()
     QCOMPARE(trail.completedBelowHundred, QStringList());
     QCOMPARE(f->Label3[1]->caption(), percent);
     QCOMPARE(f->Label5[1]->caption(), QStringLiteral("Saving to Location: ") + location);
+    // The fake wrote no file: the folder it would be in is opened.
     QTest::mouseClick(f->Label5[1], Qt::LeftButton, {}, QPoint(3, 3));
-    QCOMPARE(testEnv().desktop.files, QStringList{location});
+    QCOMPARE(testEnv().desktop.files, QStringList{QFileInfo(location).absolutePath()});
 }
 
 void TstDownloadController::panelShowsWhatTheDownloaderWrote_data()

@@ -253,24 +253,26 @@ void TstHostileOutput::longTitleIsCutOnlyWhereShown()
 {
     // A title of 10,000 characters, not all of them ASCII.
     const QString name = QString(9000, u'T') + QStringLiteral("\U0001F600") + QString(998, u'e');
+    const QString folder = testEnv().videos() + QLatin1Char('/');
     fakedl::install(app(),
-                    {"out [download] Destination: /v/" + name + ".mp4\\n",
+                    {"out [download] Destination: " + folder + name + ".mp4\\n",
                      QStringLiteral("out \\r[download]  50.0% of 1.00MiB at 1.00MiB/s ETA 00:01"),
                      QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"), QStringLiteral("exit 0")});
     QSignalSpy finished(controller(), &DownloadController::RunFinished);
     runThenQueued(QStringLiteral("https://v.example/long"));
     QCOMPARE(f->Label1[1]->caption(), "Download Completed: " + name);
-    QCOMPARE(f->Label5[1]->caption(), "Saving to Location: /v/" + name + ".mp4");
+    QCOMPARE(f->Label5[1]->caption(), "Saving to Location: " + folder + name + ".mp4");
     for (ctl::Label *label : {f->Label1[1], f->Label5[1]}) {
         QCOMPARE(label->text().size(), ctl::Label::MaxShownChars);
         QVERIFY(label->text().endsWith(QChar(0x2026)));
         QVERIFY(label->caption().startsWith(label->text().chopped(1)));
     }
-    // The saved file is opened by its whole name; the hint shows it cut.
+    // The saved file is taken by its whole name (no such file can be made,
+    // so its folder is opened); the hint shows it cut.
     emit ctl::events(f->Label5[1])->MouseMove(Qt::NoButton, QPointF(5, 5));
     QCOMPARE(f->Label5[1]->toolTip().size(), ctl::Label::MaxShownChars + 2);
     emit ctl::events(f->Label5[1])->MouseUp(Qt::LeftButton, QPointF(5, 5));
-    QCOMPARE(testEnv().desktop.files.value(0), "/v/" + name + ".mp4");
+    QCOMPARE(testEnv().desktop.files, QStringList{testEnv().videos()});
     checkQueuedRan(finished);
 }
 

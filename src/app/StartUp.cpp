@@ -23,11 +23,13 @@
 #include "platform/DownloaderCopies.h"
 #include "platform/ExternalComponent.h"
 #include "platform/Fonts.h"
+#include "platform/SingleInstance.h"
 #include "sites/ClipboardMonitor.h"
 #include "sites/CompatibleSites.h"
 #include "sites/CountryChooser.h"
 #include "sites/TargetSite.h"
 #include "sites/VideoSources.h"
+#include "ui/AddressDrop.h"
 #include "ui/Form1.h"
 #include "ui/HeaderClock.h"
 #include "ui/HoverFeedback.h"
@@ -42,6 +44,7 @@
 #include "ui/WindowChrome.h"
 #include "ui/controls/Geometry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QStandardPaths>
@@ -61,7 +64,15 @@ struct StartUpBehaviours
     VideoSources *sources = nullptr;
     CountryChooser *countries = nullptr;
     HistoryViewer *viewer = nullptr;
+    WindowChrome *chrome = nullptr;
 };
+
+// This start's claim to be the one program of its user, once made.
+QPointer<platform::SingleInstance> &instanceClaim()
+{
+    static QPointer<platform::SingleInstance> claim;
+    return claim;
+}
 
 // The downloader section at the foot of the settings page. It finds the
 // downloader in use the way a download does; the update reads the release
@@ -100,9 +111,11 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     made.sources = new VideoSources(f);
     new CompatibleSites(f);
     new ClipboardMonitor(f);
+    new AddressDrop(f);
     auto *display = new PanelDisplay(f);
     auto *controller = new DownloadController(f, *display);
     QObject::connect(controller, &DownloadController::AddressTaken, site, &TargetSite::ExtractDomain);
+    QObject::connect(controller, &DownloadController::RunStarting, display, &PanelDisplay::RunStarting);
     controller->setChoiceOptions([choices = QPointer<DownloadChoices>(made.choices)] {
         return choices ? choices->downloaderOptions() : QStringList();
     });
@@ -130,7 +143,7 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     QObject::connect(fade, &PanelFade::FadeStarted, pause, &PauseResume::Forget);
     QObject::connect(stopAll, &StopAll::DownloadersEnded, pause, &PauseResume::EndAll);
     QObject::connect(pause, &PauseResume::DownloadEnded, log, &HistoryLog::RecordEnded);
-    new WindowChrome(f);
+    made.chrome = new WindowChrome(f);
     new TaskbarPresence(f);
     auto *thumb = new ScrollThumb(f);
     new SupportLinks(f);
@@ -231,7 +244,27 @@ Form1 *Main()
     f->show();
     f->Text1->setFocus();
     made.countries->FillCountryList();
+    if (platform::SingleInstance *claim = instanceClaim())
+        QObject::connect(claim, &platform::SingleInstance::ForwardRequested, made.chrome,
+                         &WindowChrome::BringForward);
     return f;
+}
+
+std::optional<int> ClaimInstance(const QString &folder)
+{
+    auto *claim = new platform::SingleInstance(folder, qApp);
+    switch (claim->claim()) {
+    case platform::SingleInstance::Claim::First: instanceClaim() = claim; return std::nullopt;
+    case platform::SingleInstance::Claim::HandedOver: delete claim; return 0;
+    case platform::SingleInstance::Claim::NoAnswer:
+        delete claim;
+        qWarning("ZOK Video Download App is already running for this user, but it does not answer.");
+        return 1;
+    case platform::SingleInstance::Claim::Unguarded: break;
+    }
+    qWarning("No lock could be made in %s: this start does not keep other starts away.", qPrintable(folder));
+    delete claim;
+    return std::nullopt;
 }
 
 } // namespace StartUp

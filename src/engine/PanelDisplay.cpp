@@ -1,12 +1,17 @@
 #include "engine/PanelDisplay.h"
 
 #include "common/NumberText.h"
+#include "engine/PauseResume.h"
+#include "engine/PausedDownload.h"
 #include "platform/Desktop.h"
 #include "ui/Form1.h"
 #include "ui/ResizeRules.h"
 #include "ui/controls/Geometry.h"
 #include "ui/controls/PointerEvents.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -33,6 +38,57 @@ void PanelDisplay::attach(int index)
 
 QString PanelDisplay::savedPath(const QString &caption) { return caption.mid(kPrefixLength).trimmed(); }
 
+namespace {
+
+// A file a player may be handed: the downloader writes plain files, never
+// links (a link may lead to a desktop entry) nor programs.
+bool plainFile(const QFileInfo &entry)
+{
+    constexpr QFile::Permissions kRun = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+    return !entry.isSymLink() && entry.isFile() && !(entry.permissions() & kRun);
+}
+
+bool within(const QString &folder, const QString &saveFolder)
+{
+    const QString inner = QFileInfo(folder).canonicalFilePath();
+    const QString outer = QFileInfo(saveFolder).canonicalFilePath();
+    if (inner.isEmpty() || outer.isEmpty())
+        return false;
+    return inner == outer || outer == QLatin1String("/") || inner.startsWith(outer + QLatin1Char('/'));
+}
+
+} // namespace
+
+QString PanelDisplay::openTarget(const QString &path, const QString &saveFolder)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return QString();
+    const QFileInfo entry(QDir::cleanPath(path));
+    if (!saveFolder.isEmpty() && plainFile(entry) && within(entry.absolutePath(), saveFolder))
+        return entry.filePath();
+    const QFileInfo folder(entry.absolutePath());
+    return folder.isDir() ? folder.absoluteFilePath() : QString();
+}
+
+QString PanelDisplay::saveFolderOf(const PausedDownload &start)
+{
+    PausedDownload d = start;
+    d.destination.clear();
+    if (d.outputTemplate.isEmpty()) {
+        QFile config(PauseResume::configFileOf(d.arguments));
+        if (!config.fileName().isEmpty() && config.open(QIODevice::ReadOnly))
+            d.outputTemplate = PauseResume::templateOf(config.readAll());
+    }
+    const QString folder = PauseResume::saveFolderOf(d);
+    return folder.isEmpty() ? d.workingFolder : folder;
+}
+
+void PanelDisplay::RunStarting(const PausedDownload &start)
+{
+    if (start.panel >= FirstPanel)
+        m_saveFolders[start.panel] = saveFolderOf(start);
+}
+
 void PanelDisplay::CompletionTest(int index)
 {
     ctl::Label *percent = f.Label3[index];
@@ -55,8 +111,14 @@ void PanelDisplay::Hover(int index)
 
 void PanelDisplay::Open(int index)
 {
-    if (ctl::Label *location = f.Label5[index])
-        platform::desktop().openFile(savedPath(location->caption()));
+    ctl::Label *location = f.Label5[index];
+    if (!location)
+        return;
+    const auto folder = m_saveFolders.find(index);
+    const QString target = openTarget(savedPath(location->caption()),
+                                      folder == m_saveFolders.end() ? QString() : folder->second);
+    if (!target.isEmpty())
+        platform::desktop().openFile(target);
 }
 
 void PanelDisplay::SlideOver(int index)

@@ -1,11 +1,15 @@
 #pragma once
 // What the download panels do on their own: the completion title when the
 // percentage reaches 100, the save-location line that opens the downloaded
-// file, and the slide-up of the panels after a cancelled one.
+// file (or, for anything else the downloader named, the folder it is in),
+// and the slide-up of the panels after a cancelled one.
 #include <QObject>
+#include <QString>
+#include <map>
 #include <set>
 
 class Form1;
+struct PausedDownload;
 
 class PanelDisplay : public QObject
 {
@@ -19,6 +23,17 @@ public:
     // The downloaded file named by a save-location caption: the text after
     // the "Saving to Location: " prefix, without surrounding blanks.
     static QString savedPath(const QString &caption);
+    // What a click on the save-location line opens for path: the file
+    // itself only when it is a regular file (not a link, not marked
+    // executable) inside saveFolder, else the folder it is in; empty when
+    // there is no such folder or path is not a full path ("Resolving...").
+    static QString openTarget(const QString &path, const QString &saveFolder);
+    // The folder a run sends its download into: the output template's
+    // folders (the template in force at its start), else its working folder.
+    static QString saveFolderOf(const PausedDownload &start);
+
+    // A run starts in its panel: its save folder is kept for the panel.
+    void RunStarting(const PausedDownload &start);
 
     void CompletionTest(int index);
     void Hover(int index);
@@ -38,4 +53,6 @@ private:
     // Every panel cancelled so far: each one's gap is kept closed, not only
     // the last one's, so that quick cancels leave no hole.
     std::set<int> m_cancelled;
+    // Each panel's save folder, from the start of its run.
+    std::map<int, QString> m_saveFolders;
 };

@@ -24,6 +24,14 @@ QString Clipboard::text() { return QGuiApplication::clipboard()->text(); }
 
 void Clipboard::clear() { QGuiApplication::clipboard()->clear(); }
 
+QMetaObject::Connection Clipboard::notifyChanges(QObject *context, std::function<void()> changed)
+{
+    // Queued: the clipboard is read from the event loop, not from inside
+    // the window system's report of the change.
+    return QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, context, std::move(changed),
+                            Qt::QueuedConnection);
+}
+
 Clipboard &clipboard()
 {
     static Clipboard real;

@@ -20,37 +20,65 @@ bool yield(const QPointer<ClipboardMonitor> &self)
 ClipboardMonitor::ClipboardMonitor(Form1 &form) : QObject(&form), f(form)
 {
     connect(f.clipboardTimer(), &ctl::Timer::Tick, this, &ClipboardMonitor::Tick);
+    platform::clipboard().notifyChanges(this, [this] { ClipboardChanged(); });
+}
+
+bool ClipboardMonitor::monitoring() const
+{
+    ctl::CheckBox *box = f.Check1[ClipboardMonitorBox];
+    return box && box->value() == 1;
 }
 
 void ClipboardMonitor::Tick()
 {
-    ctl::CheckBox *box = f.Check1[ClipboardMonitorBox];
-    if (!box || box->value() != 1)
-        return;
-    QPointer<ClipboardMonitor> self(this);
-    if (!yield(self))
-        return;
-    CheckClipboard();
+    if (monitoring())
+        runChecks(true);
 }
 
-void ClipboardMonitor::CheckClipboard()
+void ClipboardMonitor::ClipboardChanged()
 {
+    if (monitoring())
+        runChecks(false);
+}
+
+void ClipboardMonitor::CheckClipboard() { runChecks(false); }
+
+void ClipboardMonitor::runChecks(bool yieldFirst)
+{
+    if (m_checking) {
+        m_changedMeanwhile = true;
+        return;
+    }
     QPointer<ClipboardMonitor> self(this);
+    m_checking = true;
+    if (yieldFirst && !yield(self))
+        return;
+    do {
+        m_changedMeanwhile = false;
+        if (!checkOnce(self))
+            return;
+    } while (m_changedMeanwhile);
+    m_checking = false;
+}
+
+bool ClipboardMonitor::checkOnce(const QPointer<ClipboardMonitor> &self)
+{
     if (!platform::clipboard().hasText())
-        return;
+        return true;
     if (!yield(self))
-        return;
+        return false;
     const QString text = platform::clipboard().text();
     if (!text.startsWith(QLatin1String("http")))
-        return;
+        return true;
     if (text == LastClipboardText)
-        return;
+        return true;
     if (!yield(self))
-        return;
+        return false;
     // Several addresses copied as lines would reach the downloader as one
     // address: the first line is the one meant.
     f.Text1->setText(linebreaks::firstLine(text));
     f.Text1->setFocus();
     f.Text1->setSelection(0, static_cast<int>(f.Text1->text().size()));
     LastClipboardText = text;
+    return true;
 }

@@ -258,6 +258,17 @@ void WindowChrome::Minimise()
     proxy.setWindowState(Qt::WindowMinimized);
 }
 
+void WindowChrome::BringForward()
+{
+    // As a restore from the taskbar: the proxy steps aside for the window.
+    if (m_proxy && m_proxy->isVisible())
+        m_proxy->hide();
+    f.setWindowState(f.windowState() & ~Qt::WindowMinimized);
+    f.show();
+    f.raise();
+    f.activateWindow();
+}
+
 // ---- proxy window ------------------------------------------------------------
 
 Form2 &WindowChrome::loadProxy()

@@ -38,6 +38,9 @@ public:
     void OnScreenCheck();
     // The icon Image3 on the saved notice.
     void ShowProxyBeside();
+    // Shows the window in front of the others with the keyboard focus,
+    // restoring it when it is minimised (another start of the program asked).
+    void BringForward();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

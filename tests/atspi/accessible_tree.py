@@ -74,7 +74,11 @@ def walk(node, out):
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory() as home:
+        # Its own runtime folder: a program of the same user running elsewhere
+        # would otherwise take this start as a second one.
+        os.mkdir(home + "/run", 0o700)
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/.config", XDG_DATA_HOME=home + "/.local/share",
+                   XDG_RUNTIME_DIR=home + "/run",
                    QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:

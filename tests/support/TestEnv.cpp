@@ -18,10 +18,15 @@ TestEnv::TestEnv()
     QDir(m_dir.path()).mkpath(QStringLiteral("home/.config"));
     QDir(m_dir.path()).mkpath(QStringLiteral("home/.local/share"));
     QDir(m_dir.path()).mkpath(QStringLiteral("app"));
+    // The program's lock and socket: a program started by this test finds
+    // only the programs this test started.
+    QDir(m_dir.path()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("HOME", home().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home() + QStringLiteral("/.config")).toUtf8());
     qputenv("XDG_DATA_HOME", (home() + QStringLiteral("/.local/share")).toUtf8());
     qputenv("XDG_VIDEOS_DIR", videos().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", runtimeFolder().toUtf8());
     qputenv("ZOK_APP_FOLDER", appFolder().toUtf8());
     platform::setApplicationFolder(appFolder());
     platform::FileTransfer::setPluginFolder(pluginFolder());
@@ -52,6 +57,31 @@ void TestEnv::reset()
     clipboard.clears = 0;
     desktop.files.clear();
     desktop.addresses.clear();
+}
+
+namespace {
+// Tells of a change of the fake clipboard, queued as the window system's
+// report would be.
+class ClipboardNotifier : public QObject
+{
+    Q_OBJECT
+signals:
+    void changed();
+};
+} // namespace
+
+QMetaObject::Connection FakeClipboard::notifyChanges(QObject *context, std::function<void()> changed)
+{
+    if (!m_notifier)
+        m_notifier = std::make_unique<ClipboardNotifier>();
+    return QObject::connect(static_cast<ClipboardNotifier *>(m_notifier.get()), &ClipboardNotifier::changed,
+                            context, std::move(changed), Qt::QueuedConnection);
+}
+
+void FakeClipboard::announce()
+{
+    if (announces && m_notifier)
+        emit static_cast<ClipboardNotifier *>(m_notifier.get())->changed();
 }
 
 TestEnv &testEnv() { return *g_env; }
@@ -88,3 +118,5 @@ QStringList testArguments(const QObject &testObject, int argc, char *argv[])
         qFatal("ZOK_TEST_SKIP leaves no test function to run");
     return args + chosen;
 }
+
+#include "TestEnv.moc"

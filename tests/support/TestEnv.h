@@ -1,13 +1,17 @@
 #pragma once
-// A private world for one test program: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME
-// and the application folder all point into one temporary folder, and the
+// A private world for one test program: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
+// XDG_RUNTIME_DIR and the application folder all point into one temporary folder, and the
 // clipboard and desktop hand-offs are recorded instead of reaching the system.
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
 
+#include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
+// A clipboard that reports its changes only when told to (announces), so
+// that by default only the monitor's timer finds them.
 class FakeClipboard : public platform::Clipboard
 {
 public:
@@ -17,12 +21,21 @@ public:
     {
         m_text.clear();
         ++clears;
+        announce();
     }
-    void setText(const QString &t) { m_text = t; }
+    QMetaObject::Connection notifyChanges(QObject *context, std::function<void()> changed) override;
+    void setText(const QString &t)
+    {
+        m_text = t;
+        announce();
+    }
     int clears = 0;
+    bool announces = false;
 
 private:
+    void announce();
     QString m_text;
+    std::unique_ptr<QObject> m_notifier;
 };
 
 class RecordingDesktop : public platform::Desktop
@@ -52,6 +65,7 @@ public:
     QString home() const { return m_dir.path() + QStringLiteral("/home"); }
     QString appFolder() const { return m_dir.path() + QStringLiteral("/app"); }
     QString videos() const { return home() + QStringLiteral("/Videos"); }
+    QString runtimeFolder() const { return m_dir.path() + QStringLiteral("/run"); }
     QString settingsFile() const;
     // Where the build put the network plugin (beside the program, not the
     // tests); FileTransfer looks only there.
