@@ -30,11 +30,17 @@ bool parseStat(const QByteArray &stat, ProcessInfo &p)
     if (open < 0 || close < open)
         return false;
     p.comm = QString::fromUtf8(stat.mid(open + 1, close - open - 1));
+    // state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt
+    // utime stime cutime cstime priority nice threads itrealvalue starttime
     const QList<QByteArray> rest = stat.mid(close + 1).trimmed().split(' ');
     if (rest.size() < 2)
         return false;
     bool ok = false;
+    p.zombie = rest.at(0) == "Z" || rest.at(0) == "X";
     p.ppid = static_cast<pid_t>(rest.at(1).toLong(&ok));
+    // Unknown (0) where a table leaves them out.
+    p.group = static_cast<pid_t>(rest.value(2).toLong());
+    p.startTime = rest.value(19).toULongLong();
     return ok;
 }
 

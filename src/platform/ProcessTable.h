@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <sys/types.h>
 
 namespace platform {
@@ -12,9 +13,14 @@ struct ProcessInfo
 {
     pid_t pid = 0;
     pid_t ppid = 0;
+    pid_t group = 0; // its process group
     uid_t uid = 0;
-    QString comm;     // the kernel's name of the process (at most 15 bytes)
-    QStringList argv; // its command line; empty for kernel threads
+    // When it started, in clock ticks after boot: with the pid, it tells a
+    // process from a later one that was given the same pid.
+    quint64 startTime = 0;
+    bool zombie = false; // ended, waiting to be collected
+    QString comm;        // the kernel's name of the process (at most 15 bytes)
+    QStringList argv;    // its command line; empty for kernel threads
 };
 
 namespace ProcessTable {
