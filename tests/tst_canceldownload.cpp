@@ -104,9 +104,9 @@ void TstCancelDownload::partialFilesOfAFile_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QStringList>("partial");
-    const QStringList folder{"a.mp4",          "a.mp4.part",       "a.mp4.part-Frag1", "a.mp4.part-Frag12.part",
-                             "a.mp4.ytdl",     "a.mp4.party",      "a.mp4.part.txt",   "b.mp4.part",
-                             "xa.mp4.part",    "a.mp4.f137.part",  "a.mp4.temp"};
+    const QStringList folder{"a.mp4",       "a.mp4.part",      "a.mp4.part-Frag1", "a.mp4.part-Frag12.part",
+                             "a.mp4.ytdl",  "a.mp4.party",     "a.mp4.part.txt",   "b.mp4.part",
+                             "xa.mp4.part", "a.mp4.f137.part", "a.mp4.temp"};
     QTest::newRow("its parts, fragments and state")
         << "a.mp4" << folder
         << QStringList{"a.mp4.part", "a.mp4.part-Frag1", "a.mp4.part-Frag12.part", "a.mp4.ytdl"};
@@ -134,12 +134,12 @@ void TstCancelDownload::cancelStopsTheRunAndRemovesWhatItMade()
     for (const char *name : {"other.mp4.part", "clip.mp4.part-Frag9", "notes.txt"})
         touch(folder + QLatin1Char('/') + QLatin1String(name));
     const QString clip = folder + QStringLiteral("/clip.mp4");
-    fakedl::install(app(), {"out [download] Destination: " + clip + "\\n", "touch " + clip + ".part",
-                            "touch " + clip + ".part-Frag1", "touch " + clip + ".ytdl",
-                            "out [download] Destination: " + folder + "/clip.f140.m4a\\n",
-                            "touch " + folder + "/clip.f140.m4a.part",
-                            "out \\r[download]  10.0% of 1.00MiB at 1.00KiB/s ETA 09:00",
-                            "out \\r[download]  10.1% of 1.00MiB at 1.00KiB/s ETA 08:59", "sleep 120000", "exit 0"});
+    fakedl::install(
+        app(),
+        {"out [download] Destination: " + clip + "\\n", "touch " + clip + ".part", "touch " + clip + ".part-Frag1",
+         "touch " + clip + ".ytdl", "out [download] Destination: " + folder + "/clip.f140.m4a\\n",
+         "touch " + folder + "/clip.f140.m4a.part", "out \\r[download]  10.0% of 1.00MiB at 1.00KiB/s ETA 09:00",
+         "out \\r[download]  10.1% of 1.00MiB at 1.00KiB/s ETA 08:59", "sleep 120000", "exit 0"});
     // The queue goes on after a cancel as after any end.
     f->List4->addItem(QStringLiteral("https://video.example/queued"));
     QSignalSpy finished(controller(), &DownloadController::RunFinished);
