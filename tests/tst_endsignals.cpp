@@ -76,7 +76,8 @@ class TstEndSignals : public QObject
     // The downloader the program left running, ended now that it is checked.
     void endLeftRunning()
     {
-        const QList<StartedDownloaders::Entry> left = StartedDownloaders::readFile(readAll(StartedDownloaders::filePath()));
+        const QList<StartedDownloaders::Entry> left = StartedDownloaders::readFile(
+            readAll(StartedDownloaders::filePath()));
         QCOMPARE(left.size(), 1);
         QVERIFY(!groupGone(left.first().group));
         ::kill(-left.first().group, SIGKILL);
