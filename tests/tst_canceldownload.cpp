@@ -11,8 +11,10 @@
 #include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/FastClock.h"
+#include "support/GeneratedMedia.h"
 #include "support/MediaServer.h"
 #include "support/TestEnv.h"
+#include "support/UnpackedRelease.h"
 #include "ui/ControlRoles.h"
 #include "ui/Form1.h"
 
@@ -39,6 +41,12 @@ void release(QWidget *w)
 {
     QTest::mousePress(w, Qt::LeftButton, {}, QPoint(3, 3));
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(3, 3));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList namesIn(const QString &folder)
@@ -96,7 +104,9 @@ private slots:
     void partialFilesOfAFile();
     void cancelStopsTheRunAndRemovesWhatItMade();
     void cancelOnAFinishedPanelOnlyFades();
+    void realDownloaderCancelledLeavesNoPartialFile_data();
     void realDownloaderCancelledLeavesNoPartialFile();
+    void realDownloaderCancelledMidStreamLeavesNoFragment();
 };
 
 void TstCancelDownload::partialFilesOfAFile_data()
@@ -198,11 +208,23 @@ void TstCancelDownload::cancelOnAFinishedPanelOnlyFades()
     QCOMPARE(namesIn(folder), QStringList{"clip.mp4.part"});
 }
 
+void TstCancelDownload::realDownloaderCancelledLeavesNoPartialFile_data()
+{
+    QTest::addColumn<QString>("downloader");
+    QTest::newRow("installed") << QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
+    // The newest release beside the project, unpacked (its behaviour, not
+    // its archive's start-up, is what counts here).
+    const QDir shared(QStringLiteral(ZOK_SHARED_DOWNLOADERS));
+    const QStringList releases = shared.entryList({QStringLiteral("yt-dlp-20*")}, QDir::Files, QDir::Name);
+    QTest::newRow("current release")
+        << (releases.isEmpty() ? QString() : unpackedRelease(shared.filePath(releases.last())));
+}
+
 void TstCancelDownload::realDownloaderCancelledLeavesNoPartialFile()
 {
-    const QString downloader = QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
+    QFETCH(QString, downloader);
     if (downloader.isEmpty())
-        QSKIP("no yt-dlp installed here: the real cancel cannot run");
+        QSKIP("that yt-dlp is not here: the real cancel cannot run with it");
     QVERIFY(QFile::link(downloader, app() + QStringLiteral("/yt-dlp")));
     const QString folder = useSaveFolder();
     touch(folder + QStringLiteral("/earlier.mp4.part"));
@@ -230,6 +252,73 @@ void TstCancelDownload::realDownloaderCancelledLeavesNoPartialFile()
     QTest::qWait(300);
     QCOMPARE(namesIn(folder), QStringList{"earlier.mp4.part"});
     QVERIFY(server.bytesServed() < server.body().size());
+}
+
+// A stream of one-second fragments (HLS), cancelled while the downloader
+// waits for the fourth: the fragments joined so far and its note of where it
+// was are there then, and go with the cancel.
+void TstCancelDownload::realDownloaderCancelledMidStreamLeavesNoFragment()
+{
+    const QString downloader = QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
+    if (downloader.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        QSKIP("yt-dlp or ffmpeg is missing here: the stream cannot be made and fetched");
+    QVERIFY(QFile::link(downloader, app() + QStringLiteral("/yt-dlp")));
+    QString why;
+    const QString made = generatedMedia({"-f",
+                                         "lavfi",
+                                         "-i",
+                                         "testsrc=size=160x120:rate=10",
+                                         "-f",
+                                         "lavfi",
+                                         "-i",
+                                         "sine=frequency=440",
+                                         "-t",
+                                         "6",
+                                         "-c:v",
+                                         "libx264",
+                                         "-g",
+                                         "10",
+                                         "-c:a",
+                                         "aac",
+                                         "-f",
+                                         "hls",
+                                         "-hls_time",
+                                         "1",
+                                         "-hls_playlist_type",
+                                         "vod",
+                                         "index.m3u8"},
+                                        &why);
+    QVERIFY2(!made.isEmpty(), qPrintable(why));
+    const QDir media(made);
+    MediaServer server(readAll(media.filePath(QStringLiteral("index.m3u8"))), 256 * 1024);
+    const QString held = QStringLiteral("index3.ts");
+    for (const QString &name : media.entryList({QStringLiteral("*.ts")}, QDir::Files))
+        server.addFile(name, readAll(media.filePath(name)));
+    server.setHeld(held, true);
+    QVERIFY(server.start());
+    const QString folder = useSaveFolder();
+
+    QStringList whileRunning;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (server.heldRequests(held) == 0)
+            return;
+        poll.stop();
+        whileRunning = namesIn(folder);
+        release(f->Label6[1]);
+    });
+    poll.start(20);
+    QSignalSpy finished(controller(), &DownloadController::RunFinished);
+    f->Text1->setText(server.url(QStringLiteral("index.m3u8")));
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    poll.stop();
+    server.setHeld(held, false);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!finished.first().at(1).value<RunEnding>().succeeded());
+    QVERIFY2(whileRunning.contains(QStringLiteral("index.mp4.ytdl"))
+                 && whileRunning.contains(QStringLiteral("index.mp4.part")),
+             qPrintable(whileRunning.join(u',')));
+    QCOMPARE(namesIn(folder), QStringList{});
 }
 
 ZOK_TEST_MAIN(TstCancelDownload)
