@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <unistd.h>
 
 const QString StartedDownloaders::kFileName = QStringLiteral("StartedDownloaders.dat");
 
@@ -100,7 +99,7 @@ void StartedDownloaders::Add(pid_t group, const QString &program, const QString 
         if (p.pid == group)
             added.startTime = p.startTime;
     QList<Entry> kept;
-    const uid_t uid = ::getuid();
+    const uid_t uid = platform::ProcessTable::currentUser();
     for (const Entry &e : load())
         if (e.group != group && stillRuns(e, table, uid))
             kept << e;
@@ -114,7 +113,7 @@ QList<StartedDownloaders::Entry> StartedDownloaders::Running()
     if (recorded.isEmpty())
         return {};
     const QList<platform::ProcessInfo> table = platform::ProcessTable::scan();
-    const uid_t uid = ::getuid();
+    const uid_t uid = platform::ProcessTable::currentUser();
     QList<Entry> running;
     for (const Entry &e : recorded)
         if (stillRuns(e, table, uid))

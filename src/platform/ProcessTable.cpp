@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <csignal>
 #include <unistd.h>
 
 namespace platform::ProcessTable {
@@ -160,17 +159,6 @@ QList<pid_t> downloaderTree(const QList<ProcessInfo> &table, const QStringList &
     return result;
 }
 
-int terminate(const QList<pid_t> &pids)
-{
-    const pid_t self = ::getpid();
-    int sent = 0;
-    for (pid_t pid : pids) {
-        if (pid <= 0 || pid == self)
-            continue;
-        if (::kill(pid, SIGTERM) == 0)
-            ++sent;
-    }
-    return sent;
-}
+uid_t currentUser() { return ::getuid(); }
 
 } // namespace platform::ProcessTable

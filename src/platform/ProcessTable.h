@@ -1,6 +1,6 @@
 #pragma once
-// The running processes as /proc shows them, and the ending of a user's
-// downloader processes with everything they started.
+// The running processes as /proc shows them: who runs what, in which
+// process group, started when, and what descends from a user's downloaders.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,9 +42,8 @@ bool runs(const ProcessInfo &p, const QStringList &names);
 QList<pid_t> downloaderTree(const QList<ProcessInfo> &table, const QStringList &names, uid_t uid,
                             pid_t within = 0);
 
-// Sends SIGTERM to each pid (never to pid 0 or below, never to this
-// process); returns how many were signalled.
-int terminate(const QList<pid_t> &pids);
+// The user this program runs as.
+uid_t currentUser();
 
 } // namespace ProcessTable
 } // namespace platform
