@@ -163,7 +163,6 @@ bool DownloadController::refuseRunning(const QString &address)
     if (!m_stillDownloading || !m_stillDownloading(address))
         return false;
     platform::prompt().tell(&f, kBusyTitle, busyText(address.trimmed()));
-    emit AddressRefused(address.trimmed());
     return true;
 }
 

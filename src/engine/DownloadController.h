@@ -89,9 +89,6 @@ signals:
     void DownloaderStarted(int panel, pid_t group, const QString &program, const QString &address);
     // The run of this panel writes (or has written) this file.
     void DestinationNamed(int panel, const QString &path);
-    // An address was not started because an earlier downloader still
-    // downloads it.
-    void AddressRefused(const QString &address);
 
 private:
     // One run to make: a new download of an address, or a paused one.
