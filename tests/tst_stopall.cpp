@@ -619,13 +619,27 @@ void TstStopAll::sameAddressIsNotStartedTwice()
     QCOMPARE(fakedl::records(app).size(), 1);
     QCOMPARE(fakedl::records(app).first().args.last(), QStringLiteral("https://video.example/other"));
 
+    // A paused download of it, continued now, stays paused.
+    const int pausedPanel = DownloadPanel::Create(*f);
+    PausedDownload paused;
+    paused.address = address;
+    paused.arguments = QStringList{address};
+    paused.panel = pausedPanel;
+    QSignalSpy stillPaused(controller, &DownloadController::RunPaused);
+    controller->Resume({paused});
+    QCOMPARE(stillPaused.count(), 1);
+    QCOMPARE(stillPaused.first().at(0).value<PausedDownload>().panel, pausedPanel);
+    QCOMPARE(prompt->told.size(), 3);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(fakedl::records(app).size(), 1);
+
     // Once that downloader has ended, the address is downloaded.
     stopAll()->KillAllDownloads();
     AWAIT_VERIFY_WITH_TIMEOUT(!alive(earlier.group), 10000);
     f->Text1->setText(address);
     QTest::keyClick(f->Text1, Qt::Key_Return);
     QCOMPARE(finished.count(), 2);
-    QCOMPARE(prompt->told.size(), 2);
+    QCOMPARE(prompt->told.size(), 3);
     QCOMPARE(fakedl::records(app).last().args.last(), address);
 }
 
