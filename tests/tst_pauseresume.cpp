@@ -153,7 +153,6 @@ private slots:
         clock.now = 1000;
         platform::setClock(&clock);
         f.reset(StartUp::Main());
-        f->findChild<StopAll *>()->setScope(::getpid());
     }
     void cleanup()
     {

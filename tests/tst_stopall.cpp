@@ -5,6 +5,7 @@
 #include "engine/DownloadController.h"
 #include "engine/DownloadPanel.h"
 #include "engine/PanelFade.h"
+#include "engine/StartedDownloaders.h"
 #include "engine/StopAll.h"
 #include "platform/ProcessTable.h"
 #include "platform/Wait.h"
@@ -27,8 +28,10 @@
 
 using platform::ProcessInfo;
 namespace pt = platform::ProcessTable;
+using Entry = StartedDownloaders::Entry;
 
 Q_DECLARE_METATYPE(ProcessInfo)
+Q_DECLARE_METATYPE(Entry)
 
 namespace {
 
@@ -75,6 +78,14 @@ bool alive(pid_t pid)
     return close > 0 && text.size() > close + 2 && text.at(close + 2) != 'Z';
 }
 
+ProcessInfo member(pid_t pid, pid_t group, quint64 start, const QString &comm, uid_t uid = 1000)
+{
+    ProcessInfo p = proc(pid, 1, uid, comm, {QStringLiteral("/usr/bin/") + comm});
+    p.group = group;
+    p.startTime = start;
+    return p;
+}
+
 void writeFile(const QString &path, const QByteArray &bytes, bool executable = false)
 {
     QFile file(path);
@@ -103,8 +114,6 @@ private slots:
         QFile::remove(testEnv().appFolder() + QStringLiteral("/yt-dlp"));
         prompt = std::make_unique<AnsweringPrompt>();
         f.reset(StartUp::Main());
-        // Only this test's own processes: the machine runs other downloads.
-        stopAll()->setScope(::getpid());
     }
     void cleanup()
     {
@@ -124,6 +133,16 @@ private slots:
     void dismissAllOneByOneEightSecondsApart_data();
     void dismissAllOneByOneEightSecondsApart();
     void closeAllDuringARunLetsTheQueueGoOn();
+    void recordFileKeepsItsEntries();
+    void recordedGroupStillRuns_data();
+    void recordedGroupStillRuns();
+    void closeAllEndsWhatAnEarlierRunLeftRunning();
+    void sameAddressIsNotStartedTwice();
+
+private:
+    // A run of the program that starts a download of address and is closed
+    // while it runs, leaving its downloader going: that downloader's record.
+    Entry leaveRunning(const QString &address);
 };
 
 void TstStopAll::processRunsTheDownloader_data()
@@ -232,6 +251,9 @@ void TstStopAll::scanSeesThisProcess()
     QCOMPARE(self->ppid, ::getppid());
     QCOMPARE(self->uid, ::getuid());
     QCOMPARE(self->comm, QStringLiteral("tst_stopall"));
+    QCOMPARE(self->group, ::getpgrp());
+    QVERIFY(self->startTime > 0);
+    QVERIFY(!self->zombie);
     QCOMPARE(QFileInfo(self->argv.value(0)).fileName(), QStringLiteral("tst_stopall"));
 }
 
@@ -281,6 +303,14 @@ void TstStopAll::closeAllEndsRealDownloadersAndWhatTheyStarted()
     QProcess olderName;
     olderName.start(otherDownloader, {QStringLiteral("120")});
     QVERIFY(olderName.waitForStarted());
+    // The downloader in use, run by the user in a terminal: not this
+    // program's to end.
+    const QString terminalDownloader = elsewhere.path() + QStringLiteral("/yt-dlp");
+    QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), terminalDownloader));
+    QFile(terminalDownloader).setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+    QProcess terminal;
+    terminal.start(terminalDownloader, {QStringLiteral("120")});
+    QVERIFY(terminal.waitForStarted());
 
     // The rests between runs at test speed (nothing fades here).
     FadeAwareClock clock(f->Timer1);
@@ -297,6 +327,7 @@ void TstStopAll::closeAllEndsRealDownloadersAndWhatTheyStarted()
         // The downloader and everything it started, as they stand now. (A
         // progress line is taken once the next one begins.)
         tree = pt::downloaderTree(pt::scan(), {QStringLiteral("yt-dlp")}, ::getuid(), ::getpid());
+        tree.removeAll(static_cast<pid_t>(terminal.processId()));
         if (tree.size() < minimumTree || !tree.contains(dos->processId()))
             return;
         closeAll.stop();
@@ -328,14 +359,17 @@ void TstStopAll::closeAllEndsRealDownloadersAndWhatTheyStarted()
         AWAIT_VERIFY2_WITH_TIMEOUT(!alive(pid), qPrintable(QString::number(pid)), 10000);
     QVERIFY(alive(static_cast<pid_t>(other.processId())));
     QVERIFY(alive(static_cast<pid_t>(olderName.processId())));
+    QVERIFY(alive(static_cast<pid_t>(terminal.processId())));
     // Nothing was dismissed.
     QVERIFY(f->findChild<PanelFade *>()->fading().isEmpty());
     QVERIFY(!f->Picture2[1]->isHidden());
 
     other.kill();
     olderName.kill();
+    terminal.kill();
     other.waitForFinished();
     olderName.waitForFinished();
+    terminal.waitForFinished();
 }
 
 void TstStopAll::dismissAllOneByOneEightSecondsApart_data()
@@ -437,18 +471,176 @@ void TstStopAll::closeAllDuringARunLetsTheQueueGoOn()
     QVERIFY(done.count() == 1 || done.wait(30000));
 
     // The click returns at once, the stopped run ends, and the queued address
-    // starts after its usual rest, while the panels are still being dismissed:
-    // the queued run's panel too, once it shows.
+    // starts after its usual rest, while the panels are still being dismissed.
+    // The queued run's panel came after the click: it stays, showing its run.
     QCOMPARE(events.mid(0, 2), (QStringList{"clicked", "run 1 ended"}));
     QVERIFY2(events.indexOf("run 2 ended") > 1 && events.indexOf("idle") > events.indexOf("run 2 ended"),
              qPrintable(events.join(u'|')));
     QCOMPARE(events.count("dismissed"), 1);
-    QCOMPARE(cancelled, (QList<int>{1, 2}));
+    QCOMPARE(cancelled, (QList<int>{1}));
     QVERIFY(f->Picture2[1]->isHidden());
-    QVERIFY(f->Picture2[2]->isHidden());
+    QVERIFY(!f->Picture2[2]->isHidden());
+    QVERIFY(!f->Label6[2]->isHidden());
+    QCOMPARE(f->Label3[2]->caption(), QStringLiteral("100%"));
     // (The record starts anew with the second script.)
     QCOMPARE(fakedl::records(app).size(), 1);
     QCOMPARE(fakedl::records(app).first().args.last(), QStringLiteral("https://video.example/queued"));
+}
+
+void TstStopAll::recordFileKeepsItsEntries()
+{
+    const QList<Entry> entries{{4242, 987654321012ULL, "yt-dlp", "https://v.example/a, b"},
+                               {77, 1, "youtube-dl", "https://v.example/\u00e9"}};
+    const QByteArray contents = StartedDownloaders::fileContents(entries);
+    QCOMPARE(StartedDownloaders::readFile(contents), entries);
+    // Lines that are no entry (cut short, or naming no group of a downloader
+    // of its own) are left out; the others stay.
+    QCOMPARE(StartedDownloaders::readFile(contents + "{\"group\":1,\"start\":\"5\",\"program\":\"yt-dlp\"}\n"
+                                          + "{\"group\":12,\"start\":\"x\",\"program\":\"yt-dlp\"}\n"
+                                          + "{\"group\":13,\"start\":\"5\"}\n{\"group\":14,\"sta"),
+             entries);
+}
+
+void TstStopAll::recordedGroupStillRuns_data()
+{
+    QTest::addColumn<QList<ProcessInfo>>("table");
+    QTest::addColumn<bool>("runs");
+    const pid_t g = 500;
+    const quint64 t = 9000;
+    QTest::newRow("its leader") << QList<ProcessInfo>{member(g, g, t, "yt-dlp")} << true;
+    QTest::newRow("leader and its merger")
+        << QList<ProcessInfo>{member(g, g, t, "yt-dlp"), member(501, g, t + 5, "ffmpeg")} << true;
+    // The pid was given to a later process.
+    QTest::newRow("later process, same pid") << QList<ProcessInfo>{member(g, g, t + 1, "yt-dlp")} << false;
+    QTest::newRow("same start, another program") << QList<ProcessInfo>{member(g, g, t, "bash")} << false;
+    QTest::newRow("leader moved to another group") << QList<ProcessInfo>{member(g, 1, t, "yt-dlp")} << false;
+    QTest::newRow("another user's") << QList<ProcessInfo>{member(g, g, t, "yt-dlp", 0)} << false;
+    // The leader ended, what it started goes on in the group.
+    QTest::newRow("merger left in the group") << QList<ProcessInfo>{member(501, g, t + 5, "ffmpeg")} << true;
+    QTest::newRow("older member of the group") << QList<ProcessInfo>{member(501, g, t - 5, "ffmpeg")} << false;
+    ProcessInfo zombie = member(g, g, t, "yt-dlp");
+    zombie.zombie = true;
+    QTest::newRow("ended, not collected") << QList<ProcessInfo>{zombie} << false;
+    QTest::newRow("gone") << QList<ProcessInfo>{member(600, 600, t, "yt-dlp")} << false;
+}
+
+void TstStopAll::recordedGroupStillRuns()
+{
+    QFETCH(QList<ProcessInfo>, table);
+    QFETCH(bool, runs);
+    const Entry entry{500, 9000, QStringLiteral("yt-dlp"), QStringLiteral("https://v.example/1")};
+    QCOMPARE(StartedDownloaders::stillRuns(entry, table, 1000), runs);
+}
+
+Entry TstStopAll::leaveRunning(const QString &address)
+{
+    const QString app = testEnv().appFolder();
+    const QString started = testEnv().home() + QStringLiteral("/started");
+    QFile::remove(started);
+    fakedl::install(app, {"out [download] Destination: /tmp/clip.mp4\\n", "touch " + started,
+                          "out \\r[download]  10.0% of 1.00MiB at 1.00KiB/s ETA 09:00", "sleep 120000", "exit 0"});
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(ZOK_CLOSING_PARENT), {started, address});
+    [&] {
+        QVERIFY(program.waitForStarted(30000));
+        QVERIFY2(program.waitForFinished(60000), program.readAll().constData());
+        QCOMPARE(program.exitCode(), 0);
+    }();
+    QFile file(StartedDownloaders::filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<Entry> recorded = StartedDownloaders::readFile(file.readAll());
+    return recorded.value(0);
+}
+
+void TstStopAll::closeAllEndsWhatAnEarlierRunLeftRunning()
+{
+    const Entry earlier = leaveRunning(QStringLiteral("https://video.example/earlier"));
+    QVERIFY(earlier.group > 1);
+    QCOMPARE(earlier.address, QStringLiteral("https://video.example/earlier"));
+    QCOMPARE(earlier.program, QStringLiteral("yt-dlp"));
+    QVERIFY(alive(earlier.group));
+
+    // Records that no longer name a downloader of ours: a process that
+    // took a recorded pid, and one of the user's own in no group of its own.
+    QProcess taken;
+    taken.start(QStringLiteral("sleep"), {QStringLiteral("120")});
+    QVERIFY(taken.waitForStarted());
+    const auto tookPid = static_cast<pid_t>(taken.processId());
+    QList<Entry> entries{earlier,
+                         {tookPid, 1, QStringLiteral("sleep"), QStringLiteral("https://video.example/a")}};
+    for (const ProcessInfo &p : pt::scan())
+        if (p.pid == tookPid)
+            entries
+                << Entry{tookPid, p.startTime, QStringLiteral("sleep"), QStringLiteral("https://video.example/b")};
+    QCOMPARE(entries.size(), 3);
+    writeFile(StartedDownloaders::filePath(), StartedDownloaders::fileContents(entries));
+
+    QCOMPARE(stopAll()->KillAllDownloads(), 1);
+    AWAIT_VERIFY_WITH_TIMEOUT(!alive(earlier.group), 10000);
+    QVERIFY(alive(tookPid));
+    // Only what still runs stays in the record.
+    QVERIFY(StartedDownloaders().Running().isEmpty());
+    taken.kill();
+    taken.waitForFinished();
+}
+
+void TstStopAll::sameAddressIsNotStartedTwice()
+{
+    const QString app = testEnv().appFolder();
+    const QString address = QStringLiteral("https://video.example/watch?v=same");
+    const Entry earlier = leaveRunning(address);
+    QVERIFY(alive(earlier.group));
+    fakedl::install(app, {"out [download] 100% of 1.00MiB in 00:01\\n", "exit 0"});
+    FadeAwareClock clock(f->Timer1);
+    platform::setClock(&clock);
+    auto *controller = f->findChild<DownloadController *>();
+    QSignalSpy finished(controller, &DownloadController::RunFinished);
+    const int panels = f->Picture2.count();
+
+    // Entered with blanks around it, it is the same address.
+    f->Text1->setText(QStringLiteral(" ") + address);
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    QCOMPARE(prompt->told.size(), 1);
+    QVERIFY2(prompt->told.first().text.contains(address), qPrintable(prompt->told.first().text));
+    QCOMPARE(f->Picture2.count(), panels);
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(f->Text1->text().trimmed(), address);
+    QVERIFY(fakedl::records(app).isEmpty());
+
+    // Queued behind another address, it is passed over and told too.
+    f->List4->addItem(address);
+    f->Text1->setText(QStringLiteral("https://video.example/other"));
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(prompt->told.size(), 2);
+    QCOMPARE(f->List4->count(), 0);
+    QCOMPARE(fakedl::records(app).size(), 1);
+    QCOMPARE(fakedl::records(app).first().args.last(), QStringLiteral("https://video.example/other"));
+
+    // A paused download of it, continued now, stays paused.
+    const int pausedPanel = DownloadPanel::Create(*f);
+    PausedDownload paused;
+    paused.address = address;
+    paused.arguments = QStringList{address};
+    paused.panel = pausedPanel;
+    QSignalSpy stillPaused(controller, &DownloadController::RunPaused);
+    controller->Resume({paused});
+    QCOMPARE(stillPaused.count(), 1);
+    QCOMPARE(stillPaused.first().at(0).value<PausedDownload>().panel, pausedPanel);
+    QCOMPARE(prompt->told.size(), 3);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(fakedl::records(app).size(), 1);
+
+    // Once that downloader has ended, the address is downloaded.
+    stopAll()->KillAllDownloads();
+    AWAIT_VERIFY_WITH_TIMEOUT(!alive(earlier.group), 10000);
+    f->Text1->setText(address);
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    QCOMPARE(finished.count(), 2);
+    QCOMPARE(prompt->told.size(), 3);
+    QCOMPARE(fakedl::records(app).last().args.last(), address);
 }
 
 ZOK_TEST_MAIN(TstStopAll)

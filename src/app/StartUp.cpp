@@ -9,18 +9,21 @@
 #include "downloader/DownloaderSection.h"
 #include "downloader/ReleaseUpdate.h"
 #include "downloader/ToolVersions.h"
+#include "engine/CancelDownload.h"
 #include "engine/DownloadController.h"
 #include "engine/DownloadQueue.h"
 #include "engine/DownloaderTool.h"
 #include "engine/PanelDisplay.h"
 #include "engine/PanelFade.h"
 #include "engine/PauseResume.h"
+#include "engine/StartedDownloaders.h"
 #include "engine/StopAll.h"
 #include "history/Form3.h"
 #include "history/HistoryLog.h"
 #include "history/HistoryViewer.h"
 #include "platform/DataFolder.h"
 #include "platform/DownloaderCopies.h"
+#include "platform/EndSignals.h"
 #include "platform/ExternalComponent.h"
 #include "platform/Fonts.h"
 #include "platform/SingleInstance.h"
@@ -136,14 +139,33 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     QObject::connect(&f, &Form1::PanelCreated, display, &PanelDisplay::attach);
     QObject::connect(&f, &Form1::PanelCreated, hover, &HoverFeedback::attachPanel);
     QObject::connect(&f, &Form1::PanelCreated, fade, &PanelFade::attach);
-    auto *stopAll = new StopAll(f, *fade);
+    // The downloaders this program started, this run or an earlier one: the
+    // only ones Close All ends, and an address one of them still downloads
+    // is not started again.
+    auto *started = new StartedDownloaders(&f);
+    QObject::connect(controller, &DownloadController::DownloaderStarted, started,
+                     [started](int, pid_t group, const QString &program, const QString &address) {
+                         started->Add(group, program, address);
+                     });
+    controller->setStillDownloading([started](const QString &address) { return started->isDownloading(address); });
+    auto *cancel = new CancelDownload(*fade, *controller);
+    QObject::connect(fade, &PanelFade::CancelClicked, cancel, &CancelDownload::Cancel);
+    auto *stopAll = new StopAll(f, *fade, *started);
     // Pause and resume: a control on every panel, beside "Cancel".
     auto *pause = new PauseResume(f, *controller);
     QObject::connect(&f, &Form1::PanelCreated, pause, &PauseResume::attach);
     QObject::connect(fade, &PanelFade::FadeStarted, pause, &PauseResume::Forget);
     QObject::connect(stopAll, &StopAll::DownloadersEnded, pause, &PauseResume::EndAll);
     QObject::connect(pause, &PauseResume::DownloadEnded, log, &HistoryLog::RecordEnded);
-    made.chrome = new WindowChrome(f);
+    auto *chrome = new WindowChrome(f);
+    made.chrome = chrome;
+    // Ended from outside (a logout, a closed terminal): as the user's
+    // "Close", which writes the waiting history records.
+    auto *ends = new platform::EndSignals(&f);
+    QObject::connect(ends, &platform::EndSignals::EndRequested, chrome,
+                     [chrome] { chrome->ButtonAction(CloseButton); });
+    // The display lost: the window system ends the program on the spot.
+    platform::atUnexpectedExit(log, [log] { log->WritePending(false); });
     new TaskbarPresence(f);
     auto *thumb = new ScrollThumb(f);
     new SupportLinks(f);

@@ -124,6 +124,12 @@ QString DOSOutputs::ExecuteCommand()
     m_pendingAt = 0;
     m_unsettled = false;
     m_decoder.resetState();
+    {
+        const std::shared_ptr<bool> alive = m_alive;
+        emit Started(m_pid);
+        if (!*alive)
+            return QString();
+    }
     m_notifier = new QSocketNotifier(m_readFd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &DOSOutputs::onReadable);
     if (!m_resume) {
@@ -163,9 +169,15 @@ bool DOSOutputs::StopGroup(int graceMs)
 {
     if (!m_running || m_group <= 0)
         return false;
-    const pid_t group = m_group;
-    platform::signalGroup(group, false);
-    // The follow-up outlives this runner (it is released when the run ends):
+    StopProcessGroup(m_group, graceMs);
+    return true;
+}
+
+bool DOSOutputs::StopProcessGroup(pid_t group, int graceMs)
+{
+    if (!platform::signalGroup(group, false))
+        return false;
+    // The follow-up outlives the runner (it is released when the run ends):
     // a process that ignores the request must not keep the download going.
     QTimer::singleShot(graceMs, QCoreApplication::instance(), [group] {
         if (platform::groupExists(group))

@@ -94,11 +94,17 @@ public:
     // graceMs if any of them is still there. The run then ends as usual,
     // when the output has ended. False when nothing runs.
     bool StopGroup(int graceMs = 2000);
+    // The same for any process group this program started: asked to end,
+    // ended by force after graceMs if any of it is left. False when the
+    // group could not be signalled (it is gone).
+    static bool StopProcessGroup(pid_t group, int graceMs = 2000);
     RunEnding ending() const { return m_ending; }
     // The child's process id during a run (0 otherwise).
     pid_t processId() const { return m_pid; }
 
 signals:
+    // The program has been started as the leader of process group pid.
+    void Started(pid_t pid);
     // One chunk of output, in order: at most 256 bytes, and the same bytes
     // decoded as UTF-8 with the decoder's state kept across chunks (a
     // character split between two chunks shows up whole in the second text).

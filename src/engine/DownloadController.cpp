@@ -5,6 +5,7 @@
 #include "engine/DownloadPanel.h"
 #include "engine/DownloaderTool.h"
 #include "engine/PanelDisplay.h"
+#include "platform/Prompt.h"
 #include "platform/Wait.h"
 #include "ui/Form1.h"
 
@@ -17,6 +18,14 @@
 
 namespace {
 void yield() { QCoreApplication::processEvents(); }
+
+const QString kBusyTitle = QStringLiteral("Download Already Running");
+QString busyText(const QString &address)
+{
+    return QStringLiteral("%1 is still being downloaded by a downloader started earlier, which goes on "
+                          "in the background. It is not started a second time.")
+        .arg(address);
+}
 
 int selectedRetryOption(const Form1 &f)
 {
@@ -69,6 +78,9 @@ void DownloadController::EnterKey(int key, Qt::KeyboardModifiers)
     // m_active also covers the waits between runs, when DownloadInProgress is
     // already false but the queue is still being worked off.
     if (f.DownloadInProgress || m_active)
+        return;
+    // Refused before anything changes: the address stays in the bar.
+    if (refuseRunning(f.Text1->text()))
         return;
     runFrom(Job{f.Text1->text(), std::nullopt});
 }
@@ -143,6 +155,24 @@ QList<int> DownloadController::waitingPanels() const
     for (const PausedDownload &d : m_waiting)
         panels << d.panel;
     return panels;
+}
+
+bool DownloadController::refuseRunning(const QString &address)
+{
+    // Two downloaders of one address write one partial file.
+    if (!m_stillDownloading || !m_stillDownloading(address))
+        return false;
+    platform::prompt().tell(&f, kBusyTitle, busyText(address.trimmed()));
+    return true;
+}
+
+bool DownloadController::CancelRun(int panel)
+{
+    if (panel != m_runPanel || !PauseRun())
+        return false;
+    // Cancelled, not paused: the run ends as any run that was stopped.
+    m_pausing = false;
+    return true;
 }
 
 bool DownloadController::PauseRun()
@@ -259,6 +289,12 @@ std::optional<QString> DownloadController::takeEnteredAddress()
 void DownloadController::startOne(const Job &job)
 {
     const QString &address = job.address;
+    if (refuseRunning(address)) {
+        // A continued download stays paused, ready to be continued later.
+        if (job.resume)
+            emit RunPaused(*job.resume);
+        return;
+    }
     // A continued download that is in the history already is not recorded
     // again.
     f.HistoryLogged = job.resume && job.resume->logged;
@@ -325,6 +361,9 @@ void DownloadController::GetVideoDownload()
     connect(dos, &DOSOutputs::ReceiveOutputs, this,
             [this](const QByteArray &chunk, const QString &) { onOutput(chunk); });
     connect(dos, &DOSOutputs::OutputsPaused, this, &DownloadController::onPause);
+    connect(dos, &DOSOutputs::Started, this, [this, dos](pid_t pid) {
+        emit DownloaderStarted(m_runPanel, pid, QFileInfo(dos->program()).fileName(), m_runStart.address);
+    });
 
     if (!dos->program().isEmpty())
         dos->ExecuteCommand();
@@ -401,6 +440,8 @@ void DownloadController::apply(OutputInterpreter::Changes changes)
     const int i = m_runPanel;
     if (changes & I::VideoTitle)
         f.VideoTitle = p.videoTitle;
+    if (changes & I::Destination)
+        emit DestinationNamed(i, p.destination);
     if ((changes & I::Location) && f.Label5[i])
         f.Label5[i]->setCaption(p.location);
     if ((changes & I::Completion) && f.Label4[i])

@@ -55,6 +55,14 @@ public:
     // (all of them, when a download runs) before any queued address, each
     // after the usual rest (ResumeWaiting tells which wait).
     void Resume(const QList<PausedDownload> &downloads);
+    // Stops the run of this panel for good on the user's request: its end
+    // is told by RunFinished, and the program goes on as after any run.
+    // False when that panel's run is not going.
+    bool CancelRun(int panel);
+    // Says whether a downloader this program started earlier still
+    // downloads an address: such an address is not started again, and the
+    // user is told (none when not set).
+    void setStillDownloading(std::function<bool(const QString &)> test) { m_stillDownloading = std::move(test); }
     // Takes the waiting download of this panel out of line; false when none
     // waits.
     bool DropWaiting(int panel);
@@ -76,6 +84,11 @@ signals:
     void RunPaused(const PausedDownload &paused);
     // A paused download waits for the current run to end.
     void ResumeWaiting(int panel);
+    // The downloader of this panel's run has been started as the leader of
+    // process group group, running program (its file name) for address.
+    void DownloaderStarted(int panel, pid_t group, const QString &program, const QString &address);
+    // The run of this panel writes (or has written) this file.
+    void DestinationNamed(int panel, const QString &path);
 
 private:
     // One run to make: a new download of an address, or a paused one.
@@ -94,6 +107,9 @@ private:
     // Writes the bar; what it held is kept for the end when it was not
     // own (the address the controller put there) and is not queued.
     void writeBar(const QString &text, const QString &own);
+    // True (and the user told) when an earlier downloader still downloads
+    // the address.
+    bool refuseRunning(const QString &address);
     bool acceptsEnteredAddress() const;
     std::optional<QString> takeEnteredAddress();
     void onOutput(const QByteArray &chunk);
@@ -118,4 +134,5 @@ private:
     std::optional<PausedDownload> m_resume; // the one the next run continues
     PausedDownload m_runStart;              // how the current run was started
     bool m_pausing = false;                 // the current run was asked to pause
+    std::function<bool(const QString &)> m_stillDownloading;
 };

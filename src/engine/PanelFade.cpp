@@ -31,7 +31,7 @@ void PanelFade::attach(int index)
     connect(events, &ctl::PointerEvents::MouseUp, this, [this, index](Qt::MouseButton, QPointF pos) {
         // Sliding off the label before letting go does not cancel.
         if (ctl::Label *label = f.Label6[index]; label && label->rect().contains(pos.toPoint()))
-            Cancel(index);
+            emit CancelClicked(index);
     });
 }
 

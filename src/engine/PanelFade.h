@@ -1,8 +1,8 @@
 #pragma once
 // "Cancel" on a download panel: the panel fades from its own colours into
 // the downloads area's background and is then hidden, while the panels after
-// it slide up (FadeStarted tells the slide). The download itself goes on in
-// the background.
+// it slide up (FadeStarted tells the slide). Stopping the panel's download
+// first is CancelDownload's part.
 //
 // Every cancelled panel keeps its own fade, so a second cancel during a fade
 // does not leave the first panel half-faded: each one fades and hides.
@@ -35,6 +35,9 @@ public:
     static constexpr int kEndLevel = 19;
 
 signals:
+    // The user released the cancel label of panel index (the fade starts
+    // once whoever handles the cancel has done its part).
+    void CancelClicked(int index);
     void FadeStarted(int index);
     // The panel is hidden.
     void FadeFinished(int index);

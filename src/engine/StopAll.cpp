@@ -1,21 +1,18 @@
 #include "engine/StopAll.h"
 
-#include "engine/DownloaderTool.h"
 #include "engine/PanelFade.h"
-#include "platform/ProcessTable.h"
+#include "engine/StartedDownloaders.h"
 #include "platform/Wait.h"
 #include "ui/Form1.h"
 #include "ui/controls/PointerEvents.h"
-
-#include <QFileInfo>
-#include <unistd.h>
 
 namespace {
 // Long enough for any fade to hide its panel (at most 4.4 s).
 constexpr int kDismissSpacing = 8;
 } // namespace
 
-StopAll::StopAll(Form1 &form, PanelFade &fade) : QObject(&form), f(form), m_fade(fade)
+StopAll::StopAll(Form1 &form, PanelFade &fade, StartedDownloaders &started)
+    : QObject(&form), f(form), m_fade(fade), m_started(started)
 {
     if (ctl::Label *closeAll = f.Label9[CloseAllButton]) {
         auto *events = ctl::events(closeAll);
@@ -28,32 +25,38 @@ StopAll::StopAll(Form1 &form, PanelFade &fade) : QObject(&form), f(form), m_fade
     }
 }
 
-QStringList StopAll::downloaderNames()
-{
-    const QString inUse = DownloaderTool::resolve();
-    if (inUse.isEmpty())
-        return DownloaderTool::processNames();
-    return {QFileInfo(inUse).fileName()};
-}
-
 int StopAll::KillAllDownloads()
 {
-    using namespace platform::ProcessTable;
-    const int ended = terminate(downloaderTree(scan(), downloaderNames(), ::getuid(), m_scope));
+    // A downloader the user runs elsewhere (a terminal) is none of ours.
+    const int ended = m_started.EndAll();
     emit DownloadersEnded();
     return ended;
 }
 
-int StopAll::firstVisiblePanel() const
+QSet<int> StopAll::visiblePanels() const
 {
+    QSet<int> visible;
     for (const auto &[i, panel] : f.Picture2)
         if (i >= FirstPanel && panel && !panel->isHidden())
-            return i;
-    return 0;
+            visible.insert(i);
+    return visible;
+}
+
+int StopAll::firstToDismiss() const
+{
+    const QSet<int> visible = visiblePanels();
+    int first = 0;
+    for (int i : m_toDismiss)
+        if (visible.contains(i) && (first == 0 || i < first))
+            first = i;
+    return first;
 }
 
 void StopAll::DismissAll()
 {
+    // Only what the user saw when clicking: the next queued download, or one
+    // started just after the click, keeps its panel.
+    m_toDismiss.unite(visiblePanels());
     // A second click while panels are being dismissed would only restart
     // the fade of the panel going now.
     if (m_dismissing)
@@ -66,14 +69,17 @@ void StopAll::DismissNext()
 {
     if (f.Closing) {
         m_dismissing = false;
+        m_toDismiss.clear();
         return;
     }
-    const int i = firstVisiblePanel();
+    const int i = firstToDismiss();
     if (i == 0) {
         m_dismissing = false;
+        m_toDismiss.clear();
         emit DismissAllFinished();
         return;
     }
+    m_toDismiss.remove(i);
     m_fade.Cancel(i);
     // The spacing is waited beside everything else, not in a loop of its
     // own: the click arrives inside a running download, whose stopped run

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <csignal>
 #include <unistd.h>
 
 namespace platform::ProcessTable {
@@ -30,11 +29,17 @@ bool parseStat(const QByteArray &stat, ProcessInfo &p)
     if (open < 0 || close < open)
         return false;
     p.comm = QString::fromUtf8(stat.mid(open + 1, close - open - 1));
+    // state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt
+    // utime stime cutime cstime priority nice threads itrealvalue starttime
     const QList<QByteArray> rest = stat.mid(close + 1).trimmed().split(' ');
     if (rest.size() < 2)
         return false;
     bool ok = false;
+    p.zombie = rest.at(0) == "Z" || rest.at(0) == "X";
     p.ppid = static_cast<pid_t>(rest.at(1).toLong(&ok));
+    // Unknown (0) where a table leaves them out.
+    p.group = static_cast<pid_t>(rest.value(2).toLong());
+    p.startTime = rest.value(19).toULongLong();
     return ok;
 }
 
@@ -154,17 +159,6 @@ QList<pid_t> downloaderTree(const QList<ProcessInfo> &table, const QStringList &
     return result;
 }
 
-int terminate(const QList<pid_t> &pids)
-{
-    const pid_t self = ::getpid();
-    int sent = 0;
-    for (pid_t pid : pids) {
-        if (pid <= 0 || pid == self)
-            continue;
-        if (::kill(pid, SIGTERM) == 0)
-            ++sent;
-    }
-    return sent;
-}
+uid_t currentUser() { return ::getuid(); }
 
 } // namespace platform::ProcessTable

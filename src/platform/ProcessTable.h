@@ -1,9 +1,10 @@
 #pragma once
-// The running processes as /proc shows them, and the ending of a user's
-// downloader processes with everything they started.
+// The running processes as /proc shows them: who runs what, in which
+// process group, started when, and what descends from a user's downloaders.
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <sys/types.h>
 
 namespace platform {
@@ -12,9 +13,14 @@ struct ProcessInfo
 {
     pid_t pid = 0;
     pid_t ppid = 0;
+    pid_t group = 0; // its process group
     uid_t uid = 0;
-    QString comm;     // the kernel's name of the process (at most 15 bytes)
-    QStringList argv; // its command line; empty for kernel threads
+    // When it started, in clock ticks after boot: with the pid, it tells a
+    // process from a later one that was given the same pid.
+    quint64 startTime = 0;
+    bool zombie = false; // ended, waiting to be collected
+    QString comm;        // the kernel's name of the process (at most 15 bytes)
+    QStringList argv;    // its command line; empty for kernel threads
 };
 
 namespace ProcessTable {
@@ -36,9 +42,8 @@ bool runs(const ProcessInfo &p, const QStringList &names);
 QList<pid_t> downloaderTree(const QList<ProcessInfo> &table, const QStringList &names, uid_t uid,
                             pid_t within = 0);
 
-// Sends SIGTERM to each pid (never to pid 0 or below, never to this
-// process); returns how many were signalled.
-int terminate(const QList<pid_t> &pids);
+// The user this program runs as.
+uid_t currentUser();
 
 } // namespace ProcessTable
 } // namespace platform

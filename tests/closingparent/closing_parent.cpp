@@ -4,7 +4,10 @@
 //
 // Usage: closing-parent STARTED-FILE ADDRESS [QUEUED-ADDRESS...]
 // The environment (HOME, the application folder with the fake downloader)
-// comes from the calling test.
+// comes from the calling test. With CLOSING_PARENT_WAIT set it does not
+// press "Close" but waits to be ended from outside (a signal, the display
+// going); CLOSING_PARENT_PLATFORM names the window system (offscreen
+// otherwise).
 #include "app/StartUp.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
@@ -22,7 +25,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: closing-parent STARTED-FILE ADDRESS [QUEUED-ADDRESS...]\n");
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray platformName = qgetenv("CLOSING_PARENT_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platformName.isEmpty() ? QByteArray("offscreen") : platformName);
+    const bool waitToBeEnded = qEnvironmentVariableIsSet("CLOSING_PARENT_WAIT");
     QApplication app(argc, argv);
     FakeClipboard clipboard;
     RecordingDesktop desktop;
@@ -39,7 +44,8 @@ int main(int argc, char *argv[])
     QObject::connect(&watch, &QTimer::timeout, f.get(), [&] {
         if (f->DownloadInProgress && QFile::exists(started)) {
             watch.stop();
-            QTest::mouseClick(f->Label12[0], Qt::LeftButton, {}, QPoint(2, 2));
+            if (!waitToBeEnded)
+                QTest::mouseClick(f->Label12[0], Qt::LeftButton, {}, QPoint(2, 2));
         }
     });
     watch.start();

@@ -1,0 +1,112 @@
+#include "engine/CancelDownload.h"
+
+#include "engine/DownloadController.h"
+#include "engine/PanelFade.h"
+#include "engine/PauseResume.h"
+#include "engine/PausedDownload.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <utility>
+
+namespace {
+
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+CancelDownload::CancelDownload(PanelFade &fade, DownloadController &controller)
+    : QObject(&controller), m_fade(fade), m_controller(controller)
+{
+    connect(&controller, &DownloadController::RunStarting, this, &CancelDownload::onRunStarting);
+    connect(&controller, &DownloadController::DestinationNamed, this, &CancelDownload::onDestination);
+    connect(&controller, &DownloadController::RunFinished, this, &CancelDownload::onRunFinished);
+}
+
+QStringList CancelDownload::partialFiles(const QString &fileName, const QStringList &folderEntries)
+{
+    if (fileName.isEmpty())
+        return {};
+    // Compared as plain names: titles hold "[", "*" and "?".
+    const QString part = fileName + QStringLiteral(".part");
+    const QString fragment = part + QStringLiteral("-Frag");
+    const QString state = fileName + QStringLiteral(".ytdl");
+    QStringList partial;
+    for (const QString &e : folderEntries)
+        if (e == part || e == state || e.startsWith(fragment))
+            partial << e;
+    return partial;
+}
+
+void CancelDownload::Cancel(int index)
+{
+    if (index == m_panel && m_controller.CancelRun(index))
+        m_cancelled = true;
+    m_fade.Cancel(index);
+}
+
+void CancelDownload::remember(const QString &folder)
+{
+    if (folder.isEmpty() || m_before.contains(folder))
+        return;
+    const QStringList names = namesIn(folder);
+    m_before.insert(folder, QSet<QString>(names.begin(), names.end()));
+}
+
+void CancelDownload::onRunStarting(const PausedDownload &start)
+{
+    m_panel = start.panel;
+    m_cancelled = false;
+    m_destinations.clear();
+    m_before.clear();
+    // The folder the run will write into, as it stands before the run: what
+    // is there now was not made by it.
+    PausedDownload d = start;
+    if (d.outputTemplate.isEmpty()) {
+        QFile config(PauseResume::configFileOf(start.arguments));
+        if (!config.fileName().isEmpty() && config.open(QIODevice::ReadOnly))
+            d.outputTemplate = PauseResume::templateOf(config.readAll());
+    }
+    const QString folder = PauseResume::saveFolderOf(d);
+    remember(QDir::cleanPath(folder.isEmpty() ? start.workingFolder : folder));
+}
+
+void CancelDownload::onDestination(int panel, const QString &path)
+{
+    if (panel != m_panel || path.isEmpty())
+        return;
+    // A folder the template made for this file (a channel's folder) is
+    // taken as it is when first named.
+    remember(QFileInfo(path).absolutePath());
+    if (!m_destinations.contains(path))
+        m_destinations << path;
+}
+
+void CancelDownload::onRunFinished(int panel, const RunEnding &ending)
+{
+    if (panel != m_panel)
+        return;
+    const bool cancelled = std::exchange(m_cancelled, false);
+    m_panel = 0;
+    // A run that completed before the stop reached it keeps its file.
+    if (!cancelled || ending.succeeded())
+        return;
+    QStringList removed;
+    for (const QString &destination : std::as_const(m_destinations)) {
+        const QFileInfo file(destination);
+        const QString folder = file.absolutePath();
+        const QSet<QString> before = m_before.value(folder);
+        for (const QString &name : partialFiles(file.fileName(), namesIn(folder))) {
+            if (before.contains(name))
+                continue;
+            const QString path = QDir(folder).filePath(name);
+            if (QFile::remove(path))
+                removed << path;
+        }
+    }
+    emit PartialFilesRemoved(panel, removed);
+}
