@@ -216,10 +216,10 @@ Form1 *Main()
     f->resize(static_cast<int>(std::lround(units::toPixels(15000))),
               static_cast<int>(std::floor(units::toPixels(9995))));
 
-    made.store->Load(1, 4);
+    made.store->Load(1, SettingsStore::kLastRowBeforeTemplate);
     f->OutputTemplate = QLatin1String(DownloaderConfigFile::kTemplate);
-    made.store->Load(5, 11);
-    made.store->Load(12, 13);
+    made.store->Load(SettingsStore::kLastRowBeforeTemplate + 1, SettingsStore::kLastPageRow);
+    made.store->Load(SettingsStore::kLastPageRow + 1, SettingsStore::kLastRow);
     made.sources->LoadVideoSources(platform::shippedDataFile(QStringLiteral("shortcuts-datafile.dat")));
     for (const auto &[i, card] : f->Label22)
         card->setBackColor(palette::kArea);
