@@ -458,8 +458,8 @@ void TstDownloadChoices::choicesSurviveARestart()
     const QStringList keys = storedKeys();
     QCOMPARE(keys.contains(QStringLiteral("defQuality")), !storedQuality.isEmpty());
     QCOMPARE(keys.contains(QStringLiteral("defCookiesBrowser")), !storedCookies.isEmpty());
-    // The other settings' keys are those stored before the choices existed.
-    QCOMPARE(keys.size() - int(!storedQuality.isEmpty()) - int(!storedCookies.isEmpty()), 11);
+    // The other settings' keys are the settings page's own twelve.
+    QCOMPARE(keys.size() - int(!storedQuality.isEmpty()) - int(!storedCookies.isEmpty()), 12);
     QSettings raw(testEnv().settingsFile(), platform::settingsFormat());
     raw.beginGroup(QStringLiteral("DefSettings"));
     QCOMPARE(raw.value(QStringLiteral("defQuality")).toString(), storedQuality);
