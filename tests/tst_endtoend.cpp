@@ -29,6 +29,7 @@ private slots:
     void realDownloaderFetchesTheFileIntoTheSaveFolder();
     void dollarInTheFolderName_data();
     void dollarInTheFolderName();
+    void leftOverOptionsGoWhenSaving();
 };
 
 void TstEndToEnd::realDownloaderFetchesTheFileIntoTheSaveFolder()
@@ -145,6 +146,58 @@ void TstEndToEnd::dollarInTheFolderName()
     QFile file(folder + QStringLiteral("/clip.mp4"));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     QVERIFY(file.readAll() == server.body());
+}
+
+// Two saves of a folder whose name held a line break, by an earlier version,
+// left the rest of its quoted value behind in the configuration file, where
+// the downloader read it as options: here an "--exec" that ran at every
+// download. Saving another folder replaces the whole of the old value.
+void TstEndToEnd::leftOverOptionsGoWhenSaving()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("yt-dlp")).isEmpty())
+        QSKIP("yt-dlp is not installed: the end-to-end download cannot run here");
+    testEnv().reset();
+    fakedl::uninstall(testEnv().appFolder());
+    const QString conf = testEnv().home() + QStringLiteral("/youtube-dl.conf.txt");
+    const QString marker = testEnv().root() + QStringLiteral("/exec-ran");
+    QFile::remove(marker);
+    const QByteArray rest = "--exec 'touch " + marker.toUtf8() + "' #/%(title)s.%(ext)s\"";
+    {
+        QFile file(conf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray broken = "-o \"~/x\n" + rest + "\n" + rest + "\r\n";
+        QCOMPARE(file.write(broken), broken.size());
+    }
+    MediaServer server(MediaServer::generate(64 * 1024 + 9), 0);
+    QVERIFY(server.start());
+    std::unique_ptr<Form1> f(StartUp::Main());
+    auto *controller = f->findChild<DownloadController *>();
+    QSignalSpy finished(controller, &DownloadController::RunFinished);
+    auto download = [&] {
+        f->Text1->setText(server.url());
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+        return !finished.isEmpty() && finished.takeFirst().at(1).value<RunEnding>().succeeded();
+    };
+    // The file as it was left runs the option.
+    QVERIFY2(download(), qPrintable(f->Label1[1]->caption()));
+    QVERIFY(QFile::exists(marker));
+    QVERIFY(QFile::remove(marker));
+
+    const QString folder = testEnv().home() + QStringLiteral("/Repaired");
+    QVERIFY(QDir().mkpath(folder));
+    f->Label13[1]->setCaption(folder);
+    QTest::mouseClick(f->Label13[2], Qt::LeftButton, {}, QPoint(2, 2)); // Save Settings
+    QCOMPARE(f->Label18->caption(), QStringLiteral("Your settings have been saved."));
+    {
+        QFile file(conf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("-o \"~/Repaired/%(title)s.%(ext)s\"\r\n"));
+    }
+    QVERIFY2(download(), qPrintable(f->Label1[2]->caption()));
+    QFile file(folder + QStringLiteral("/clip.mp4"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    QVERIFY(file.readAll() == server.body());
+    QVERIFY(!QFile::exists(marker));
 }
 
 ZOK_TEST_MAIN(TstEndToEnd)

@@ -180,6 +180,12 @@ SaveOutcome SettingsStore::SaveSettings()
                           "the value of an environment variable and save elsewhere; choose or rename "
                           "the folder without \"$\".")
                            .arg(variable)};
+    // A line break would end the configuration file's line, and the rest of
+    // the name would reach the downloader as options of its own.
+    if (const QString held = DownloaderConfigFile::controlCharacterIn(f.DefPath); !held.isEmpty())
+        return {false, tr("The save folder's name holds %1, which the downloader's configuration file cannot "
+                          "carry; choose or rename the folder without it.")
+                           .arg(held)};
     const SettingsSnapshot s = SettingsSnapshot::of(f, m_choices);
     {
         auto store = open();

@@ -52,6 +52,8 @@ public:
     // a value longer than kMaxValueLength leaves its control as it is.
     void Load(int firstRow, int lastRow);
     // "Save Settings": writes the keys, then the configuration file.
+    // Nothing is saved for a save folder the downloader would not get as it
+    // stands (one holding "$NAME" or a control character).
     // Not saved when the store could not be written (the configuration file
     // is then left as it is), or when a known configuration file could not
     // be (the save folder would not reach the downloader); the keys stay
