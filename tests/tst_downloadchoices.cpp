@@ -393,8 +393,10 @@ void TstDownloadChoices::commandOfEachChoice()
 
     for (QString &o : options)
         o.replace(QStringLiteral("<home>"), testEnv().home()).replace(QStringLiteral("<config>"), config);
-    // The page's options at their defaults, then the choices, then the address.
-    const QStringList expected = QStringList{"--retries", "0"} + options + QStringList{"--", kAddress};
+    // The page's options at their defaults, then the choices, then (no
+    // configuration file saved yet) the page's folder, then the address.
+    const QStringList expected = QStringList{"--retries", "0"} + options
+                                 + QStringList{"-o", "~/Videos/%(title)s.%(ext)s", "--", kAddress};
     const auto runs = fakedl::records(testEnv().appFolder());
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs[0].args, expected);

@@ -13,6 +13,7 @@
 #include "ui/Form1.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -27,6 +28,7 @@ private slots:
     void initTestCase() { platform::setClock(&clock); }
     void cleanupTestCase() { platform::setClock(nullptr); }
     void realDownloaderFetchesTheFileIntoTheSaveFolder();
+    void firstDownloadLandsInTheFolderThePageShows();
     void dollarInTheFolderName_data();
     void dollarInTheFolderName();
     void leftOverOptionsGoWhenSaving();
@@ -87,6 +89,46 @@ void TstEndToEnd::realDownloaderFetchesTheFileIntoTheSaveFolder()
     QCOMPARE(f->Label21->caption(), QStringLiteral("127.0.0.1:%1").arg(server.port()));
     QVERIFY(f->Text1->isEnabled());
     QCOMPARE(f->Text1->text(), sample::kSampleAddress);
+}
+
+// Before the first "Save Settings" there is no configuration file; the
+// download still lands in the folder the settings page suggests, not in the
+// program's working folder.
+void TstEndToEnd::firstDownloadLandsInTheFolderThePageShows()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("yt-dlp")).isEmpty())
+        QSKIP("yt-dlp is not installed: the end-to-end download cannot run here");
+    testEnv().reset();
+    fakedl::uninstall(testEnv().appFolder());
+    const QString conf = testEnv().home() + QStringLiteral("/youtube-dl.conf.txt");
+    QFile::remove(conf);
+    QDir(testEnv().videos()).removeRecursively();
+    // The working folder is one of the test's own, away from the home folder.
+    const QString working = testEnv().root() + QStringLiteral("/working");
+    QVERIFY(QDir().mkpath(working));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(working));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+
+    MediaServer server(MediaServer::generate(64 * 1024 + 11), 0);
+    QVERIFY(server.start());
+    std::unique_ptr<Form1> f(StartUp::Main());
+    QCOMPARE(f->Label13[5]->caption(), testEnv().videos());
+    auto *controller = f->findChild<DownloadController *>();
+    QSignalSpy finished(controller, &DownloadController::RunFinished);
+    f->Text1->setText(server.url());
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY2(finished.first().at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[1]->caption()));
+
+    const QString saved = testEnv().videos() + QStringLiteral("/clip.mp4");
+    QFile file(saved);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(saved));
+    QVERIFY(file.readAll() == server.body());
+    QCOMPARE(f->Label5[1]->caption(), QStringLiteral("Saving to Location: ") + saved);
+    QVERIFY(QDir(working).isEmpty());
+    // Nothing was saved on the way.
+    QVERIFY(!QFile::exists(conf));
 }
 
 // The downloader replaces "$NAME" in its output path with an environment

@@ -61,20 +61,15 @@ QString DownloaderConfigFile::controlCharacterIn(const QString &defPath)
 
 QString DownloaderConfigFile::configLine(const QString &outputTemplate, const QString &defPath)
 {
-    // The downloader splits the line like a shell and expands "%" fields:
-    // quote the path and double "%" so that blanks, quotes and percent signs
-    // in folder names reach it unchanged.
-    QString path = defPath;
-    path.replace(QLatin1Char('%'), QLatin1String("%%"));
-    QString line = outputTemplate;
-    line.replace(QLatin1String("<$DefPath$>"), path);
-    const qsizetype blank = line.indexOf(QLatin1Char(' '));
+    // The downloader splits the line like a shell: quote the path so that
+    // blanks, quotes and backslashes in folder names reach it unchanged.
+    const qsizetype blank = outputTemplate.indexOf(QLatin1Char(' '));
     if (blank < 0)
-        return line;
-    QString value = line.mid(blank + 1);
+        return configfile::outputPathFor(outputTemplate, defPath);
+    QString value = configfile::outputPathFor(outputTemplate, defPath);
     value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     value.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return line.left(blank) + QStringLiteral(" \"") + value + QLatin1Char('"');
+    return outputTemplate.left(blank) + QStringLiteral(" \"") + value + QLatin1Char('"');
 }
 
 QString DownloaderConfigFile::currentPath(Form1 &f)

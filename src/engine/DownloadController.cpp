@@ -48,6 +48,8 @@ CommandBuilder::Settings DownloadController::currentSettings() const
     s.retryText = f.Text2->text();
     s.configFile = configfile::fromCaption(f.Label13[ConfigFileLabel]->caption());
     s.configFileExists = !s.configFile.isEmpty() && QFileInfo(s.configFile).isFile();
+    if (!f.OutputTemplate.isEmpty())
+        s.outputTemplate = configfile::outputPathFor(f.OutputTemplate, f.DefPath);
     if (m_choiceOptions)
         s.choiceOptions = m_choiceOptions();
     return s;
