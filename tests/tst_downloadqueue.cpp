@@ -270,31 +270,56 @@ void TstDownloadQueue::savedFileReading_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("leftOut"); // lines over the bound, told in one message
 
     QTest::newRow("CR LF")
-        << QByteArray("https://a/\r\nhttps://b/\r\n") << QStringList{"https://a/", "https://b/"};
+        << QByteArray("https://a/\r\nhttps://b/\r\n") << QStringList{"https://a/", "https://b/"} << 0;
     QTest::newRow("empty line skipped")
-        << QByteArray("https://a/\r\n\r\nhttps://b/\r\n") << QStringList{"https://a/", "https://b/"};
+        << QByteArray("https://a/\r\n\r\nhttps://b/\r\n") << QStringList{"https://a/", "https://b/"} << 0;
     QTest::newRow("blank line is an empty entry")
-        << QByteArray("https://a/\r\n   \r\nhttps://b/\r\n") << QStringList{"https://a/", "", "https://b/"};
-    QTest::newRow("trimmed") << QByteArray("  https://a/ \t\r\n") << QStringList{"https://a/"};
+        << QByteArray("https://a/\r\n   \r\nhttps://b/\r\n") << QStringList{"https://a/", "", "https://b/"} << 0;
+    QTest::newRow("trimmed") << QByteArray("  https://a/ \t\r\n") << QStringList{"https://a/"} << 0;
     QTest::newRow("LF only, no last line end")
-        << QByteArray("https://a/\nhttps://b/") << QStringList{"https://a/", "https://b/"};
-    QTest::newRow("CR only") << QByteArray("https://a/\rhttps://b/\r") << QStringList{"https://a/", "https://b/"};
-    QTest::newRow("UTF-8") << QByteArray("https://v/\xc3\xa9\r\n") << QStringList{"https://v/é"};
-    QTest::newRow("empty file") << QByteArray() << QStringList{};
+        << QByteArray("https://a/\nhttps://b/") << QStringList{"https://a/", "https://b/"} << 0;
+    QTest::newRow("CR only")
+        << QByteArray("https://a/\rhttps://b/\r") << QStringList{"https://a/", "https://b/"} << 0;
+    QTest::newRow("UTF-8") << QByteArray("https://v/\xc3\xa9\r\n") << QStringList{"https://v/é"} << 0;
+    QTest::newRow("empty file") << QByteArray() << QStringList{} << 0;
+    // No address is that long: such a line is left out (a list holding it
+    // froze the settings page), and the user is told once.
+    const qsizetype bound = DownloadQueue::kMaxEntryBytes;
+    const QByteArray atBound = "https://l/" + QByteArray(bound - 10, 'x');
+    QTest::newRow("address at the bound kept") << QByteArray(atBound + "\r\nhttps://b/\r\n")
+                                               << QStringList{QString::fromLatin1(atBound), "https://b/"} << 0;
+    QTest::newRow("one byte over left out") << QByteArray("https://a/\r\n" + atBound + "y\r\nhttps://b/\r\n")
+                                            << QStringList{"https://a/", "https://b/"} << 1;
+    QTest::newRow("10 MB lines left out, told once")
+        << QByteArray("https://a/\r\n" + QByteArray(10 * 1024 * 1024, 'x') + "\r\nhttps://b/\n"
+                      + QByteArray(10 * 1024 * 1024, ' ') + "https://c/")
+        << QStringList{"https://a/", "https://b/"} << 2;
 }
 
 void TstDownloadQueue::savedFileReading()
 {
     QFETCH(QByteArray, contents);
     QFETCH(QStringList, entries);
+    QFETCH(int, leftOut);
     filebytes::write(listFile(), contents);
     f->List4->addItem(QStringLiteral("https://already/"));
     queue()->LoadSavedDownloadList();
     QCOMPARE(f->List4->items(), QStringList{"https://already/"} + entries);
     // Loading does not change the file.
     QCOMPARE(filebytes::read(listFile()), contents);
+    QCOMPARE(prompt->told.size(), leftOut ? 1 : 0);
+    if (leftOut) {
+        QCOMPARE(prompt->told[0].title, QStringLiteral("ZOK Video Download App Queue"));
+        const QString lines = leftOut == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(leftOut);
+        QCOMPARE(prompt->told[0].text,
+                 QStringLiteral("%1 of the saved queue %2 longer than 8 KB, longer than any "
+                                "address, and left out.")
+                         .arg(lines, leftOut == 1 ? QStringLiteral("was") : QStringLiteral("were"))
+                     + QStringLiteral("\n") + DownloadQueue::filePath());
+    }
 }
 
 void TstDownloadQueue::counterTexts_data()

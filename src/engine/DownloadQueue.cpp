@@ -1,5 +1,6 @@
 #include "engine/DownloadQueue.h"
 
+#include "common/BoundedLines.h"
 #include "engine/DownloadController.h"
 #include "platform/DataFolder.h"
 #include "platform/Prompt.h"
@@ -91,16 +92,43 @@ QByteArray DownloadQueue::fileContents(const QStringList &entries)
     return out;
 }
 
-QStringList DownloadQueue::readEntries(const QByteArray &contents)
+namespace {
+
+QStringList entriesOf(const QList<QByteArray> &lines)
 {
     QStringList entries;
-    QByteArray text = contents;
-    text.replace("\r\n", "\n");
-    text.replace('\r', '\n');
-    const QList<QByteArray> lines = text.split('\n');
+    entries.reserve(lines.size());
     for (const QByteArray &line : lines)
         if (!line.isEmpty())
             entries << QString::fromUtf8(line).trimmed();
+    return entries;
+}
+
+} // namespace
+
+QStringList DownloadQueue::readEntries(const QByteArray &contents, int *leftOut)
+{
+    return entriesOf(boundedlines::read(contents, kMaxEntryBytes, leftOut));
+}
+
+QString DownloadQueue::leftOutText(int count)
+{
+    return (count == 1 ? QStringLiteral("1 line of the saved queue was")
+                       : QStringLiteral("%1 lines of the saved queue were").arg(count))
+           + QStringLiteral(" longer than %1 KB, longer than any address, and left out.\n")
+                 .arg(kMaxEntryBytes / 1024)
+           + filePath();
+}
+
+QStringList DownloadQueue::readSavedDownloadList()
+{
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    int leftOut = 0;
+    const QStringList entries = entriesOf(boundedlines::read(file, kMaxEntryBytes, &leftOut));
+    if (leftOut > 0)
+        platform::prompt().tell(&f, kOfferTitle, leftOutText(leftOut));
     return entries;
 }
 
@@ -219,10 +247,4 @@ void DownloadQueue::StartUpPrompt()
         platform::prompt().tell(&f, kDeleteTitle, kNotDeleted + QStringLiteral(" (%1)").arg(file.errorString()));
 }
 
-void DownloadQueue::LoadSavedDownloadList()
-{
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    f.List4->addItems(readEntries(file.readAll()));
-}
+void DownloadQueue::LoadSavedDownloadList() { f.List4->addItems(readSavedDownloadList()); }

@@ -40,8 +40,13 @@ public:
     // The saved file: one entry a line, each ended by CR LF.
     static QByteArray fileContents(const QStringList &entries);
     // Its entries: empty lines skipped, others trimmed (a line of blanks
-    // gives an empty entry). CR LF, LF and CR all end a line.
-    static QStringList readEntries(const QByteArray &contents);
+    // gives an empty entry). CR LF, LF and CR all end a line. A line longer
+    // than kMaxEntryBytes is no address: it is left out, and counted in
+    // *leftOut.
+    static QStringList readEntries(const QByteArray &contents, int *leftOut = nullptr);
+    static constexpr qsizetype kMaxEntryBytes = 8 * 1024;
+    // What the user is told of lines left out.
+    static QString leftOutText(int count);
 
     // The path of the saved queue.
     static QString filePath();
@@ -62,13 +67,17 @@ public:
     void QueueHover();
     // Timer7's first tick: offers the saved queue once per run.
     void StartUpPrompt();
-    // Appends the saved file's entries to the queue.
+    // Appends the saved file's entries to the queue (telling of lines left
+    // out).
     void LoadSavedDownloadList();
 
     bool QueuePromptShown = false;
 
 private:
     void onSaveRelease();
+    // The saved file's entries, read a piece at a time; lines left out are
+    // told to the user.
+    QStringList readSavedDownloadList();
 
     Form1 &f;
     SavedNotice *m_notice;
