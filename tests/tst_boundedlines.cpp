@@ -27,12 +27,12 @@ void TstBoundedLines::lines_data()
     QTest::addColumn<int>("skipped");
 
     QTest::newRow("CR LF, LF, CR") << QByteArray("a\r\nb\nc\rd") << 8 << Lines{"a", "b", "c", "d"} << 0;
-    QTest::newRow("empty lines are lines") << QByteArray("a\n\n\r\n\rb\n") << 8 << Lines{"a", "", "", "", "b"} << 0;
+    QTest::newRow("empty lines are lines")
+        << QByteArray("a\n\n\r\n\rb\n") << 8 << Lines{"a", "", "", "", "b"} << 0;
     QTest::newRow("last line end ends no further line") << QByteArray("a\r\n") << 8 << Lines{"a"} << 0;
     QTest::newRow("empty") << QByteArray() << 8 << Lines{} << 0;
     QTest::newRow("at the bound kept") << QByteArray("12345678\nx") << 8 << Lines{"12345678", "x"} << 0;
-    QTest::newRow("one over the bound left out")
-        << QByteArray("a\n123456789\r\nb\n") << 8 << Lines{"a", "b"} << 1;
+    QTest::newRow("one over the bound left out") << QByteArray("a\n123456789\r\nb\n") << 8 << Lines{"a", "b"} << 1;
     QTest::newRow("long last line without its end left out")
         << QByteArray("a\n123456789012") << 8 << Lines{"a"} << 1;
     QTest::newRow("several long ones counted")

@@ -127,6 +127,10 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     QObject::connect(fade, &PanelFade::FadeStarted, pause, &PauseResume::Forget);
     QObject::connect(stopAll, &StopAll::DownloadersEnded, pause, &PauseResume::EndAll);
     QObject::connect(pause, &PauseResume::DownloadEnded, log, &HistoryLog::RecordEnded);
+    // After the start-up offers of the saved queue and the paused downloads,
+    // which answer the same tick first: a queue taken there starts when
+    // nothing runs.
+    QObject::connect(f.queuePromptTimer(), &ctl::Timer::Tick, controller, &DownloadController::StartQueued);
     new WindowChrome(f);
     new TaskbarPresence(f);
     auto *thumb = new ScrollThumb(f);

@@ -8,9 +8,9 @@ QList<QByteArray> read(QIODevice &device, qsizetype maxBytes, int *skipped, qsiz
 {
     QList<QByteArray> lines;
     QByteArray line;
-    bool tooLong = false;    // the line so far is over the bound: not kept
-    bool afterCr = false;    // an LF right after this CR ends no second line
-    bool pending = false;    // a line has begun (text after the last end)
+    bool tooLong = false; // the line so far is over the bound: not kept
+    bool afterCr = false; // an LF right after this CR ends no second line
+    bool pending = false; // a line has begun (text after the last end)
     int over = 0;
     auto end = [&] {
         if (tooLong)

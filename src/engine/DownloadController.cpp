@@ -129,6 +129,15 @@ void DownloadController::Resume(const QList<PausedDownload> &downloads)
         runFrom(Job{downloads.first().address, downloads.first()});
 }
 
+void DownloadController::StartQueued()
+{
+    if (m_active || f.DownloadInProgress || f.Closing || f.List4->count() == 0)
+        return;
+    const QString address = f.List4->item(0)->text();
+    delete f.List4->takeItem(0);
+    runFrom(Job{address, std::nullopt});
+}
+
 bool DownloadController::DropWaiting(int panel)
 {
     for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it)
