@@ -334,10 +334,8 @@ void DownloadQueue::StartUpPrompt()
     if (platform::prompt().askYesNo(&f, kOfferTitle, offerText(static_cast<int>(entries.size())))) {
         // The start-up routine starts the queue once the start-up questions
         // are answered; each address leaves the file once downloaded.
-        if (alive) {
-            f.List4->addItems(entries);
-            rememberSaved(entries);
-        }
+        if (alive)
+            appendSaved(entries);
         return;
     }
     if (!alive || !platform::prompt().askYesNo(&f, kDeleteTitle, kDeleteText))
@@ -348,4 +346,10 @@ void DownloadQueue::StartUpPrompt()
         platform::prompt().tell(&f, kDeleteTitle, kNotDeleted + QStringLiteral(" (%1)").arg(file.errorString()));
 }
 
-void DownloadQueue::LoadSavedDownloadList() { f.List4->addItems(readSavedDownloadList()); }
+void DownloadQueue::LoadSavedDownloadList() { appendSaved(readSavedDownloadList()); }
+
+void DownloadQueue::appendSaved(const QStringList &entries)
+{
+    f.List4->addItems(entries);
+    rememberSaved(entries);
+}

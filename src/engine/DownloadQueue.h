@@ -77,7 +77,7 @@ public:
     // many addresses it holds (nothing is asked when it holds none).
     void StartUpPrompt();
     // Appends the saved file's entries to the queue (telling of lines left
-    // out).
+    // out); each leaves the file once downloaded.
     void LoadSavedDownloadList();
 
     bool QueuePromptShown = false;
@@ -87,6 +87,8 @@ private:
     // The saved file's entries, read a piece at a time; lines left out are
     // told to the user.
     QStringList readSavedDownloadList();
+    // Queues entries read from the saved file.
+    void appendSaved(const QStringList &entries);
     // The entries now in the saved file are those still to be downloaded.
     void rememberSaved(const QStringList &entries);
     void onRunFinished(int panel, bool succeeded);
