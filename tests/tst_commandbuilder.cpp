@@ -92,6 +92,27 @@ void TstCommandBuilder::build_data()
     QTest::newRow("missing configuration file is not passed")
         << missingConf << Addr << "--retries 0 " << QStringList{"--retries", "0", "--", Addr};
 
+    // Without the file the downloader would save into its working folder:
+    // the command names the page's folder itself, last before the address.
+    const QString Tmpl = QStringLiteral("~/Videos/100%%/%(title)s.%(ext)s");
+    Settings noFile = retry(0);
+    noFile.configFile = Conf;
+    noFile.configFileExists = false;
+    noFile.outputTemplate = Tmpl;
+    noFile.choiceOptions = QStringList{"-f", "ba"};
+    QTest::newRow("no configuration file: the page's folder as output template")
+        << noFile << Addr << "--retries 0 -f ba "
+        << QStringList{"--retries", "0", "-f", "ba", "-o", Tmpl, "--", Addr};
+    Settings noPath = retry(-1);
+    noPath.outputTemplate = Tmpl;
+    QTest::newRow("no configuration file known: the same")
+        << noPath << Addr << "" << QStringList{"-o", Tmpl, "--", Addr};
+    Settings fileWins = noFile;
+    fileWins.configFileExists = true;
+    QTest::newRow("with the file, its template alone")
+        << fileWins << Addr << "--retries 0 -f ba "
+        << QStringList{"--config-location", Conf, "--retries", "0", "-f", "ba", "--", Addr};
+
     QTest::newRow("address that looks like an option stays the address")
         << retry(0) << "--exec rm"
         << "--retries 0 " << QStringList{"--retries", "0", "--", "--exec rm"};

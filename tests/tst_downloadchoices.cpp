@@ -393,8 +393,10 @@ void TstDownloadChoices::commandOfEachChoice()
 
     for (QString &o : options)
         o.replace(QStringLiteral("<home>"), testEnv().home()).replace(QStringLiteral("<config>"), config);
-    // The page's options at their defaults, then the choices, then the address.
-    const QStringList expected = QStringList{"--retries", "0"} + options + QStringList{"--", kAddress};
+    // The page's options at their defaults, then the choices, then (no
+    // configuration file saved yet) the page's folder, then the address.
+    const QStringList expected = QStringList{"--retries", "0"} + options
+                                 + QStringList{"-o", "~/Videos/%(title)s.%(ext)s", "--", kAddress};
     const auto runs = fakedl::records(testEnv().appFolder());
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs[0].args, expected);
@@ -458,8 +460,8 @@ void TstDownloadChoices::choicesSurviveARestart()
     const QStringList keys = storedKeys();
     QCOMPARE(keys.contains(QStringLiteral("defQuality")), !storedQuality.isEmpty());
     QCOMPARE(keys.contains(QStringLiteral("defCookiesBrowser")), !storedCookies.isEmpty());
-    // The other settings' keys are those stored before the choices existed.
-    QCOMPARE(keys.size() - int(!storedQuality.isEmpty()) - int(!storedCookies.isEmpty()), 11);
+    // The other settings' keys are the settings page's own twelve.
+    QCOMPARE(keys.size() - int(!storedQuality.isEmpty()) - int(!storedCookies.isEmpty()), 12);
     QSettings raw(testEnv().settingsFile(), platform::settingsFormat());
     raw.beginGroup(QStringLiteral("DefSettings"));
     QCOMPARE(raw.value(QStringLiteral("defQuality")).toString(), storedQuality);

@@ -48,6 +48,11 @@ public:
     std::function<void()> onRead;
 };
 
+// Until "Save Settings" writes the configuration file, each run is given
+// the output template for the folder the settings page shows.
+const QString kOut = QStringLiteral("-o");
+const QString kVideos = QStringLiteral("~/Videos/%(title)s.%(ext)s");
+
 const QColor kRed(255, 65, 65);
 const QColor kAmber(254, 189, 56);
 
@@ -101,6 +106,8 @@ private slots:
     void optionsComeFromTheSettingsPage_data();
     void optionsComeFromTheSettingsPage();
     void savedConfigurationFileIsPassedFirst();
+    void withoutTheFileTheCommandNamesThePagesFolder_data();
+    void withoutTheFileTheCommandNamesThePagesFolder();
     void failedRunsSayWhy_data();
     void failedRunsSayWhy();
     void missingDownloaderFailsThePanel();
@@ -145,7 +152,8 @@ void TstDownloadController::enterRunsTheDownloaderAndShowsItsProgress()
     const auto runs = fakedl::records(app());
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs[0].cwd, QDir::currentPath());
-    QCOMPARE(runs[0].args, (QStringList{"--retries", "0", "--", "https://video.example/watch?v=1"}));
+    QCOMPARE(runs[0].args,
+             (QStringList{"--retries", "0", kOut, kVideos, "--", "https://video.example/watch?v=1"}));
 
     QVERIFY(f->Picture2[1]);
     QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: My Clip-xyz"));
@@ -178,20 +186,21 @@ void TstDownloadController::optionsComeFromTheSettingsPage_data()
     const QString a = QStringLiteral("https://v.example/1");
     QTest::newRow("country, no playlist, retry 10")
         << QList<int>{1, 2} << "GB" << 1 << "10" << a
-        << QStringList{"--geo-bypass-country", "GB", "--no-playlist", "--retries", "10", "--", a};
+        << QStringList{"--geo-bypass-country", "GB", "--no-playlist", "--retries", "10", kOut, kVideos, "--", a};
     QTest::newRow("geo bypass, yes playlist, infinite")
         << QList<int>{0, 4} << "" << 2 << "5" << a
-        << QStringList{"--geo-bypass", "--yes-playlist", "--retries", "infinite", "--", a};
+        << QStringList{"--geo-bypass", "--yes-playlist", "--retries", "infinite", kOut, kVideos, "--", a};
     QTest::newRow("country without code is left out")
-        << QList<int>{1} << "" << 0 << "5" << a << QStringList{"--retries", "0", "--", a};
+        << QList<int>{1} << "" << 0 << "5" << a << QStringList{"--retries", "0", kOut, kVideos, "--", a};
     QTest::newRow("fractional retry count is rounded")
-        << QList<int>{} << "" << 1 << "2.6" << a << QStringList{"--retries", "3", "--", a};
+        << QList<int>{} << "" << 1 << "2.6" << a << QStringList{"--retries", "3", kOut, kVideos, "--", a};
     QTest::newRow("address that looks like an option")
         << QList<int>{} << "" << 0 << "5"
-        << "--exec=touch pwned" << QStringList{"--retries", "0", "--", "--exec=touch pwned"};
+        << "--exec=touch pwned" << QStringList{"--retries", "0", kOut, kVideos, "--", "--exec=touch pwned"};
     QTest::newRow("address with quotes and blanks")
         << QList<int>{} << "" << 0 << "5"
-        << "https://v.example/a \"b\" c" << QStringList{"--retries", "0", "--", "https://v.example/a \"b\" c"};
+        << "https://v.example/a \"b\" c"
+        << QStringList{"--retries", "0", kOut, kVideos, "--", "https://v.example/a \"b\" c"};
 }
 
 void TstDownloadController::optionsComeFromTheSettingsPage()
@@ -226,6 +235,39 @@ void TstDownloadController::savedConfigurationFileIsPassedFirst()
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs[0].args.mid(0, 2), (QStringList{"--config-location", conf}));
     QCOMPARE(runs[0].args.last(), QStringLiteral("https://v.example/2"));
+    // The file's template is the one in force.
+    QVERIFY(!runs[0].args.contains(QStringLiteral("-o")));
+}
+
+// Before the first "Save Settings" there is no configuration file: each run
+// is told the folder the settings page shows (its DefPath as it is then).
+void TstDownloadController::withoutTheFileTheCommandNamesThePagesFolder_data()
+{
+    QTest::addColumn<QString>("folder"); // under the home folder; empty: the suggested one
+    QTest::addColumn<QString>("outputTemplate");
+    QTest::newRow("first start: the suggested folder") << ""
+                                                       << "~/Videos/%(title)s.%(ext)s";
+    QTest::newRow("chosen, not saved") << "Clips/New"
+                                       << "~/Clips/New/%(title)s.%(ext)s";
+    QTest::newRow("percent and blanks") << "50% done"
+                                        << "~/50%% done/%(title)s.%(ext)s";
+}
+
+void TstDownloadController::withoutTheFileTheCommandNamesThePagesFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, outputTemplate);
+    const QString conf = testEnv().home() + QStringLiteral("/youtube-dl.conf.txt");
+    QFile::remove(conf); // an earlier test saved
+    QCOMPARE(f->Label13[12]->caption(), conf);
+    if (!folder.isEmpty())
+        f->Label13[1]->setCaption(testEnv().home() + QLatin1Char('/') + folder);
+    fakedl::install(app(), {QStringLiteral("exit 0")});
+    enter(QStringLiteral("https://v.example/3"));
+    const auto runs = fakedl::records(app());
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].args,
+             (QStringList{"--retries", "0", "-o", outputTemplate, "--", QStringLiteral("https://v.example/3")}));
 }
 
 void TstDownloadController::failedRunsSayWhy_data()

@@ -13,6 +13,7 @@
 #include "ui/Form1.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -27,8 +28,10 @@ private slots:
     void initTestCase() { platform::setClock(&clock); }
     void cleanupTestCase() { platform::setClock(nullptr); }
     void realDownloaderFetchesTheFileIntoTheSaveFolder();
+    void firstDownloadLandsInTheFolderThePageShows();
     void dollarInTheFolderName_data();
     void dollarInTheFolderName();
+    void leftOverOptionsGoWhenSaving();
 };
 
 void TstEndToEnd::realDownloaderFetchesTheFileIntoTheSaveFolder()
@@ -88,6 +91,46 @@ void TstEndToEnd::realDownloaderFetchesTheFileIntoTheSaveFolder()
     QCOMPARE(f->Text1->text(), sample::kSampleAddress);
 }
 
+// Before the first "Save Settings" there is no configuration file; the
+// download still lands in the folder the settings page suggests, not in the
+// program's working folder.
+void TstEndToEnd::firstDownloadLandsInTheFolderThePageShows()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("yt-dlp")).isEmpty())
+        QSKIP("yt-dlp is not installed: the end-to-end download cannot run here");
+    testEnv().reset();
+    fakedl::uninstall(testEnv().appFolder());
+    const QString conf = testEnv().home() + QStringLiteral("/youtube-dl.conf.txt");
+    QFile::remove(conf);
+    QDir(testEnv().videos()).removeRecursively();
+    // The working folder is one of the test's own, away from the home folder.
+    const QString working = testEnv().root() + QStringLiteral("/working");
+    QVERIFY(QDir().mkpath(working));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(working));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+
+    MediaServer server(MediaServer::generate(64 * 1024 + 11), 0);
+    QVERIFY(server.start());
+    std::unique_ptr<Form1> f(StartUp::Main());
+    QCOMPARE(f->Label13[5]->caption(), testEnv().videos());
+    auto *controller = f->findChild<DownloadController *>();
+    QSignalSpy finished(controller, &DownloadController::RunFinished);
+    f->Text1->setText(server.url());
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY2(finished.first().at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[1]->caption()));
+
+    const QString saved = testEnv().videos() + QStringLiteral("/clip.mp4");
+    QFile file(saved);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(saved));
+    QVERIFY(file.readAll() == server.body());
+    QCOMPARE(f->Label5[1]->caption(), QStringLiteral("Saving to Location: ") + saved);
+    QVERIFY(QDir(working).isEmpty());
+    // Nothing was saved on the way.
+    QVERIFY(!QFile::exists(conf));
+}
+
 // The downloader replaces "$NAME" in its output path with an environment
 // variable: such a folder is refused at "Save Settings" (the file would land
 // elsewhere), and a "$" it leaves alone reaches the chosen folder.
@@ -145,6 +188,58 @@ void TstEndToEnd::dollarInTheFolderName()
     QFile file(folder + QStringLiteral("/clip.mp4"));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     QVERIFY(file.readAll() == server.body());
+}
+
+// Two saves of a folder whose name held a line break, by an earlier version,
+// left the rest of its quoted value behind in the configuration file, where
+// the downloader read it as options: here an "--exec" that ran at every
+// download. Saving another folder replaces the whole of the old value.
+void TstEndToEnd::leftOverOptionsGoWhenSaving()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("yt-dlp")).isEmpty())
+        QSKIP("yt-dlp is not installed: the end-to-end download cannot run here");
+    testEnv().reset();
+    fakedl::uninstall(testEnv().appFolder());
+    const QString conf = testEnv().home() + QStringLiteral("/youtube-dl.conf.txt");
+    const QString marker = testEnv().root() + QStringLiteral("/exec-ran");
+    QFile::remove(marker);
+    const QByteArray rest = "--exec 'touch " + marker.toUtf8() + "' #/%(title)s.%(ext)s\"";
+    {
+        QFile file(conf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray broken = "-o \"~/x\n" + rest + "\n" + rest + "\r\n";
+        QCOMPARE(file.write(broken), broken.size());
+    }
+    MediaServer server(MediaServer::generate(64 * 1024 + 9), 0);
+    QVERIFY(server.start());
+    std::unique_ptr<Form1> f(StartUp::Main());
+    auto *controller = f->findChild<DownloadController *>();
+    QSignalSpy finished(controller, &DownloadController::RunFinished);
+    auto download = [&] {
+        f->Text1->setText(server.url());
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+        return !finished.isEmpty() && finished.takeFirst().at(1).value<RunEnding>().succeeded();
+    };
+    // The file as it was left runs the option.
+    QVERIFY2(download(), qPrintable(f->Label1[1]->caption()));
+    QVERIFY(QFile::exists(marker));
+    QVERIFY(QFile::remove(marker));
+
+    const QString folder = testEnv().home() + QStringLiteral("/Repaired");
+    QVERIFY(QDir().mkpath(folder));
+    f->Label13[1]->setCaption(folder);
+    QTest::mouseClick(f->Label13[2], Qt::LeftButton, {}, QPoint(2, 2)); // Save Settings
+    QCOMPARE(f->Label18->caption(), QStringLiteral("Your settings have been saved."));
+    {
+        QFile file(conf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("-o \"~/Repaired/%(title)s.%(ext)s\"\r\n"));
+    }
+    QVERIFY2(download(), qPrintable(f->Label1[2]->caption()));
+    QFile file(folder + QStringLiteral("/clip.mp4"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    QVERIFY(file.readAll() == server.body());
+    QVERIFY(!QFile::exists(marker));
 }
 
 ZOK_TEST_MAIN(TstEndToEnd)

@@ -188,6 +188,7 @@ private slots:
     void restartOffersThePausedDownloads_data();
     void restartOffersThePausedDownloads();
     void damagedFileAtStartIsReadAsFarAsItIsWhole();
+    void overLongEntryIsLeftOutAndToldOnce();
     void realDownloaderContinuesTheFileByteForByte();
     void realDownloaderContinuesAStreamFragmentByFragment_data();
     void realDownloaderContinuesAStreamFragmentByFragment();
@@ -799,6 +800,44 @@ void TstPauseResume::damagedFileAtStartIsReadAsFarAsItIsWhole()
     // Asked once per run.
     pauseResume()->StartUpPrompt();
     QCOMPARE(prompt->asked.size(), 1);
+}
+
+// A download's line longer than any download's (a 10 MB title) is left out
+// of the offer, and the user is told once; the others are offered.
+void TstPauseResume::overLongEntryIsLeftOutAndToldOnce()
+{
+    PausedDownload atBound = sample(QStringLiteral("https://video.example/2"), QString());
+    atBound.destination.clear();
+    // A title that makes the line exactly as long as the bound, and one more.
+    const qsizetype plain = PauseResume::fileContents({atBound}).split('\n').at(1).size();
+    atBound.title = QString(PauseResume::kMaxLineBytes - plain, QLatin1Char('t'));
+    QCOMPARE(PauseResume::fileContents({atBound}).split('\n').at(1).size(), PauseResume::kMaxLineBytes);
+    PausedDownload over = atBound;
+    over.title += QLatin1Char('t');
+    PausedDownload huge = sample(QStringLiteral("https://video.example/4"), QString(10 * 1024 * 1024, u'x'));
+
+    const PausedDownload one = sample(QStringLiteral("https://video.example/1"), QStringLiteral("one"));
+    const PausedDownload three = sample(QStringLiteral("https://video.example/3"), QStringLiteral("three"));
+    const QByteArray contents = PauseResume::fileContents({one, over, atBound, huge, three});
+    int leftOut = -1;
+    const QList<PausedDownload> read = PauseResume::readFile(contents, &leftOut);
+    QCOMPARE(read, (QList<PausedDownload>{one, atBound, three}));
+    QCOMPARE(leftOut, 2);
+
+    writeFile(PauseResume::filePath(), contents);
+    prompt->answers = {false, false}; // kept for the next start
+    pauseResume()->StartUpPrompt();
+    QCOMPARE(prompt->told.size(), 1);
+    QCOMPARE(prompt->told[0].title, PauseResume::kOfferTitle);
+    QCOMPARE(prompt->told[0].text, QStringLiteral("2 paused downloads were left out: their lines in %1 are "
+                                                  "longer than 32 KB, longer than any download's.")
+                                       .arg(PauseResume::filePath()));
+    QCOMPARE(prompt->asked.size(), 2);
+    const QString offer = prompt->asked[0].text;
+    QVERIFY2(offer.contains(QStringLiteral("\none (31%)")) && offer.contains(QStringLiteral("\nthree (31%)")),
+             qPrintable(offer));
+    QVERIFY(!offer.contains(QStringLiteral("xxxx")));
+    QVERIFY(offer.size() < PauseResume::kMaxLineBytes + 1000);
 }
 
 // The current release beside the project, else the one installed.

@@ -6,6 +6,7 @@
 #include "platform/Wait.h"
 #include "support/AnsweringFolderChooser.h"
 #include "support/AnsweringPrompt.h"
+#include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/FastClock.h"
 #include "support/MediaServer.h"
@@ -23,6 +24,7 @@ class TstQueueEndToEnd : public QObject
     Q_OBJECT
 private slots:
     void queuedAddressesArriveInOrderInTheChosenFolder();
+    void savedQueueTakenAtStartIsDownloadedAndLeavesTheFile();
 };
 
 void TstQueueEndToEnd::queuedAddressesArriveInOrderInTheChosenFolder()
@@ -93,6 +95,60 @@ void TstQueueEndToEnd::queuedAddressesArriveInOrderInTheChosenFolder()
     }
     QCOMPARE(f->List4->count(), 0);
     QVERIFY(!f->Picture2[5]);
+}
+
+// A queue saved in an earlier run, taken at the next start: it starts at
+// once, each address the downloader fetches leaves the saved file, and the
+// one it cannot fetch stays there for the next start.
+void TstQueueEndToEnd::savedQueueTakenAtStartIsDownloadedAndLeavesTheFile()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("yt-dlp")).isEmpty())
+        QSKIP("yt-dlp is not installed: the end-to-end download cannot run here");
+    testEnv().reset();
+    fakedl::uninstall(testEnv().appFolder());
+    QFile::remove(testEnv().home() + QStringLiteral("/youtube-dl.conf.txt"));
+    AnsweringPrompt prompt;
+    FastClock clock;
+    platform::setClock(&clock);
+    MediaServer server(MediaServer::generate(96 * 1024 + 5), 0);
+    QVERIFY(server.start());
+
+    // Nothing listens on port 1 of this machine: that download fails.
+    const QString unreachable = QStringLiteral("http://127.0.0.1:1/unreachable.mp4");
+    const QString listFile = testEnv().appFolder() + QStringLiteral("/DownloadList.dat");
+    {
+        QFile file(listFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write((server.url(QStringLiteral("first.mp4")) + QStringLiteral("\r\n") + unreachable
+                    + QStringLiteral("\r\n") + server.url(QStringLiteral("second.mp4")) + QStringLiteral("\r\n"))
+                       .toUtf8());
+    }
+    prompt.answers = {true};
+    std::unique_ptr<Form1> f(StartUp::Main());
+    auto *controller = f->findChild<DownloadController *>();
+    QSignalSpy finished(controller, &DownloadController::RunFinished);
+    QSignalSpy idle(controller, &DownloadController::Idle);
+    f->Timer7->setInterval(5);
+    AWAIT_COMPARE_WITH_TIMEOUT(idle.count(), 1, 60000);
+    platform::setClock(nullptr);
+
+    QCOMPARE(prompt.asked.size(), 1);
+    QVERIFY(prompt.asked[0].text.startsWith(QStringLiteral("There are 3 videos waiting to be downloaded\n")));
+    QCOMPARE(finished.count(), 3);
+    QVERIFY2(finished.at(0).at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[1]->caption()));
+    QVERIFY(!finished.at(1).at(1).value<RunEnding>().succeeded());
+    QVERIFY2(finished.at(2).at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[3]->caption()));
+    // No configuration file was saved: the files are in the folder the
+    // settings page suggests.
+    for (const QString &name : {QStringLiteral("first.mp4"), QStringLiteral("second.mp4")}) {
+        QFile file(testEnv().videos() + QLatin1Char('/') + name);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        QVERIFY(file.readAll() == server.body());
+    }
+    QFile file(listFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), (unreachable + QStringLiteral("\r\n")).toUtf8());
+    QCOMPARE(f->List4->count(), 0);
 }
 
 ZOK_TEST_MAIN(TstQueueEndToEnd)

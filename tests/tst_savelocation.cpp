@@ -54,6 +54,8 @@ private slots:
     void savedChoiceReachesTheConfigurationFile();
     void usersOwnLinesStay_data();
     void usersOwnLinesStay();
+    void folderWithAControlCharacterIsRefused_data();
+    void folderWithAControlCharacterIsRefused();
 };
 
 void TstSaveLocation::locationOpensTheChooser_data()
@@ -183,6 +185,41 @@ void TstSaveLocation::usersOwnLinesStay_data()
         << QByteArray("--output-na-placeholder x\n--no-mtime\n");
     QTest::newRow("only the program's line") << QByteArray("-o \"~/Old/%(title)s.%(ext)s\"\r\n") << mine + "\r\n"
                                              << QByteArray("<missing>");
+    // The downloader reads a quoted value on past a line end: the whole of
+    // it is the program's line.
+    QTest::newRow("program's value across a line end")
+        << QByteArray("--cookies c.txt\n-o \"~/a\nb/%(title)s.%(ext)s\"\r\n--limit-rate 1M\n")
+        << "--cookies c.txt\n" + mine + "\r\n--limit-rate 1M\n"
+        << QByteArray("--cookies c.txt\n--limit-rate 1M\n");
+    // What two saves of such a folder left: the first physical line was
+    // replaced, the rest of the value stayed behind each time and now reads
+    // as options ("#" hides the rest of each).
+    const QByteArray rest = "--exec touch /tmp/m #/%(title)s.%(ext)s\"";
+    QTest::newRow("rest of the value left by earlier saves")
+        << "-o \"~/x\n" + rest + "\n" + rest + "\n" + rest + "\r\n--no-mtime\r\n"
+        << mine + "\r\n--no-mtime\r\n"
+        << QByteArray("--no-mtime\r\n");
+    QTest::newRow("rest of a value over three lines, with an escaped quote")
+        << QByteArray("-o \"~/p\nq \\\"r\ns/%(title)s.%(ext)s\"\nq \\\"r\ns/%(title)s.%(ext)s\"\n# end\n")
+        << mine + "\n# end\n"
+        << QByteArray("# end\n");
+    // The user's own quoted values and comments are read as the downloader
+    // reads them, and stay.
+    QTest::newRow("user's value across a line end stays")
+        << QByteArray("--exec \"echo a\n-o x\"\n-o \"~/Old/%(title)s.%(ext)s\"\n")
+        << "--exec \"echo a\n-o x\"\n" + mine + "\n"
+        << QByteArray("--exec \"echo a\n-o x\"\n");
+    QTest::newRow("quote in a comment opens nothing")
+        << QByteArray("# don't \"\n-o \"~/Old/%(title)s.%(ext)s\"\n--no-mtime\n")
+        << "# don't \"\n" + mine + "\n--no-mtime\n"
+        << QByteArray("# don't \"\n--no-mtime\n");
+    QTest::newRow("unclosed quote in the program's line keeps the lines after it")
+        << QByteArray("-o \"~/Old/%(title)s.%(ext)s\n--limit-rate 1M\n") << mine + "\n--limit-rate 1M\n"
+        << QByteArray("--limit-rate 1M\n");
+    QTest::newRow("a line that only looks like a rest stays")
+        << QByteArray("-o \"~/Old/%(title)s.%(ext)s\"\n--exec \"echo\" \"%(title)s.%(ext)s\"\n")
+        << mine + "\n--exec \"echo\" \"%(title)s.%(ext)s\"\n"
+        << QByteArray("--exec \"echo\" \"%(title)s.%(ext)s\"\n");
 }
 
 void TstSaveLocation::usersOwnLinesStay()
@@ -204,6 +241,61 @@ void TstSaveLocation::usersOwnLinesStay()
     QTest::mouseClick(f->Label13[3], Qt::LeftButton, {}, QPoint(2, 2)); // Delete Setting
     QCOMPARE(configContents(), deleted);
     QVERIFY(prompt->told.isEmpty());
+}
+
+// A line break in the folder's name would end the configuration file's line
+// (what follows it became options of the downloader), and no other control
+// character belongs in a folder name given to it: "Save Settings" refuses the
+// folder, stores nothing and leaves the file as it was.
+void TstSaveLocation::folderWithAControlCharacterIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("line feed") << "x\n--exec touch m #"
+                               << "a line break";
+    QTest::newRow("carriage return") << "x\rY"
+                                     << "a line break";
+    QTest::newRow("line separator") << QString::fromUtf16(u"x\u2028y") << "a line break";
+    QTest::newRow("tab") << "a\tb"
+                         << "a control character (U+0009)";
+    QTest::newRow("escape") << "a\x1b[1m"
+                            << "a control character (U+001B)";
+    QTest::newRow("delete") << "a\x7f"
+                            << "a control character (U+007F)";
+}
+
+void TstSaveLocation::folderWithAControlCharacterIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, told);
+    const QByteArray before("--no-mtime\r\n-o \"~/Old/%(title)s.%(ext)s\"\r\n");
+    {
+        QFile file(configFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(before), before.size());
+    }
+    const QString folder = testEnv().home() + QStringLiteral("/Videos/") + name;
+    QVERIFY(QDir().mkpath(folder));
+    chooser->answer = folder;
+    QTest::mouseClick(f->Label13[4], Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(f->DefPath, QStringLiteral("Videos/") + name);
+    QTest::mouseClick(f->Label13[2], Qt::LeftButton, {}, QPoint(2, 2));
+
+    const QString notice = f->Label18->caption();
+    QVERIFY2(notice.startsWith(QStringLiteral("Your settings could not be saved. ")), qPrintable(notice));
+    QVERIFY2(notice.contains(QStringLiteral("holds ") + told + QLatin1Char(',')), qPrintable(notice));
+    QVERIFY(f->Picture8->isVisible());
+    QCOMPARE(configContents(), before);
+    QVERIFY(!QFile::exists(testEnv().settingsFile()));
+
+    // A folder without it is taken, and the file gets its line.
+    const QString clean = testEnv().home() + QStringLiteral("/Videos/Clean");
+    QVERIFY(QDir().mkpath(clean));
+    chooser->answer = clean;
+    QTest::mouseClick(f->Label13[4], Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(f->Label13[2], Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(f->Label18->caption(), QStringLiteral("Your settings have been saved."));
+    QCOMPARE(configContents(), QByteArray("--no-mtime\r\n-o \"~/Videos/Clean/%(title)s.%(ext)s\"\r\n"));
 }
 
 ZOK_TEST_MAIN(TstSaveLocation)

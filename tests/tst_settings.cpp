@@ -65,6 +65,8 @@ private slots:
     void storeLivesInTheUsersConfigFolder();
     void firstStartShowsDesignAndAbsentValues();
     void saveAndRestartRestoresEveryControl();
+    void geoBypassSurvivesARestart_data();
+    void geoBypassSurvivesARestart();
     void everyStoredKeySurvivesLoadAndSave_data();
     void everyStoredKeySurvivesLoadAndSave();
     void savedCountryTextWinsOverSavedCode();
@@ -142,13 +144,14 @@ void TstSettings::saveAndRestartRestoresEveryControl()
         f->Option1[2]->setChecked(true);
         f->Option2[1]->setChecked(true);
         f->Text2->setText(QStringLiteral("2.5"));
-        f->Check1[0]->setValue(1); // Geo-Bypass is never stored
-        f->Check1[1]->setValue(1);
+        f->Check1[0]->setValue(1);
+        f->Check1[1]->setValue(1); // clears Check1(0) again
         clickLabel(f->Label13[2]);
     }
     QSettings raw(testEnv().settingsFile(), platform::settingsFormat());
     raw.beginGroup(QStringLiteral("DefSettings"));
-    QCOMPARE(raw.childKeys().size(), 11);
+    QCOMPARE(raw.childKeys().size(), 12);
+    QCOMPARE(raw.value(QStringLiteral("defGEObypass")).toString(), QStringLiteral("0"));
     QCOMPARE(raw.value(QStringLiteral("defSaveLocation")).toString(), testEnv().home() + QStringLiteral("/Clips"));
     QCOMPARE(raw.value(QStringLiteral("defVidReTriesValue")).toString(), QStringLiteral("2.5"));
     QCOMPARE(raw.value(QStringLiteral("defVidLogs")).toString(), QStringLiteral("2"));
@@ -176,6 +179,47 @@ void TstSettings::saveAndRestartRestoresEveryControl()
     QCOMPARE(conf.readAll(), QByteArray("-o \"~/Clips/%(title)s.%(ext)s\"\r\n"));
 }
 
+void TstSettings::geoBypassSurvivesARestart_data()
+{
+    QTest::addColumn<QString>("stored"); // the file's value before the start; "<none>": no key
+    QTest::addColumn<int>("shown");      // Check1(0) after the start
+    QTest::addColumn<int>("ticked");     // the box when saving
+    QTest::newRow("absent reads as clear, ticked then saved") << "<none>" << 0 << 1;
+    QTest::newRow("stored ticked, cleared then saved") << "1" << 1 << 0;
+    QTest::newRow("stored clear, ticked then saved") << "0" << 0 << 1;
+    // One from a hand-edited file: both geo boxes ticked, the country box
+    // (applied later) wins, as the check boxes' pair rule says.
+    QTest::newRow("both ticked in the file") << "1;country" << 0 << 1;
+}
+
+void TstSettings::geoBypassSurvivesARestart()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, shown);
+    QFETCH(int, ticked);
+    const bool country = stored.endsWith(QLatin1String(";country"));
+    stored.remove(QLatin1String(";country"));
+    if (stored != QLatin1String("<none>"))
+        writeRaw(QStringLiteral("defGEObypass"), stored);
+    if (country)
+        writeRaw(QStringLiteral("defGEOcountry"), QStringLiteral("1"));
+    {
+        FormPtr f = start();
+        QCOMPARE(f->Check1[0]->value(), shown);
+        QCOMPARE(f->Check1[1]->value(), country ? 1 : 0);
+        f->Check1[0]->setValue(ticked);
+        clickLabel(f->Label13[2]);
+        QCOMPARE(f->Label18->caption(), QStringLiteral("Your settings have been saved."));
+    }
+    QSettings raw(testEnv().settingsFile(), platform::settingsFormat());
+    QCOMPARE(raw.value(QStringLiteral("DefSettings/defGEObypass")).toString(), QString::number(ticked));
+    FormPtr f = start();
+    QCOMPARE(f->Check1[0]->value(), ticked);
+    // Ticking it cleared the country box, and that was stored too.
+    if (ticked)
+        QCOMPARE(f->Check1[1]->value(), 0);
+}
+
 void TstSettings::everyStoredKeySurvivesLoadAndSave_data()
 {
     QTest::addColumn<QString>("key");
@@ -195,6 +239,9 @@ void TstSettings::everyStoredKeySurvivesLoadAndSave_data()
     QTest::newRow("yes playlist") << "defYesPlayList"
                                   << "1"
                                   << "";
+    QTest::newRow("geo bypass") << "defGEObypass"
+                                << "1"
+                                << "";
     QTest::newRow("bypass country") << "defGEOcountry"
                                     << "1"
                                     << "";

@@ -1,11 +1,13 @@
 #include "app/DownloaderConfigFile.h"
 
+#include "common/LineBreaks.h"
 #include "ui/Form1.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <optional>
 
 DownloaderConfigFile::DownloaderConfigFile(Form1 &form) : QObject(&form), f(form)
 {
@@ -45,22 +47,29 @@ QString DownloaderConfigFile::variableIn(const QString &defPath)
     return variable.match(defPath).captured(0);
 }
 
+QString DownloaderConfigFile::controlCharacterIn(const QString &defPath)
+{
+    for (const QChar c : defPath) {
+        if (linebreaks::isBreak(c))
+            return QStringLiteral("a line break");
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("a control character (U+%1)")
+                .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    }
+    return QString();
+}
+
 QString DownloaderConfigFile::configLine(const QString &outputTemplate, const QString &defPath)
 {
-    // The downloader splits the line like a shell and expands "%" fields:
-    // quote the path and double "%" so that blanks, quotes and percent signs
-    // in folder names reach it unchanged.
-    QString path = defPath;
-    path.replace(QLatin1Char('%'), QLatin1String("%%"));
-    QString line = outputTemplate;
-    line.replace(QLatin1String("<$DefPath$>"), path);
-    const qsizetype blank = line.indexOf(QLatin1Char(' '));
+    // The downloader splits the line like a shell: quote the path so that
+    // blanks, quotes and backslashes in folder names reach it unchanged.
+    const qsizetype blank = outputTemplate.indexOf(QLatin1Char(' '));
     if (blank < 0)
-        return line;
-    QString value = line.mid(blank + 1);
+        return configfile::outputPathFor(outputTemplate, defPath);
+    QString value = configfile::outputPathFor(outputTemplate, defPath);
     value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     value.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return line.left(blank) + QStringLiteral(" \"") + value + QLatin1Char('"');
+    return outputTemplate.left(blank) + QStringLiteral(" \"") + value + QLatin1Char('"');
 }
 
 QString DownloaderConfigFile::currentPath(Form1 &f)
@@ -137,6 +146,127 @@ bool DownloaderConfigFile::isTemplateLine(const QByteArray &line)
     return t.size() == 8 || t.at(8) == '=' || t.at(8) == ' ' || t.at(8) == '\t';
 }
 
+namespace {
+
+// The downloader reads the whole file as a shell reads words: blanks split,
+// quotes group (on past a line end), a backslash keeps the next character,
+// and "#" outside quotes hides the rest of the line. Where one physical line
+// leaves that reading: inside a quote, after a backslash that keeps the line
+// end, or at rest.
+enum class Reading { AtRest, InDoubleQuotes, InSingleQuotes, LineEndKept };
+
+Reading afterLine(const FileLine &line, Reading state)
+{
+    const QByteArray &t = line.text;
+    if (state == Reading::LineEndKept)
+        state = Reading::AtRest;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char c = t.at(i);
+        switch (state) {
+        case Reading::AtRest:
+            if (c == '#')
+                return Reading::AtRest;
+            if (c == '\\') {
+                if (i + 1 < t.size())
+                    ++i;
+                // Before CR LF it keeps only the CR, and the LF ends the line.
+                else if (line.end == "\n")
+                    return Reading::LineEndKept;
+            } else if (c == '"') {
+                state = Reading::InDoubleQuotes;
+            } else if (c == '\'') {
+                state = Reading::InSingleQuotes;
+            }
+            break;
+        case Reading::InDoubleQuotes:
+            if (c == '\\' && i + 1 < t.size() && (t.at(i + 1) == '"' || t.at(i + 1) == '\\'))
+                ++i;
+            else if (c == '"')
+                state = Reading::AtRest;
+            break;
+        case Reading::InSingleQuotes:
+            if (c == '\'')
+                state = Reading::AtRest;
+            break;
+        case Reading::LineEndKept: break;
+        }
+    }
+    return state;
+}
+
+// The fixed end of the program's output template, after the folder.
+QByteArray templateTail()
+{
+    const QByteArray t(DownloaderConfigFile::kTemplate);
+    const QByteArray placeholder("<$DefPath$>");
+    return t.mid(t.indexOf(placeholder) + placeholder.size());
+}
+
+// An earlier version replaced only the first physical line of its quoted
+// template value when that value went on past a line end (a folder name
+// with a line break), and left the rest of the old value behind it, where it
+// reads as options. Such a rest starts at line `from`, inside the old value's
+// quotes, and ends with the template's fixed end and the closing quote as the
+// last thing on a line: the line after it, or -1 when there is none.
+qsizetype restOfOldValue(const QList<FileLine> &lines, qsizetype from, const QByteArray &tail)
+{
+    QByteArray value;
+    for (qsizetype k = from; k < lines.size(); ++k) {
+        const QByteArray &t = lines[k].text;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const char c = t.at(i);
+            if (c == '\\' && i + 1 < t.size() && (t.at(i + 1) == '"' || t.at(i + 1) == '\\')) {
+                value += t.at(++i);
+            } else if (c == '"') {
+                const bool closesLine = t.mid(i + 1).trimmed().isEmpty();
+                return closesLine && value.endsWith(tail) ? k + 1 : -1;
+            } else {
+                value += c;
+            }
+        }
+        value += '\n';
+    }
+    return -1;
+}
+
+// One entry of the file as the downloader reads it: physical lines
+// [first, end).
+struct Entry
+{
+    qsizetype first = 0;
+    qsizetype end = 0;
+    bool setsTemplate = false;
+};
+
+QList<Entry> entriesOf(const QList<FileLine> &lines)
+{
+    const QByteArray tail = templateTail();
+    QList<Entry> entries;
+    qsizetype i = 0;
+    while (i < lines.size()) {
+        Entry e{i, i, DownloaderConfigFile::isTemplateLine(lines[i].text)};
+        Reading state = Reading::AtRest;
+        do
+            state = afterLine(lines[e.end++], state);
+        while (state != Reading::AtRest && e.end < lines.size());
+        // A quote that never closes makes the file unreadable to the
+        // downloader; the lines after it are still the user's, and only the
+        // option's own line is taken as the program's.
+        if (e.setsTemplate && state != Reading::AtRest)
+            e.end = e.first + 1;
+        // What earlier saves left of the program's value belongs to it.
+        if (e.setsTemplate)
+            for (qsizetype rest = restOfOldValue(lines, e.end, tail); rest > 0;
+                 rest = restOfOldValue(lines, e.end, tail))
+                e.end = rest;
+        entries.append(e);
+        i = e.end;
+    }
+    return entries;
+}
+
+} // namespace
+
 QByteArray DownloaderConfigFile::withTemplateLine(const QByteArray &contents, const QByteArray &line)
 {
     QList<FileLine> lines = splitLines(contents);
@@ -144,15 +274,16 @@ QByteArray DownloaderConfigFile::withTemplateLine(const QByteArray &contents, co
     QByteArray end("\r\n");
     if (!lines.isEmpty() && !lines.first().end.isEmpty())
         end = lines.first().end;
-    qsizetype own = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (isTemplateLine(lines[i].text))
-            own = i;
-    if (own >= 0) {
-        if (line.isEmpty())
-            lines.removeAt(own);
-        else
-            lines[own].text = line;
+    std::optional<Entry> own;
+    for (const Entry &e : entriesOf(lines))
+        if (e.setsTemplate)
+            own = e;
+    if (own) {
+        // The whole entry goes, however many lines it took.
+        const QByteArray ownEnd = lines[own->end - 1].end;
+        lines.remove(own->first, own->end - own->first);
+        if (!line.isEmpty())
+            lines.insert(own->first, FileLine{line, ownEnd});
     } else if (!line.isEmpty()) {
         if (!lines.isEmpty() && lines.last().end.isEmpty())
             lines.last().end = end;

@@ -31,6 +31,10 @@ public:
     // expands from its environment in the output template and cannot be told
     // to leave alone; empty when there is none.
     static QString variableIn(const QString &defPath);
+    // What in a folder path the configuration file cannot carry: "a line
+    // break" (it would end the line, and the rest of the name would be read
+    // as options) or "a control character (U+001B)"; empty when nothing.
+    static QString controlCharacterIn(const QString &defPath);
     // The line written to the file, with DefPath in place of its placeholder.
     static QString configLine(const QString &outputTemplate, const QString &defPath);
 

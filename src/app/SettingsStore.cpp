@@ -79,8 +79,8 @@ struct StoredSetting
     void (DownloadChoiceTexts::*choiceApply)(const QString &text) = nullptr;
 };
 
-// Every stored setting, once. The order is the order of loading (rows 1 to
-// 11 of Load): the check boxes switch behaviours on as they are applied.
+// Every stored setting, once. The order is the order of loading (the rows of
+// Load): the check boxes switch behaviours on as they are applied.
 const StoredSetting kSettings[] = {
     {"defSaveLocation",
      [](Form1 &f) -> std::optional<QString> { return f.Label13[SaveLocationLabel]->caption().trimmed(); },
@@ -88,6 +88,9 @@ const StoredSetting kSettings[] = {
     {"defClipMonitor", checkText<ClipboardMonitorBox>, applyCheck<ClipboardMonitorBox>, ""},
     {"defNOPlayList", checkText<NoPlaylistBox>, applyCheck<NoPlaylistBox>, ""},
     {"defYesPlayList", checkText<YesPlaylistBox>, applyCheck<YesPlaylistBox>, ""},
+    // Before the country box: of a pair ticked in a hand-edited file, the
+    // later one wins, as with the playlist pair.
+    {"defGEObypass", checkText<GeoBypassBox>, applyCheck<GeoBypassBox>, ""},
     {"defGEOcountry", checkText<GeoCountryBox>, applyCheck<GeoCountryBox>, ""},
     {"defISOcode", [](Form1 &f) -> std::optional<QString> { return f.Label23->caption(); },
      [](Form1 &f, const QString &text) { f.Label23->setCaption(text); }, ""},
@@ -107,6 +110,7 @@ const StoredSetting kSettings[] = {
      &DownloadChoiceTexts::applyCookiesText},
 };
 constexpr int kRows = static_cast<int>(std::size(kSettings));
+static_assert(kRows == SettingsStore::kLastRow);
 
 } // namespace
 
@@ -176,6 +180,12 @@ SaveOutcome SettingsStore::SaveSettings()
                           "the value of an environment variable and save elsewhere; choose or rename "
                           "the folder without \"$\".")
                            .arg(variable)};
+    // A line break would end the configuration file's line, and the rest of
+    // the name would reach the downloader as options of its own.
+    if (const QString held = DownloaderConfigFile::controlCharacterIn(f.DefPath); !held.isEmpty())
+        return {false, tr("The save folder's name holds %1, which the downloader's configuration file cannot "
+                          "carry; choose or rename the folder without it.")
+                           .arg(held)};
     const SettingsSnapshot s = SettingsSnapshot::of(f, m_choices);
     {
         auto store = open();

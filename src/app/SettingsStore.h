@@ -40,12 +40,20 @@ public:
     // The longest stored text that is applied: longer than any folder path.
     static constexpr qsizetype kMaxValueLength = 4096;
 
-    // Applies the stored rows first..last (1 to 13, in the order of the
-    // table in SettingsStore.cpp; 12 and 13 are the download choices) to
-    // their controls; a value longer than kMaxValueLength leaves its control
-    // as it is.
+    // The rows of the store's table (SettingsStore.cpp), in the order of
+    // loading: the save location and the three boxes the output template is
+    // set after, then the rest of the settings page, then the download
+    // choices.
+    static constexpr int kLastRowBeforeTemplate = 4;
+    static constexpr int kLastPageRow = 12;
+    static constexpr int kLastRow = 14;
+
+    // Applies the stored rows first..last (1 to kLastRow) to their controls;
+    // a value longer than kMaxValueLength leaves its control as it is.
     void Load(int firstRow, int lastRow);
     // "Save Settings": writes the keys, then the configuration file.
+    // Nothing is saved for a save folder the downloader would not get as it
+    // stands (one holding "$NAME" or a control character).
     // Not saved when the store could not be written (the configuration file
     // is then left as it is), or when a known configuration file could not
     // be (the save folder would not reach the downloader); the keys stay

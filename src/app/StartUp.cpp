@@ -157,6 +157,10 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     QObject::connect(fade, &PanelFade::FadeStarted, pause, &PauseResume::Forget);
     QObject::connect(stopAll, &StopAll::DownloadersEnded, pause, &PauseResume::EndAll);
     QObject::connect(pause, &PauseResume::DownloadEnded, log, &HistoryLog::RecordEnded);
+    // After the start-up offers of the saved queue and the paused downloads,
+    // which answer the same tick first: a queue taken there starts when
+    // nothing runs.
+    QObject::connect(f.queuePromptTimer(), &ctl::Timer::Tick, controller, &DownloadController::StartQueued);
     auto *chrome = new WindowChrome(f);
     made.chrome = chrome;
     // Ended from outside (a logout, a closed terminal): as the user's
@@ -254,10 +258,10 @@ Form1 *Main()
     f->resize(static_cast<int>(std::lround(units::toPixels(15000))),
               static_cast<int>(std::floor(units::toPixels(9995))));
 
-    made.store->Load(1, 4);
+    made.store->Load(1, SettingsStore::kLastRowBeforeTemplate);
     f->OutputTemplate = QLatin1String(DownloaderConfigFile::kTemplate);
-    made.store->Load(5, 11);
-    made.store->Load(12, 13);
+    made.store->Load(SettingsStore::kLastRowBeforeTemplate + 1, SettingsStore::kLastPageRow);
+    made.store->Load(SettingsStore::kLastPageRow + 1, SettingsStore::kLastRow);
     made.sources->LoadVideoSources(platform::shippedDataFile(QStringLiteral("shortcuts-datafile.dat")));
     for (const auto &[i, card] : f->Label22)
         card->setBackColor(palette::kArea);

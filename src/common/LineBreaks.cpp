@@ -2,13 +2,11 @@
 
 namespace linebreaks {
 
-namespace {
 bool isBreak(QChar c)
 {
     return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) || c == QChar::LineSeparator
            || c == QChar::ParagraphSeparator;
 }
-} // namespace
 
 QString firstLine(const QString &text)
 {

@@ -6,6 +6,9 @@
 
 namespace linebreaks {
 
+// Whether the character is one of those breaks (a CR LF is two of them).
+bool isBreak(QChar c);
+
 // The text up to its first break, trimmed.
 QString firstLine(const QString &text);
 

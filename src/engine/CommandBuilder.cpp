@@ -35,10 +35,14 @@ Command build(const Settings &s, const QString &address)
     Command c;
     for (const QString &o : options)
         c.optionString += o + QLatin1Char(' ');
-    if (s.configFileExists && !s.configFile.isEmpty())
+    const bool withFile = s.configFileExists && !s.configFile.isEmpty();
+    if (withFile)
         c.arguments << QStringLiteral("--config-location") << s.configFile;
+    c.arguments << options;
+    if (!withFile && !s.outputTemplate.isEmpty())
+        c.arguments << QStringLiteral("-o") << s.outputTemplate;
     // "--" keeps an address that begins with "-" from being read as an option.
-    c.arguments << options << QStringLiteral("--") << address;
+    c.arguments << QStringLiteral("--") << address;
     return c;
 }
 

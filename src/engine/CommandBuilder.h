@@ -18,6 +18,10 @@ struct Settings
     QString retryText;             // Text2
     QString configFile;            // Label13(12)
     bool configFileExists = false; // whether configFile names an existing file
+    // The output template for the folder the settings page shows, given
+    // while there is no configuration file (the downloader would save into
+    // its working folder); empty: none.
+    QString outputTemplate;
     // The download choices' options (quality, browser cookies), each its own
     // argument, after the page's; none at the defaults.
     QStringList choiceOptions;
@@ -28,7 +32,7 @@ struct Command
     // The options, each followed by one blank (the OptionString).
     QString optionString;
     // Everything after the program: --config-location FILE (when the file
-    // exists), the options, "--", the address.
+    // exists), the options, -o TEMPLATE (when it does not), "--", the address.
     QStringList arguments;
 };
 

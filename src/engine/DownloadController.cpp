@@ -57,6 +57,8 @@ CommandBuilder::Settings DownloadController::currentSettings() const
     s.retryText = f.Text2->text();
     s.configFile = configfile::fromCaption(f.Label13[ConfigFileLabel]->caption());
     s.configFileExists = !s.configFile.isEmpty() && QFileInfo(s.configFile).isFile();
+    if (!f.OutputTemplate.isEmpty())
+        s.outputTemplate = configfile::outputPathFor(f.OutputTemplate, f.DefPath);
     if (m_choiceOptions)
         s.choiceOptions = m_choiceOptions();
     return s;
@@ -137,6 +139,15 @@ void DownloadController::Resume(const QList<PausedDownload> &downloads)
     }
     if (now)
         runFrom(Job{downloads.first().address, downloads.first()});
+}
+
+void DownloadController::StartQueued()
+{
+    if (m_active || f.DownloadInProgress || f.Closing || f.List4->count() == 0)
+        return;
+    const QString address = f.List4->item(0)->text();
+    delete f.List4->takeItem(0);
+    runFrom(Job{address, std::nullopt});
 }
 
 bool DownloadController::DropWaiting(int panel)

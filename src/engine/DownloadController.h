@@ -46,6 +46,12 @@ public:
     // The controller's own writes to the bar are not arrivals.
     bool takesArrivals() const;
 
+    // Starts the first queued address when nothing runs (a saved queue
+    // taken at start-up); the rest of the queue follows as after any run.
+    // Nothing when a run or the rest after one is going on: its hand-off
+    // takes the queue.
+    void StartQueued();
+
     // Stops the current run on the user's request, keeping what it has
     // fetched; its end is told by RunPaused instead of RunFinished, and the
     // program goes on as after any run. False when no run's output is going.

@@ -1,5 +1,6 @@
 #include "engine/DownloadQueue.h"
 
+#include "common/BoundedLines.h"
 #include "engine/DownloadController.h"
 #include "platform/DataFolder.h"
 #include "platform/Prompt.h"
@@ -14,15 +15,14 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSaveFile>
+#include <utility>
 
 const QString DownloadQueue::kFileName = QStringLiteral("DownloadList.dat");
 const QString DownloadQueue::kNotSaved = QStringLiteral("Your list could not be saved.");
 const QString DownloadQueue::kRemoveTitle = QStringLiteral("Remove Video");
 const QString DownloadQueue::kOfferTitle = QStringLiteral("ZOK Video Download App Queue");
 const QString DownloadQueue::kDeleteTitle = QStringLiteral("Delete Video Queue");
-const QString DownloadQueue::kOfferText = QStringLiteral(
-    "There are videos waiting to be downloaded\n"
-    "Do you want to Queue them for download in this session ?");
+const QString DownloadQueue::kNotUpdated = QStringLiteral("Your video download Queue could not be updated:");
 const QString DownloadQueue::kNotDeleted = QStringLiteral("Your video download Queue could not be deleted.");
 const QString DownloadQueue::kDeleteText = QStringLiteral("Do you want to delete your video download Queue ?");
 
@@ -45,6 +45,13 @@ void onRelease(ctl::Label *label, QObject *context, Handler h)
 
 } // namespace
 
+QString DownloadQueue::offerText(int count)
+{
+    return (count == 1 ? QStringLiteral("There is 1 video") : QStringLiteral("There are %1 videos").arg(count))
+           + QStringLiteral(" waiting to be downloaded\n"
+                            "Do you want to Queue them for download in this session ?");
+}
+
 QString DownloadQueue::removeText(const QString &entry)
 {
     return QStringLiteral("Remove this video download ?\n") + entry;
@@ -62,6 +69,12 @@ DownloadQueue::DownloadQueue(Form1 &form, SavedNotice *notice, const DownloadCon
     connect(ctl::events(f.Label25), &ctl::PointerEvents::MouseMove, this, &DownloadQueue::CounterHover);
     connect(f.queueCounterTimer(), &ctl::Timer::Tick, this, &DownloadQueue::CounterTick);
     connect(f.queuePromptTimer(), &ctl::Timer::Tick, this, &DownloadQueue::StartUpPrompt);
+    if (m_controller) {
+        connect(m_controller, &DownloadController::RunStarting, this,
+                [this](const PausedDownload &start) { m_runAddress.insert(start.panel, start.address); });
+        connect(m_controller, &DownloadController::RunFinished, this,
+                [this](int panel, const RunEnding &ending) { onRunFinished(panel, ending.succeeded()); });
+    }
 }
 
 QString DownloadQueue::filePath() { return platform::writableDataFile(kFileName); }
@@ -91,16 +104,68 @@ QByteArray DownloadQueue::fileContents(const QStringList &entries)
     return out;
 }
 
-QStringList DownloadQueue::readEntries(const QByteArray &contents)
+namespace {
+
+QStringList entriesOf(const QList<QByteArray> &lines)
 {
     QStringList entries;
-    QByteArray text = contents;
-    text.replace("\r\n", "\n");
-    text.replace('\r', '\n');
-    const QList<QByteArray> lines = text.split('\n');
+    entries.reserve(lines.size());
     for (const QByteArray &line : lines)
         if (!line.isEmpty())
             entries << QString::fromUtf8(line).trimmed();
+    return entries;
+}
+
+} // namespace
+
+QStringList DownloadQueue::readEntries(const QByteArray &contents, int *leftOut)
+{
+    return entriesOf(boundedlines::read(contents, kMaxEntryBytes, leftOut));
+}
+
+QString DownloadQueue::leftOutText(int count)
+{
+    return (count == 1 ? QStringLiteral("1 line of the saved queue was")
+                       : QStringLiteral("%1 lines of the saved queue were").arg(count))
+           + QStringLiteral(" longer than %1 KB, longer than any address, and left out.\n")
+                 .arg(kMaxEntryBytes / 1024)
+           + filePath();
+}
+
+QByteArray DownloadQueue::withoutEntry(const QByteArray &contents, const QString &address, bool *found)
+{
+    *found = false;
+    const QString wanted = address.trimmed();
+    qsizetype from = 0;
+    while (from < contents.size()) {
+        qsizetype end = from;
+        while (end < contents.size() && contents.at(end) != '\n' && contents.at(end) != '\r')
+            ++end;
+        // After the line end: CR LF, a lone CR or a lone LF.
+        qsizetype next = end;
+        if (next < contents.size())
+            next += contents.at(next) == '\r' && next + 1 < contents.size() && contents.at(next + 1) == '\n' ? 2
+                                                                                                             : 1;
+        const qsizetype length = end - from;
+        if (length > 0 && length <= kMaxEntryBytes
+            && QString::fromUtf8(contents.constData() + from, length).trimmed() == wanted) {
+            *found = true;
+            return contents.left(from) + contents.mid(next);
+        }
+        from = next;
+    }
+    return contents;
+}
+
+QStringList DownloadQueue::readSavedDownloadList()
+{
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    int leftOut = 0;
+    const QStringList entries = entriesOf(boundedlines::read(file, kMaxEntryBytes, &leftOut));
+    if (leftOut > 0)
+        platform::prompt().tell(&f, kOfferTitle, leftOutText(leftOut));
     return entries;
 }
 
@@ -142,13 +207,11 @@ void DownloadQueue::RemoveEntry(int row)
 
 void DownloadQueue::ClearQueue() { f.List4->clear(); }
 
-bool DownloadQueue::SaveQueue(QString *error)
+namespace {
+
+bool writeList(const QByteArray &contents, QString *error)
 {
-    const QStringList entries = f.List4->items();
-    if (entries.isEmpty())
-        return true;
-    const QByteArray contents = fileContents(entries);
-    QSaveFile file(filePath());
+    QSaveFile file(DownloadQueue::filePath());
     // The explicit flush matters: a write error met while the buffer is
     // flushed inside commit() goes unnoticed, and a cut-short list would
     // replace the good one.
@@ -157,6 +220,65 @@ bool DownloadQueue::SaveQueue(QString *error)
     if (!saved && error)
         *error = file.errorString();
     return saved;
+}
+
+} // namespace
+
+bool DownloadQueue::SaveQueue(QString *error)
+{
+    const QStringList entries = f.List4->items();
+    if (entries.isEmpty())
+        return true;
+    if (!writeList(fileContents(entries), error))
+        return false;
+    m_saved.clear();
+    rememberSaved(entries);
+    return true;
+}
+
+void DownloadQueue::rememberSaved(const QStringList &entries)
+{
+    for (const QString &entry : entries)
+        if (!entry.isEmpty())
+            ++m_saved[entry];
+}
+
+void DownloadQueue::onRunFinished(int panel, bool succeeded)
+{
+    const QString address = m_runAddress.take(panel).trimmed();
+    if (!succeeded)
+        return;
+    const auto saved = m_saved.find(address);
+    if (saved == m_saved.end())
+        return;
+    if (--*saved == 0)
+        m_saved.erase(saved);
+    removeFromSavedFile(address);
+}
+
+void DownloadQueue::removeFromSavedFile(const QString &address)
+{
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray contents = file.readAll();
+    file.close();
+    bool found = false;
+    const QByteArray rest = withoutEntry(contents, address, &found);
+    // Saved again since, without it: nothing to take out.
+    if (!found)
+        return;
+    QString error;
+    // Nothing left to offer at the next start: the file goes.
+    const bool done = rest.trimmed().isEmpty() ? file.remove() : writeList(rest, &error);
+    if (done || std::exchange(m_toldNotUpdated, true))
+        return;
+    if (error.isEmpty())
+        error = file.errorString();
+    platform::prompt().tell(
+        &f, kOfferTitle,
+        kNotUpdated + QLatin1Char(' ')
+            + QStringLiteral("%1 stays in it and is offered again at the next start (%2).").arg(address, error));
 }
 
 void DownloadQueue::onSaveRelease()
@@ -205,10 +327,15 @@ void DownloadQueue::StartUpPrompt()
     QueuePromptShown = true;
     if (!QFile::exists(filePath()))
         return;
+    const QStringList entries = readSavedDownloadList();
+    if (entries.isEmpty())
+        return;
     const QPointer<Form1> alive(&f);
-    if (platform::prompt().askYesNo(&f, kOfferTitle, kOfferText)) {
+    if (platform::prompt().askYesNo(&f, kOfferTitle, offerText(static_cast<int>(entries.size())))) {
+        // The start-up routine starts the queue once the start-up questions
+        // are answered; each address leaves the file once downloaded.
         if (alive)
-            LoadSavedDownloadList();
+            appendSaved(entries);
         return;
     }
     if (!alive || !platform::prompt().askYesNo(&f, kDeleteTitle, kDeleteText))
@@ -219,10 +346,10 @@ void DownloadQueue::StartUpPrompt()
         platform::prompt().tell(&f, kDeleteTitle, kNotDeleted + QStringLiteral(" (%1)").arg(file.errorString()));
 }
 
-void DownloadQueue::LoadSavedDownloadList()
+void DownloadQueue::LoadSavedDownloadList() { appendSaved(readSavedDownloadList()); }
+
+void DownloadQueue::appendSaved(const QStringList &entries)
 {
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    f.List4->addItems(readEntries(file.readAll()));
+    f.List4->addItems(entries);
+    rememberSaved(entries);
 }

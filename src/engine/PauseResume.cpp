@@ -144,15 +144,23 @@ QByteArray PauseResume::fileContents(const QList<PausedDownload> &downloads)
     return out;
 }
 
-QList<PausedDownload> PauseResume::readFile(const QByteArray &contents)
+QList<PausedDownload> PauseResume::readFile(const QByteArray &contents, int *leftOut)
 {
     QList<PausedDownload> downloads;
+    if (leftOut)
+        *leftOut = 0;
     QList<QByteArray> lines = contents.split('\n');
     if (!lines.isEmpty() && lines.first().trimmed() == kHeading)
         lines.removeFirst();
     for (const QByteArray &line : lines) {
         if (line.trimmed().isEmpty())
             continue;
+        // Never parsed nor shown: a 10 MB title took hundreds of megabytes.
+        if (line.size() > kMaxLineBytes) {
+            if (leftOut)
+                ++*leftOut;
+            continue;
+        }
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
         PausedDownload d;
@@ -533,8 +541,17 @@ void PauseResume::StartUpPrompt()
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QList<PausedDownload> found = readFile(file.readAll());
+    int leftOut = 0;
+    const QList<PausedDownload> found = readFile(file.readAll(), &leftOut);
     file.close();
+    if (leftOut > 0)
+        platform::prompt().tell(
+            &f, kOfferTitle,
+            (leftOut == 1
+                 ? QStringLiteral("1 paused download was left out: its line in %1 is")
+                 : QStringLiteral("%1 paused downloads were left out: their lines in %2 are").arg(leftOut))
+                    .arg(filePath())
+                + QStringLiteral(" longer than %1 KB, longer than any download's.").arg(kMaxLineBytes / 1024));
     if (found.isEmpty())
         return;
     const QPointer<Form1> alive(&f);

@@ -43,8 +43,11 @@ public:
     // The file: a heading line, then one JSON object a line, one a download.
     static QByteArray fileContents(const QList<PausedDownload> &downloads);
     // Its downloads, as far as the file is whole: reading stops at the first
-    // line that is not a download (a file cut short or damaged).
-    static QList<PausedDownload> readFile(const QByteArray &contents);
+    // line that is not a download (a file cut short or damaged). A line
+    // longer than kMaxLineBytes is longer than any download's: it is left
+    // out (counted in *leftOut) and reading goes on.
+    static QList<PausedDownload> readFile(const QByteArray &contents, int *leftOut = nullptr);
+    static constexpr qsizetype kMaxLineBytes = 32 * 1024;
     static QString filePath();
 
     // The output template a downloader configuration file sets (its last

@@ -62,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(file.setFileTime(QDateTime::fromSecsSinceEpoch(++stamp), QFileDevice::FileModificationTime));
     }
 
-    w.store->Load(1, 11);
+    w.store->Load(1, SettingsStore::kLastPageRow);
 
     Form1 &f = *w.form;
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 0; i <= 5; ++i)
         FUZZ_CHECK(f.Check1[i]->value() == 0 || f.Check1[i]->value() == 1);
     FUZZ_CHECK(selectedCount(f.Option1) <= 1);
     FUZZ_CHECK(selectedCount(f.Option2) <= 1);
