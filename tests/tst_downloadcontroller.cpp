@@ -150,8 +150,9 @@ void TstDownloadController::enterRunsTheDownloaderAndShowsItsProgress()
     QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: My Clip-xyz"));
     QCOMPARE(f->Label3[1]->caption(), QStringLiteral("100%"));
     QCOMPARE(f->Label3[1]->foreColor(), kAmber);
-    QCOMPARE(f->PBar[1]->value(), 80);
-    QCOMPARE(f->Label4[1]->caption(), QStringLiteral("Expected Video Download Completion: 00:01"));
+    // Finished: the bar is full, and the time it took replaces the time left.
+    QCOMPARE(f->PBar[1]->value(), 100);
+    QCOMPARE(f->Label4[1]->caption(), QStringLiteral("Downloaded in 00:01"));
     QCOMPARE(f->Label5[1]->caption(), QStringLiteral("Saving to Location: ") + dest);
     QCOMPARE(f->Label15[1]->caption(), QStringLiteral("Index: 01"));
     QVERIFY(f->Label7->isVisible());
@@ -555,15 +556,16 @@ void TstDownloadController::recordedRunsShowEachFileInTurn_data()
     QTest::addColumn<QString>("location");
 
     const QString cwd = QDir::currentPath() + QLatin1Char('/');
-    const QStringList merge{"Downloading: direct [direct].fv360", "Download Completed: direct [direct].fv360",
-                            "Downloading: direct [direct].fa69",  "Download Completed: direct [direct].fa69",
-                            "Downloading: direct [direct]",       "Download Completed: direct [direct]"};
+    // The files to be merged are one item: titled by the merged file, and
+    // completed once, at the end.
+    const QStringList merge{"Downloading: direct [direct]", "Download Completed: direct [direct]"};
     QTest::newRow("recorded merge") << QStringList{"file " + fixture("ytdlp_dash_merge.out"), "exit 0"} << merge
                                     << "100%" << cwd + "direct [direct].mp4";
     // The reads that hurt: a part's last progress shares one read with the
     // next part's destination, and the audio's last progress with the merge.
     QTest::newRow("parts and merge sharing reads")
-        << QStringList{"out [download] Destination: direct [direct].fv360.mp4\\n",
+        << QStringList{"out [info] direct: Downloading 1 format(s): v360+a69\\n"
+                       "[download] Destination: direct [direct].fv360.mp4\\n",
                        "out \\r[download]  95.0% of 28.70MiB at 3.88MiB/s ETA 00:00",
                        "drained",
                        "out \\r[download] 100.0% of 28.70MiB at 3.88MiB/s ETA 00:00\\r[download] 100% of 28.70MiB "
@@ -580,8 +582,9 @@ void TstDownloadController::recordedRunsShowEachFileInTurn_data()
         << merge << "100%" << cwd + "direct [direct].mp4";
     QTest::newRow("already downloaded")
         << QStringList{"file " + fixture("ytdlp_already_downloaded.out"), "exit 0"}
-        << QStringList{"Downloading: clip [clip]", "Download Completed: clip [clip]"} << "100%"
-        << cwd + "clip [clip].mp4";
+        << QStringList{"Downloading: clip [clip]",
+                       "Download Completed: clip [clip] (already on disk, not downloaded again)"}
+        << "100%" << cwd + "clip [clip].mp4";
     QTest::newRow("error glued to the progress, message after a carriage return")
         << QStringList{"file " + fixture("ytdlp_err_truncated.out"), "exit 1"}
         << QStringList{"Downloading: clip [clip]",
@@ -637,12 +640,12 @@ void TstDownloadController::panelShowsWhatTheDownloaderWrote_data()
     QTest::newRow("finished") << QStringList{dest, "out \\r[download]  80.0% of ~ 2.00MiB at 1.00MiB/s ETA 00:02",
                                              "out \\r[download] 100% of 2.00MiB in 00:02\\n", "exit 0"}
                               << "Download Completed: clip"
-                              << "100%" << kAmber << 80 << "Expected Video Download Completion: 00:02";
+                              << "100%" << kAmber << 100 << "Downloaded in 00:02";
     QTest::newRow("error glued to the progress")
         << QStringList{dest, "out \\r[download]  45.2% of ~10.00MiB at 1.00MiB/s ETA 00:05", "drained",
                        "err ERROR: giving up after 0 retries\\n", "exit 1"}
         << "Download Failed: giving up after 0 retries"
-        << "45%" << kRed << 45 << "Expected Video Download Completion: 00:05";
+        << "45%" << kRed << 45 << "";
     QTest::newRow("error message after a carriage return")
         << QStringList{dest,
                        "out \\r[download]  12.0% of 1MiB at 1.00MiB/s ETA 00:09",
@@ -652,14 +655,14 @@ void TstDownloadController::panelShowsWhatTheDownloaderWrote_data()
                        "err \\rthe server went away\\n\\n",
                        "exit 1"}
         << "Download Failed: the server went away"
-        << "12%" << kRed << 12 << "Expected Video Download Completion: 00:09";
+        << "12%" << kRed << 12 << "";
     QTest::newRow("ERROR: with nothing after it falls back to the status")
         << QStringList{dest, "err ERROR: \\n", "exit 2"} << "Download Failed: the downloader exited with status 2"
-        << "00%" << kRed << 0 << "Expected Video Download Completion: 00:00";
+        << "00%" << kRed << 0 << "";
     QTest::newRow("a file name holding ERROR: is no error")
         << QStringList{"out [download] Destination: /v/ERROR: clip.mp4\\n", "exit 3"}
         << "Download Failed: the downloader exited with status 3"
-        << "00%" << kRed << 0 << "Expected Video Download Completion: 00:00";
+        << "00%" << kRed << 0 << "";
 }
 
 void TstDownloadController::panelShowsWhatTheDownloaderWrote()
@@ -721,7 +724,8 @@ void TstDownloadController::stalledDownloadShowsItsNewestReport()
     // No figure from the unfinished "6" ever showed.
     for (const QString &s : seen)
         QVERIFY2(!s.startsWith(QLatin1String("6% ")), qPrintable(seen.join(u'|')));
-    QCOMPARE(f->Label4[1]->caption(), QStringLiteral("Expected Video Download Completion: 00:03"));
+    // At the end, the time it took instead of the time left.
+    QCOMPARE(f->Label4[1]->caption(), QStringLiteral("Downloaded in 00:02"));
     QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: clip"));
 }
 

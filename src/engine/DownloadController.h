@@ -76,6 +76,9 @@ signals:
     void RunPaused(const PausedDownload &paused);
     // A paused download waits for the current run to end.
     void ResumeWaiting(int panel);
+    // One item of a playlist run has ended and was not recorded yet: its
+    // title and the run's address (the run goes on with the next item).
+    void ItemEnded(const QString &title, const QString &address);
 
 private:
     // One run to make: a new download of an address, or a paused one.

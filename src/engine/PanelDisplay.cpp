@@ -7,6 +7,9 @@
 #include "ui/controls/Geometry.h"
 #include "ui/controls/PointerEvents.h"
 
+#include <QEvent>
+#include <QFontMetrics>
+#include <QVariant>
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +24,11 @@ PanelDisplay::PanelDisplay(Form1 &form) : QObject(&form), f(form)
 
 void PanelDisplay::attach(int index)
 {
+    if (ctl::Label *title = f.Label1[index]) {
+        connect(title, &ctl::Label::Change, this, [this, index] { FitTitle(index); });
+        title->setProperty("zokPanelIndex", index);
+        title->installEventFilter(this);
+    }
     if (ctl::Label *percent = f.Label3[index])
         connect(percent, &ctl::Label::Change, this, [this, index] { CompletionTest(index); });
     if (ctl::Label *location = f.Label5[index]) {
@@ -40,7 +48,47 @@ void PanelDisplay::CompletionTest(int index)
     if (!percent || !title)
         return;
     if (numtext::leadingNumber(percent->caption()) == 100)
-        title->setCaption(QStringLiteral("Download Completed: ") + f.VideoTitle);
+        title->setCaption(QStringLiteral("Download Completed: ") + f.VideoTitle + m_notes.value(index));
+}
+
+void PanelDisplay::setCompletionNote(int index, const QString &note) { m_notes.insert(index, note); }
+
+void PanelDisplay::setTitleTip(int index, const QString &tip)
+{
+    if (tip.isEmpty())
+        m_tips.remove(index);
+    else
+        m_tips.insert(index, tip);
+    FitTitle(index);
+}
+
+void PanelDisplay::FitTitle(int index)
+{
+    ctl::Label *title = f.Label1[index];
+    if (!title)
+        return;
+    const QString whole = ctl::Label::displayText(title->caption());
+    const QFontMetrics metrics = title->fontMetrics();
+    const QString shown = metrics.horizontalAdvance(whole) > title->width()
+                              ? metrics.elidedText(whole, Qt::ElideRight, title->width())
+                              : whole;
+    if (title->text() != shown)
+        title->setText(shown);
+    const QString tip = m_tips.value(index);
+    if (!tip.isEmpty())
+        title->setToolTip(ctl::Label::shownPart(tip));
+    else
+        title->setToolTip(shown == whole ? QString() : whole);
+}
+
+bool PanelDisplay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) {
+        const QVariant index = watched->property("zokPanelIndex");
+        if (index.isValid())
+            FitTitle(index.toInt());
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void PanelDisplay::Hover(int index)

@@ -2,6 +2,7 @@
 // What the download panels do on their own: the completion title when the
 // percentage reaches 100, the save-location line that opens the downloaded
 // file, and the slide-up of the panels after a cancelled one.
+#include <QHash>
 #include <QObject>
 #include <set>
 
@@ -21,6 +22,15 @@ public:
     static QString savedPath(const QString &caption);
 
     void CompletionTest(int index);
+    // What the completion title of panel i adds after the video title (the
+    // playlist item, a file that was there already).
+    void setCompletionNote(int index, const QString &note);
+    // The whole text behind panel i's title when the title is a shortened
+    // one (empty: the title itself).
+    void setTitleTip(int index, const QString &tip);
+    // A title wider than its label is shown on one line, cut with an
+    // ellipsis, and the whole text is its tooltip.
+    void FitTitle(int index);
     void Hover(int index);
     void Open(int index);
     // Panel i has been cancelled: the panels after it slide up into its
@@ -30,6 +40,9 @@ public:
     // it move up while the next one stands lower than it.
     void SlideUp();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // Closes the gap below cancelled panel s by at most one pixel per panel.
     bool slideAfter(int s);
@@ -38,4 +51,6 @@ private:
     // Every panel cancelled so far: each one's gap is kept closed, not only
     // the last one's, so that quick cancels leave no hole.
     std::set<int> m_cancelled;
+    QHash<int, QString> m_notes;
+    QHash<int, QString> m_tips;
 };
