@@ -233,17 +233,33 @@ void TstDownloadController::failedRunsSayWhy_data()
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("percent");
+    QTest::addColumn<QString>("tip"); // the title's tooltip
     QTest::newRow("error line")
         << QStringList{"out \\r[download]  42.0% of 1.00MiB at 1.00MiB/s ETA 00:03", "out \\nERROR: first\\n",
                        "out ERROR: Unable to download: HTTP Error 404\\n", "exit 1"}
         << "Download Failed: Unable to download: HTTP Error 404"
-        << "42%";
+        << "42%"
+        << "";
     QTest::newRow("status without error")
         << QStringList{"out [generic] x\\n", "exit 3"} << "Download Failed: the downloader exited with status 3"
-        << "00%";
+        << "00%"
+        << "";
     QTest::newRow("killed") << QStringList{"out \\r[download]  7.0% of 1.00MiB at 1.00MiB/s ETA 00:03", "kill 9"}
                             << "Download Failed: the downloader was stopped by signal 9 (Killed)"
-                            << "7%";
+                            << "7%"
+                            << "";
+    // Close All ends the downloader this way.
+    QTest::newRow("terminated")
+        << QStringList{"out \\r[download]  7.0% of 1.00MiB at 1.00MiB/s ETA 00:03", "kill 15"}
+        << "Download Failed: Stopped"
+        << "7%"
+        << "";
+    const QString dns =
+        "[generic] None: Unable to download webpage: <urlopen error [Errno -2] Name or service not known>";
+    const QString cause = " (caused by URLError(gaierror(-2, 'Name or service not known')))";
+    QTest::newRow("the reason, without the account of its cause, whole in the tooltip")
+        << QStringList{"err ERROR: " + dns + cause + "\\n", "exit 1"} << "Download Failed: " + dns << "00%"
+        << "Download Failed: " + dns + cause;
 }
 
 void TstDownloadController::failedRunsSayWhy()
@@ -251,12 +267,22 @@ void TstDownloadController::failedRunsSayWhy()
     QFETCH(QStringList, script);
     QFETCH(QString, title);
     QFETCH(QString, percent);
+    QFETCH(QString, tip);
     fakedl::install(app(), script);
     QSignalSpy finished(controller(), &DownloadController::RunFinished);
     enter(QStringLiteral("https://v.example/3"));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(f->Label1[1]->caption(), title);
     QCOMPARE(f->Label3[1]->caption(), percent);
+    // The title shows on its one line what fits of it, and what it shows
+    // is the start of the caption.
+    ctl::Label *shown = f->Label1[1];
+    QVERIFY2(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->width(), qPrintable(shown->text()));
+    if (shown->text() != title) {
+        QVERIFY(shown->text().endsWith(QChar(0x2026)));
+        QVERIFY(title.startsWith(shown->text().chopped(1)));
+    }
+    QCOMPARE(shown->toolTip(), !tip.isEmpty() ? tip : shown->text() == title ? QString() : title);
     QCOMPARE(f->Label3[1]->foreColor(), kRed);
     QCOMPARE(f->PBar[1]->barColor(), kRed);
     QCOMPARE(f->Label5[1]->caption(), QStringLiteral("Saving to Location: Resolving..."));

@@ -68,9 +68,8 @@ struct Trail
             if (titles.isEmpty() || titles.last() != l->caption())
                 titles << l->caption();
         });
-        QObject::connect(f.Label3[i], &ctl::Label::Change, f.Label3[i], [this, l = f.Label3[i]] {
-            percents << l->caption().chopped(1).toInt();
-        });
+        QObject::connect(f.Label3[i], &ctl::Label::Change, f.Label3[i],
+                         [this, l = f.Label3[i]] { percents << l->caption().chopped(1).toInt(); });
     }
 };
 
@@ -132,19 +131,19 @@ void TstPanelEndToEnd::playlistRecordsEachItem()
     });
 
     QString why;
-    const QString media = generatedMedia(
-        {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=5:duration=1", "-c:v", "libx264", "-preset", "ultrafast",
-         "episode.mp4"},
-        &why);
+    const QString media = generatedMedia({"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=5:duration=1", "-c:v",
+                                          "libx264", "-preset", "ultrafast", "episode.mp4"},
+                                         &why);
     QVERIFY2(!media.isEmpty(), qPrintable(why));
     QTemporaryDir site;
     QVERIFY(site.isValid());
     FolderServer server(site.path());
     QVERIFY(server.start());
     const QStringList names{"Episode One", "Episode Two", "Episode Three"};
-    QByteArray feed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel><title>Show</title>"
-                      "<link>"
-                      + server.url(QString()).toUtf8() + "</link><description>d</description>\n";
+    QByteArray feed =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel><title>Show</title>"
+        "<link>"
+        + server.url(QString()).toUtf8() + "</link><description>d</description>\n";
     for (int i = 0; i < 3; ++i) {
         const QString file = QStringLiteral("ep%1.mp4").arg(i + 1);
         QVERIFY(QFile::copy(media + QStringLiteral("/episode.mp4"), site.filePath(file)));
@@ -172,6 +171,13 @@ void TstPanelEndToEnd::playlistRecordsEachItem()
         QVERIFY2(finished.last().at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[run]->caption()));
         disconnect(f.get(), &Form1::PanelCreated, this, nullptr);
 
+        // One record per item, with its own title and the playlist's address.
+        AWAIT_COMPARE_WITH_TIMEOUT(logLines().size(), 3 * run, 30000);
+        const QList<QByteArray> lines = logLines();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(lines[3 * (run - 1) + i].startsWith((names[i] + ',' + address + ',').toUtf8()),
+                     lines[3 * (run - 1) + i].constData());
+
         // Each item in turn, completed on its own; the second time, each one
         // is said to be there already.
         const QString there = run == 2 ? QStringLiteral(" (already on disk, not downloaded again)") : QString();
@@ -186,13 +192,6 @@ void TstPanelEndToEnd::playlistRecordsEachItem()
         QCOMPARE(f->PBar[run]->value(), 100);
         QVERIFY2(!f->Label4[run]->caption().startsWith(QStringLiteral("Expected")),
                  qPrintable(f->Label4[run]->caption()));
-
-        // One record per item, with its own title and the playlist's address.
-        AWAIT_COMPARE_WITH_TIMEOUT(logLines().size(), 3 * run, 30000);
-        const QList<QByteArray> lines = logLines();
-        for (int i = 0; i < 3; ++i)
-            QVERIFY2(lines[3 * (run - 1) + i].startsWith((names[i] + ',' + address + ',').toUtf8()),
-                     lines[3 * (run - 1) + i].constData());
     }
     QCOMPARE(QDir(folder).entryList(QDir::Files),
              (QStringList{"Episode One.mp4", "Episode Three.mp4", "Episode Two.mp4"}));
@@ -213,10 +212,30 @@ void TstPanelEndToEnd::separateStreamsAreOneItem()
     });
 
     QString why;
-    const QString stream = generatedMedia({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=10:duration=2", "-f",
-                                           "lavfi", "-i", "sine=frequency=440:duration=2", "-map", "0:v", "-map",
-                                           "1:a", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-b:a",
-                                           "64k", "-f", "dash", "-adaptation_sets", "id=0,streams=v id=1,streams=a",
+    const QString stream = generatedMedia({"-f",
+                                           "lavfi",
+                                           "-i",
+                                           "testsrc2=size=320x240:rate=10:duration=2",
+                                           "-f",
+                                           "lavfi",
+                                           "-i",
+                                           "sine=frequency=440:duration=2",
+                                           "-map",
+                                           "0:v",
+                                           "-map",
+                                           "1:a",
+                                           "-c:v",
+                                           "libx264",
+                                           "-preset",
+                                           "ultrafast",
+                                           "-c:a",
+                                           "aac",
+                                           "-b:a",
+                                           "64k",
+                                           "-f",
+                                           "dash",
+                                           "-adaptation_sets",
+                                           "id=0,streams=v id=1,streams=a",
                                            "bigmovie.mpd"},
                                           &why);
     QVERIFY2(!stream.isEmpty(), qPrintable(why));
