@@ -258,7 +258,9 @@ void TstDownloadController::failedRunsSayWhy_data()
         "[generic] None: Unable to download webpage: <urlopen error [Errno -2] Name or service not known>";
     const QString cause = " (caused by URLError(gaierror(-2, 'Name or service not known')))";
     QTest::newRow("the reason, without the account of its cause, whole in the tooltip")
-        << QStringList{"err ERROR: " + dns + cause + "\\n", "exit 1"} << "Download Failed: " + dns << "00%"
+        << QStringList{"err ERROR: " + dns + cause + "\\n", "exit 1"}
+        << "Download Failed: Unable to download webpage: Name or service not known"
+        << "00%"
         << "Download Failed: " + dns + cause;
 }
 
@@ -274,15 +276,13 @@ void TstDownloadController::failedRunsSayWhy()
     QCOMPARE(finished.count(), 1);
     QCOMPARE(f->Label1[1]->caption(), title);
     QCOMPARE(f->Label3[1]->caption(), percent);
-    // The title shows on its one line what fits of it, and what it shows
-    // is the start of the caption.
+    // Each reason is shown whole on the title's one line (written smaller
+    // when it has to be); a reason shortened for it is whole in its tooltip.
     ctl::Label *shown = f->Label1[1];
+    QCOMPARE(shown->text(), title);
     QVERIFY2(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->width(), qPrintable(shown->text()));
-    if (shown->text() != title) {
-        QVERIFY(shown->text().endsWith(QChar(0x2026)));
-        QVERIFY(title.startsWith(shown->text().chopped(1)));
-    }
-    QCOMPARE(shown->toolTip(), !tip.isEmpty() ? tip : shown->text() == title ? QString() : title);
+    QVERIFY(shown->font().pointSizeF() >= 10);
+    QCOMPARE(shown->toolTip(), tip);
     QCOMPARE(f->Label3[1]->foreColor(), kRed);
     QCOMPARE(f->PBar[1]->barColor(), kRed);
     QCOMPARE(f->Label5[1]->caption(), QStringLiteral("Saving to Location: Resolving..."));

@@ -266,6 +266,7 @@ void TstHostileOutput::longTitleIsCutOnlyWhereShown()
     QVERIFY(f->Label1[1]->text().size() < ctl::Label::MaxShownChars);
     QCOMPARE(f->Label1[1]->toolTip().size(), ctl::Label::MaxShownChars);
     QVERIFY(f->Label1[1]->caption().startsWith(f->Label1[1]->toolTip().chopped(1)));
+    QCOMPARE(f->Label1[1]->font().pointSizeF(), 10.0); // as small as the panel's other texts, no smaller
     for (ctl::Label *label : {f->Label1[1], f->Label5[1]}) {
         QVERIFY(label->text().endsWith(QChar(0x2026)));
         QVERIFY(label->caption().startsWith(label->text().chopped(1)));
@@ -275,6 +276,11 @@ void TstHostileOutput::longTitleIsCutOnlyWhereShown()
     QCOMPARE(f->Label5[1]->toolTip().size(), ctl::Label::MaxShownChars + 2);
     emit ctl::events(f->Label5[1])->MouseUp(Qt::LeftButton, QPointF(5, 5));
     QCOMPARE(testEnv().desktop.files.value(0), "/v/" + name + ".mp4");
+    // A title that fits again has its own size back, whole, without a tooltip.
+    f->Label1[1]->setCaption(QStringLiteral("Download Completed: short"));
+    QCOMPARE(f->Label1[1]->text(), QStringLiteral("Download Completed: short"));
+    QCOMPARE(f->Label1[1]->font().pointSizeF(), 16.0);
+    QCOMPARE(f->Label1[1]->toolTip(), QString());
     checkQueuedRan(finished);
 }
 

@@ -34,6 +34,8 @@ private slots:
     void eachItemRunsUpOnce();
     void sizesAndDurations_data();
     void sizesAndDurations();
+    void shortReasons_data();
+    void shortReasons();
 };
 
 namespace {
@@ -518,8 +520,7 @@ void TstOutputInterpreter::endOfRun_data()
         << QStringList{"location=Saving to Location: /v/a.mp4",
                        "destination=/v/a.mp4",
                        "videoTitle=a",
-                       "title=Download Failed: [generic] None: Unable to download webpage: <urlopen error [Errno "
-                       "-2] Name or service not known>",
+                       "title=Download Failed: Unable to download webpage: Name or service not known",
                        "titleTip=Download Failed: [generic] None: Unable to download webpage: <urlopen error "
                        "[Errno -2] Name or service not known> (caused by URLError(gaierror(-2, 'Name or service "
                        "not known')))",
@@ -646,9 +647,7 @@ void TstOutputInterpreter::recordedOutputs_data()
         << "" << 13 << "";
     // The cause's account is left to the tooltip.
     QTest::newRow("yt-dlp refused")
-        << "ytdlp_err_refused.out" << 1
-        << "Download Failed: [generic] None: Unable to download webpage: <urlopen error [Errno 111] "
-           "Connection refused>"
+        << "ytdlp_err_refused.out" << 1 << "Download Failed: Unable to download webpage: Connection refused"
         << ""
         << ""
         << "" << 0 << "";
@@ -790,6 +789,37 @@ void TstOutputInterpreter::sizesAndDurations()
     QFETCH(int, seconds);
     QCOMPARE(I::sizeBytes(text), bytes);
     QCOMPARE(I::durationSeconds(text), seconds);
+}
+
+void TstOutputInterpreter::shortReasons_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("site module, id, network error and its cause")
+        << "[generic] None: Unable to download webpage: <urlopen error [Errno -2] Name or service not known> "
+           "(caused by URLError(gaierror(-2, 'Name or service not known')))"
+        << "Unable to download webpage: Name or service not known";
+    QTest::newRow("site module and id") << "[youtube] abc-12_x: Video unavailable"
+                                        << "Video unavailable";
+    QTest::newRow("a tag without an id stays") << "[download] Got error: timed out"
+                                               << "[download] Got error: timed out";
+    QTest::newRow("certificate error")
+        << "Unable to download webpage: <urlopen error [SSL: CERTIFICATE_VERIFY_FAILED] certificate verify "
+           "failed (_ssl.c:992)>"
+        << "Unable to download webpage: certificate verify failed (_ssl.c:992)";
+    QTest::newRow("nothing but a cause stays") << "(caused by X())"
+                                               << "(caused by X())";
+    QTest::newRow("a tag with nothing after it stays") << "[generic] x:"
+                                                       << "[generic] x:";
+    QTest::newRow("parentheses that are no cause stay") << "HTTP Error 404: Not Found (try later)"
+                                                        << "HTTP Error 404: Not Found (try later)";
+}
+
+void TstOutputInterpreter::shortReasons()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, reason);
+    QCOMPARE(I::shortReason(message), reason);
 }
 
 ZOK_TEST_MAIN(TstOutputInterpreter)

@@ -3,6 +3,7 @@
 #include "common/NumberText.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -655,11 +656,21 @@ OutputInterpreter::Changes OutputInterpreter::finish(const RunEnding &ending)
 
 QString OutputInterpreter::shortReason(const QString &message)
 {
-    const qsizetype cause = message.lastIndexOf(QLatin1String(" (caused by "));
-    if (cause <= 0 || !message.endsWith(QLatin1Char(')')))
-        return message;
-    const QString head = message.left(cause).trimmed();
-    return head.isEmpty() ? message : head;
+    QString text = message;
+    // The account of the cause, for a bug report: "(caused by URLError(...))".
+    const qsizetype cause = text.lastIndexOf(QLatin1String(" (caused by "));
+    if (cause > 0 && text.endsWith(QLatin1Char(')')))
+        text.truncate(cause);
+    // The site module and the video's id: "[generic] None: ".
+    static const QRegularExpression Tag(QStringLiteral("^\\[[\\w:.-]+\\] [^\\s:]+: (?=\\S)"));
+    text.remove(Tag);
+    // A network error as the library writes it: "<urlopen error [Errno -2]
+    // Name or service not known>" says "Name or service not known".
+    static const QRegularExpression Urlopen(
+        QStringLiteral("<urlopen error (?:\\[Errno -?\\d+\\] |\\[SSL[^\\]]*\\] )?([^<>]+)>"));
+    text.replace(Urlopen, QStringLiteral("\\1"));
+    text = text.trimmed();
+    return text.isEmpty() ? message : text;
 }
 
 QString OutputInterpreter::failureReason(const RunEnding &ending)

@@ -8,14 +8,16 @@
 #include "ui/controls/PointerEvents.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QFontMetrics>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr int kPrefixLength = 20; // "Saving to Location: "
-}
+constexpr int kPrefixLength = 20;           // "Saving to Location: "
+constexpr double kSmallestTitlePoints = 10; // the size of the panel's other texts
+} // namespace
 
 PanelDisplay::PanelDisplay(Form1 &form) : QObject(&form), f(form)
 {
@@ -67,11 +69,26 @@ void PanelDisplay::FitTitle(int index)
     ctl::Label *title = f.Label1[index];
     if (!title)
         return;
+    // The size the title was made with; a smaller one is only lent.
+    const auto base = m_titleFonts.find(index);
+    const QFont font = base != m_titleFonts.end() ? *base : m_titleFonts.insert(index, title->font()).value();
     const QString whole = ctl::Label::displayText(title->caption());
-    const QFontMetrics metrics = title->fontMetrics();
-    const QString shown = metrics.horizontalAdvance(whole) > title->width()
-                              ? metrics.elidedText(whole, Qt::ElideRight, title->width())
-                              : whole;
+    const int room = title->width();
+    // A text a little too long for its line is written smaller, down to the
+    // size of the panel's other texts, before it is cut.
+    QFont shownFont = font;
+    for (double points = font.pointSizeF(); points >= kSmallestTitlePoints; points -= 1) {
+        shownFont.setPointSizeF(points);
+        if (QFontMetrics(shownFont).horizontalAdvance(whole) <= room)
+            break;
+    }
+    if (shownFont.pointSizeF() < kSmallestTitlePoints)
+        shownFont.setPointSizeF(kSmallestTitlePoints);
+    if (title->font() != shownFont)
+        title->setFont(shownFont);
+    const QFontMetrics metrics(shownFont);
+    const QString shown = metrics.horizontalAdvance(whole) > room ? metrics.elidedText(whole, Qt::ElideRight, room)
+                                                                  : whole;
     if (title->text() != shown)
         title->setText(shown);
     const QString tip = m_tips.value(index);

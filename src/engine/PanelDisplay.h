@@ -2,6 +2,7 @@
 // What the download panels do on their own: the completion title when the
 // percentage reaches 100, the save-location line that opens the downloaded
 // file, and the slide-up of the panels after a cancelled one.
+#include <QFont>
 #include <QHash>
 #include <QObject>
 #include <set>
@@ -28,8 +29,9 @@ public:
     // The whole text behind panel i's title when the title is a shortened
     // one (empty: the title itself).
     void setTitleTip(int index, const QString &tip);
-    // A title wider than its label is shown on one line, cut with an
-    // ellipsis, and the whole text is its tooltip.
+    // A title wider than its label is written smaller, and if it is still
+    // too wide cut with an ellipsis, on its one line; the whole text is then
+    // its tooltip.
     void FitTitle(int index);
     void Hover(int index);
     void Open(int index);
@@ -53,4 +55,5 @@ private:
     std::set<int> m_cancelled;
     QHash<int, QString> m_notes;
     QHash<int, QString> m_tips;
+    QHash<int, QFont> m_titleFonts;
 };
