@@ -1,11 +1,10 @@
 #include "engine/OutputInterpreter.h"
 
 #include "common/NumberText.h"
+#include "engine/DownloaderFigures.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -427,7 +426,7 @@ OutputInterpreter::Changes OutputInterpreter::applyPartPercent(QByteArrayView li
         return 0;
     QByteArrayView rest(p, end - p);
     if (rest.startsWith("% of "))
-        m_partBytes[m_part] = std::max(m_partBytes[m_part], sizeBytes(rest.sliced(5)));
+        m_partBytes[m_part] = std::max(m_partBytes[m_part], downloaderfigures::sizeBytes(rest.sliced(5)));
 
     const int parts = std::max<int>(int(m_formats.size()), m_part + 1);
     double done = 0;
@@ -466,57 +465,9 @@ void OutputInterpreter::readElapsed(QByteArrayView line)
     qsizetype n = 0;
     while (n < value.size() && !isBlank(value[n]))
         ++n;
-    const int seconds = durationSeconds(value.first(n));
+    const int seconds = downloaderfigures::durationSeconds(value.first(n));
     if (seconds >= 0)
         m_elapsed = std::max(m_elapsed, 0) + seconds;
-}
-
-double OutputInterpreter::sizeBytes(QByteArrayView text)
-{
-    qsizetype at = 0;
-    while (at < text.size() && (isBlank(text[at]) || text[at] == '~'))
-        ++at;
-    const qsizetype begin = at;
-    while (at < text.size() && (isDigit(text[at]) || text[at] == '.'))
-        ++at;
-    if (at == begin)
-        return 0;
-    const double value = numtext::leadingNumber(QString::fromLatin1(text.sliced(begin, at - begin)));
-    const QByteArrayView unit = text.sliced(at);
-    static constexpr char Prefixes[] = "KMGTPE";
-    double factor = 1;
-    if (!unit.isEmpty() && unit[0] != 'B') {
-        const char *found = std::strchr(Prefixes, std::toupper(static_cast<unsigned char>(unit[0])));
-        if (!found || *found == '\0')
-            return 0;
-        const bool binary = unit.size() > 1 && unit[1] == 'i';
-        for (const char *q = Prefixes; q <= found; ++q)
-            factor *= binary ? 1024 : 1000;
-    } else if (unit.isEmpty()) {
-        return 0;
-    }
-    return value * factor;
-}
-
-int OutputInterpreter::durationSeconds(QByteArrayView text)
-{
-    int total = 0, fields = 0, digits = 0, value = 0;
-    for (const char c : text) {
-        if (isDigit(c)) {
-            value = value * 10 + (c - '0');
-            if (++digits > 6)
-                return -1;
-        } else if (c == ':' && digits > 0) {
-            total = total * 60 + value;
-            value = digits = 0;
-            ++fields;
-        } else {
-            return -1;
-        }
-    }
-    if (digits == 0 || fields < 1 || fields > 2)
-        return -1;
-    return total * 60 + value;
 }
 
 // The percentage is read from the four characters at position 12 of the line,
@@ -648,29 +599,10 @@ OutputInterpreter::Changes OutputInterpreter::finish(const RunEnding &ending)
     changes |= assign(m_panel.percentColor, Red, PercentColor);
     changes |= assign(m_panel.barColor, Red, BarColor);
     const QString reason = m_lastError.isEmpty() ? failureReason(ending) : m_lastError;
-    const QString shown = shortReason(reason);
+    const QString shown = downloaderfigures::shortReason(reason);
     changes |= assign(m_panel.titleTip, shown == reason ? QString() : FailedPrefix + reason, Title);
     changes |= assign(m_panel.title, FailedPrefix + shown, Title);
     return changes;
-}
-
-QString OutputInterpreter::shortReason(const QString &message)
-{
-    QString text = message;
-    // The account of the cause, for a bug report: "(caused by URLError(...))".
-    const qsizetype cause = text.lastIndexOf(QLatin1String(" (caused by "));
-    if (cause > 0 && text.endsWith(QLatin1Char(')')))
-        text.truncate(cause);
-    // The site module and the video's id: "[generic] None: ".
-    static const QRegularExpression Tag(QStringLiteral("^\\[[\\w:.-]+\\] [^\\s:]+: (?=\\S)"));
-    text.remove(Tag);
-    // A network error as the library writes it: "<urlopen error [Errno -2]
-    // Name or service not known>" says "Name or service not known".
-    static const QRegularExpression Urlopen(
-        QStringLiteral("<urlopen error (?:\\[Errno -?\\d+\\] |\\[SSL[^\\]]*\\] )?([^<>]+)>"));
-    text.replace(Urlopen, QStringLiteral("\\1"));
-    text = text.trimmed();
-    return text.isEmpty() ? message : text;
 }
 
 QString OutputInterpreter::failureReason(const RunEnding &ending)

@@ -119,15 +119,6 @@ public:
 
     // The reason shown when the run did not succeed and printed no error.
     static QString failureReason(const RunEnding &ending);
-    // An error message without the technical account of its cause that the
-    // downloader adds in parentheses ("(caused by ...)").
-    static QString shortReason(const QString &message);
-    // A size as the downloader writes it ("29.23MiB", "~ 1.5GiB", "512B") in
-    // bytes; 0 when unreadable.
-    static double sizeBytes(QByteArrayView text);
-    // A duration as the downloader writes it ("00:07", "01:02:03") in
-    // seconds; -1 when unreadable.
-    static int durationSeconds(QByteArrayView text);
 
 private:
     // How a line names a file: one being written (on its own or as one of
