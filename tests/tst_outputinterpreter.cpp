@@ -705,6 +705,8 @@ void TstOutputInterpreter::eachItemRunsUpOnce_data()
         << "ytdlp2026_dash_parts.out" << QStringList{"Downloading: bigmovie"};
     QTest::newRow("merge of two formats") << "ytdlp_dash_merge.out" << QStringList{"Downloading: direct [direct]"};
     QTest::newRow("hls") << "ytdlp_hls.out" << QStringList{"Downloading: master [master]"};
+    // Its percentage falls back as its estimate of the total grows.
+    QTest::newRow("newest, hls") << "ytdlp2026_hls_single.out" << QStringList{"Downloading: clip"};
     QTest::newRow("playlist") << "ytdlp_playlist.out" << episodes;
     QTest::newRow("newest, playlist") << "ytdlp2026_playlist.out" << episodes;
     QTest::newRow("playlist already there") << "ytdlp_playlist_already.out" << episodes;

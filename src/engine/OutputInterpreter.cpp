@@ -374,6 +374,8 @@ OutputInterpreter::Changes OutputInterpreter::applyDestination(const QString &pa
     if (path.isEmpty())
         return 0;
     Changes noted = 0;
+    if (kind == FileKind::Part && m_formats.isEmpty())
+        m_shown = 0; // a file of its own starts from nothing
     if (kind == FileKind::Part && !m_formats.isEmpty()) {
         ++m_part;
         while (m_partBytes.size() <= m_part)
@@ -506,10 +508,16 @@ OutputInterpreter::Changes OutputInterpreter::applyPercent(QByteArrayView line)
         m_pctColor = number && value <= 75 ? Red : Green;
         // "100%" ends a file's download: the bar is full too.
         m_pctProgress = (number || value == 100) && inRange ? int(value) : -1;
+        m_pctValue = value;
     }
 
+    // A figure below one already shown for this file (the downloader's
+    // estimate of the total grew) leaves the panel as it is.
+    if (!m_pctCaption.isEmpty() && m_pctValue < m_shown)
+        return 0;
     Changes changes = 0;
     if (!m_pctCaption.isEmpty()) {
+        m_shown = m_pctValue;
         changes |= assign(m_panel.percent, m_pctCaption, Percent);
         changes |= assign(m_panel.percentColor, m_pctColor, PercentColor);
     }

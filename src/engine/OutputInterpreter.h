@@ -155,13 +155,15 @@ private:
     QString m_pctCaption;
     QColor m_pctColor;
     int m_pctProgress = -1;
+    double m_pctValue = 0;
     QByteArray m_etaKey;
     QString m_etaCaption;
 
     // The files of one item that are merged into one: the format ids the
     // downloader names them by (".f<id>" before the extension), the file
-    // being written now, each one's size, and the highest share shown, so
-    // that the next file does not take the percentage back.
+    // being written now and each one's size. m_shown is the highest
+    // percentage shown for the item (or the file, when it is not merged),
+    // which a later figure does not take back.
     QStringList m_formats;
     int m_part = -1;
     QList<double> m_partBytes;
