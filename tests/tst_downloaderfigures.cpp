@@ -31,6 +31,8 @@ void TstDownloaderFigures::sizesAndDurations_data()
     QTest::newRow("one field is no duration") << QByteArray("07") << 0.0 << -1;
     QTest::newRow("four fields") << QByteArray("1:00:00:00") << 0.0 << -1;
     QTest::newRow("empty group") << QByteArray("00:") << 0.0 << -1;
+    QTest::newRow("hundreds of hours") << QByteArray("1234:00:01") << 0.0 << 1234 * 3600 + 1;
+    QTest::newRow("a field too long") << QByteArray("12345:00:00") << 0.0 << -1;
     QTest::newRow("Unknown") << QByteArray("Unknown") << 0.0 << -1;
 }
 

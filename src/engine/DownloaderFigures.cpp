@@ -46,7 +46,7 @@ int durationSeconds(QByteArrayView text)
     for (const char c : text) {
         if (isDigit(c)) {
             value = value * 10 + (c - '0');
-            if (++digits > 6)
+            if (++digits > 4)
                 return -1;
         } else if (c == ':' && digits > 0) {
             total = total * 60 + value;

@@ -11,7 +11,7 @@ namespace downloaderfigures {
 double sizeBytes(QByteArrayView text);
 
 // A duration as the downloader writes it ("00:07", "01:02:03") in seconds;
-// -1 when unreadable.
+// -1 when unreadable (also a field of more than four digits).
 int durationSeconds(QByteArrayView text);
 
 // An error message as a person reads it: without the technical account of

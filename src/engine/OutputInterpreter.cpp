@@ -50,7 +50,7 @@ bool readItemNumbers(QByteArrayView text, int &item, int &items)
     auto number = [&text](qsizetype &at, int &value) {
         const qsizetype begin = at;
         qint64 v = 0;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && v < 1000000000)
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && v < 100000000)
             v = v * 10 + (text[at++] - '0');
         value = int(v);
         return at > begin && (at == text.size() || text[at] < '0' || text[at] > '9');
@@ -64,6 +64,9 @@ bool readItemNumbers(QByteArrayView text, int &item, int &items)
         return false;
     return number(at, items) && item >= 1 && items >= item;
 }
+
+// More than three years of downloading is not told to the second.
+constexpr int kLongestElapsed = 100'000'000;
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
@@ -469,7 +472,7 @@ void OutputInterpreter::readElapsed(QByteArrayView line)
         ++n;
     const int seconds = downloaderfigures::durationSeconds(value.first(n));
     if (seconds >= 0)
-        m_elapsed = std::max(m_elapsed, 0) + seconds;
+        m_elapsed = std::min(std::max(m_elapsed, 0) + seconds, kLongestElapsed);
 }
 
 // The percentage is read from the four characters at position 12 of the line,
