@@ -283,6 +283,9 @@ void TstDownloadController::failedRunsSayWhy()
     QVERIFY2(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->width(), qPrintable(shown->text()));
     QVERIFY(shown->font().pointSizeF() >= 10);
     QCOMPARE(shown->toolTip(), tip);
+    // The tip goes with its caption: a later title has none of it.
+    shown->setCaption(QStringLiteral("Waiting"));
+    QCOMPARE(shown->toolTip(), QString());
     QCOMPARE(f->Label3[1]->foreColor(), kRed);
     QCOMPARE(f->PBar[1]->barColor(), kRed);
     QCOMPARE(f->Label5[1]->caption(), QStringLiteral("Saving to Location: Resolving..."));

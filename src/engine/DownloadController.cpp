@@ -415,7 +415,7 @@ void DownloadController::apply(OutputInterpreter::Changes changes)
     if (changes & I::Note)
         m_display.setCompletionNote(i, p.note);
     if (changes & I::Title)
-        m_display.setTitleTip(i, p.titleTip);
+        m_display.setTitleTip(i, p.titleTip, p.title);
     if ((changes & I::Location) && f.Label5[i])
         f.Label5[i]->setCaption(p.location);
     if ((changes & I::Completion) && f.Label4[i])

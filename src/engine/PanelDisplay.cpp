@@ -55,12 +55,12 @@ void PanelDisplay::CompletionTest(int index)
 
 void PanelDisplay::setCompletionNote(int index, const QString &note) { m_notes.insert(index, note); }
 
-void PanelDisplay::setTitleTip(int index, const QString &tip)
+void PanelDisplay::setTitleTip(int index, const QString &tip, const QString &caption)
 {
     if (tip.isEmpty())
         m_tips.remove(index);
     else
-        m_tips.insert(index, tip);
+        m_tips.insert(index, {tip, caption});
     FitTitle(index);
 }
 
@@ -91,9 +91,10 @@ void PanelDisplay::FitTitle(int index)
                                                                   : whole;
     if (title->text() != shown)
         title->setText(shown);
-    const QString tip = m_tips.value(index);
-    if (!tip.isEmpty())
-        title->setToolTip(ctl::Label::shownPart(tip));
+    // A tip is the whole of one caption only, not of those that follow it.
+    const auto tip = m_tips.constFind(index);
+    if (tip != m_tips.cend() && tip->second == title->caption())
+        title->setToolTip(ctl::Label::shownPart(tip->first));
     else
         title->setToolTip(shown == whole ? QString() : whole);
 }

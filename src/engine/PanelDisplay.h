@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <set>
+#include <utility>
 
 class Form1;
 
@@ -26,9 +27,9 @@ public:
     // What the completion title of panel i adds after the video title (the
     // playlist item, a file that was there already).
     void setCompletionNote(int index, const QString &note);
-    // The whole text behind panel i's title when the title is a shortened
-    // one (empty: the title itself).
-    void setTitleTip(int index, const QString &tip);
+    // The whole text behind panel i's title while its caption is this
+    // shortened one (empty tip: the title itself).
+    void setTitleTip(int index, const QString &tip, const QString &caption);
     // A title wider than its label is written smaller, and if it is still
     // too wide cut with an ellipsis, on its one line; the whole text is then
     // its tooltip.
@@ -54,6 +55,6 @@ private:
     // the last one's, so that quick cancels leave no hole.
     std::set<int> m_cancelled;
     QHash<int, QString> m_notes;
-    QHash<int, QString> m_tips;
+    QHash<int, std::pair<QString, QString>> m_tips; // tip, and the caption it is for
     QHash<int, QFont> m_titleFonts;
 };
