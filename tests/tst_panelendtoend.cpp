@@ -35,6 +35,8 @@ private slots:
     void playlistRecordsEachItem();
     void separateStreamsAreOneItem_data() { addDownloaders(); }
     void separateStreamsAreOneItem();
+    void secondVideoOfTheSameTitleIsSaidToBeThere_data() { addDownloaders(); }
+    void secondVideoOfTheSameTitleIsSaidToBeThere();
 
 private:
     void addDownloaders()
@@ -264,6 +266,61 @@ void TstPanelEndToEnd::separateStreamsAreOneItem()
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"bigmovie.mp4"});
     AWAIT_COMPARE_WITH_TIMEOUT(logLines().size(), 1, 30000);
     QVERIFY2(logLines().first().startsWith("bigmovie,"), logLines().first().constData());
+}
+
+void TstPanelEndToEnd::secondVideoOfTheSameTitleIsSaidToBeThere()
+{
+    QFETCH(bool, release);
+    testEnv().reset();
+    if (const QString no = useDownloader(release); no.startsWith(QLatin1Char('!')))
+        QFAIL(qPrintable(no));
+    else if (!no.isEmpty())
+        QSKIP(qPrintable(no));
+    platform::setClock(&clock);
+    auto restoreClock = qScopeGuard([this] {
+        f.reset();
+        platform::setClock(nullptr);
+    });
+
+    QString why;
+    const QString media = generatedMedia({"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=5:duration=1", "-c:v",
+                                          "libx264", "-preset", "ultrafast", "episode.mp4"},
+                                         &why);
+    QVERIFY2(!media.isEmpty(), qPrintable(why));
+    // Two videos of two pages, both titled "clip" by the downloader.
+    QTemporaryDir site;
+    QVERIFY(site.isValid());
+    for (const char *page : {"first", "second"}) {
+        QVERIFY(QDir(site.path()).mkpath(QLatin1String(page)));
+        QVERIFY(
+            QFile::copy(media + QStringLiteral("/episode.mp4"), site.filePath(QLatin1String(page) + "/clip.mp4")));
+    }
+    FolderServer server(site.path());
+    QVERIFY(server.start());
+
+    const QString folder = testEnv().home() + QStringLiteral("/Clips");
+    QDir(folder).removeRecursively();
+    startWindow(folder);
+    auto *controller = f->findChild<DownloadController *>();
+    QSignalSpy finished(controller, &DownloadController::RunFinished);
+    for (const char *page : {"first", "second"}) {
+        f->Text1->setText(server.url(QLatin1String(page) + "/clip.mp4"));
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+    }
+    QCOMPARE(finished.count(), 2);
+    for (int i = 1; i <= 2; ++i) {
+        QVERIFY2(finished.at(i - 1).at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[i]->caption()));
+        QCOMPARE(f->Label3[i]->caption(), QStringLiteral("100%"));
+        QCOMPARE(f->PBar[i]->value(), 100);
+    }
+    QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: clip"));
+    QVERIFY2(f->Label4[1]->caption().startsWith(QStringLiteral("Downloaded in ")),
+             qPrintable(f->Label4[1]->caption()));
+    // The second was not fetched, and the panel says so.
+    QCOMPARE(f->Label1[2]->caption(),
+             QStringLiteral("Download Completed: clip (already on disk, not downloaded again)"));
+    QCOMPARE(f->Label4[2]->caption(), QString());
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"clip.mp4"});
 }
 
 ZOK_TEST_MAIN(TstPanelEndToEnd)
