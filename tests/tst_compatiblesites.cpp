@@ -266,17 +266,17 @@ void TstCompatibleSites::wholeNameSearch_data()
     QTest::addColumn<int>("selected");
     QTest::addColumn<QString>("counter");
     QTest::addColumn<QString>("result");
-    QTest::newRow("found") << "twitch" << 3 << "Searching: 0,003 of 0,006"
+    QTest::newRow("found") << "twitch" << 3 << "Searching: 0,004 of 0,007"
                            << "found: twitch";
-    QTest::newRow("first of two equal entries") << "ted" << 4 << "Searching: 0,004 of 0,006"
+    QTest::newRow("first of two equal entries") << "ted" << 4 << "Searching: 0,005 of 0,007"
                                                 << "found: ted";
-    QTest::newRow("blanks around the name") << "  vine " << 2 << "Searching: 0,002 of 0,006"
+    QTest::newRow("blanks around the name") << "  vine " << 2 << "Searching: 0,003 of 0,007"
                                             << "found:   vine ";
-    QTest::newRow("a prefix is not a whole name") << "vi" << 6 << "Searching: 0,006 of 0,006"
+    QTest::newRow("a prefix is not a whole name") << "vi" << 6 << "Searching: 0,007 of 0,007"
                                                   << "not found: vi";
-    QTest::newRow("empty box") << "" << 6 << "Searching: 0,006 of 0,006"
+    QTest::newRow("empty box") << "" << 6 << "Searching: 0,007 of 0,007"
                                << "not found: ";
-    QTest::newRow("the result text is searched as it stands") << "found: vine" << 6 << "Searching: 0,006 of 0,006"
+    QTest::newRow("the result text is searched as it stands") << "found: vine" << 6 << "Searching: 0,007 of 0,007"
                                                               << "not found: found: vine";
 }
 
@@ -294,6 +294,10 @@ void TstCompatibleSites::wholeNameSearch()
     AWAIT_COMPARE(w.form->Text1->text(), result);
     QCOMPARE(w.form->List1->currentRow(), selected);
     QCOMPARE(w.form->Label4->caption(), counter);
+    // The counter of a search through every entry ends at the count shown.
+    if (selected == w.form->List1->count() - 1)
+        QCOMPARE(w.form->Label4->caption().section(QLatin1String(" of "), 1),
+                 w.form->Label2->caption().section(QLatin1String(": "), 1));
     QCOMPARE(steps.size(), selected + 1);
     for (int i = 0; i < steps.size(); ++i)
         QCOMPARE(steps.at(i).at(0).toInt(), i);
@@ -346,7 +350,7 @@ void TstCompatibleSites::firstLettersSearch()
     w.form->Text1->setText(box);
     w.form->FirstLettersSearch();
     QCOMPARE(w.form->List1->currentRow(), selected);
-    QCOMPARE(w.form->Label4->caption(), Form4::searchingCaption(selected, 6));
+    QCOMPARE(w.form->Label4->caption(), Form4::searchingCaption(selected + 1, 7));
     QCOMPARE(w.form->Text1->text(), box); // no message
 }
 
@@ -434,7 +438,7 @@ void TstCompatibleSites::newKeyAbandonsTheScanInProgress()
     await::events(30);
     QCOMPARE(form->Text1->text(), newest);
     QCOMPARE(form->List1->currentRow(), selected);
-    QCOMPARE(form->Label4->caption(), Form4::searchingCaption(selected, 13));
+    QCOMPARE(form->Label4->caption(), Form4::searchingCaption(selected + 1, 14));
     // The scan in progress ends within a step or two of the key; the newest
     // text's scan starts at the first entry and is the last one seen.
     const qsizetype restart = steps.lastIndexOf(0);

@@ -159,8 +159,9 @@ void TstDownloadController::enterRunsTheDownloaderAndShowsItsProgress()
     QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: My Clip-xyz"));
     QCOMPARE(f->Label3[1]->caption(), QStringLiteral("100%"));
     QCOMPARE(f->Label3[1]->foreColor(), kAmber);
-    QCOMPARE(f->PBar[1]->value(), 80);
-    QCOMPARE(f->Label4[1]->caption(), QStringLiteral("Expected Video Download Completion: 00:01"));
+    // Finished: the bar is full, and the time it took replaces the time left.
+    QCOMPARE(f->PBar[1]->value(), 100);
+    QCOMPARE(f->Label4[1]->caption(), QStringLiteral("Downloaded in 00:01"));
     QCOMPARE(f->Label5[1]->caption(), QStringLiteral("Saving to Location: ") + dest);
     QCOMPARE(f->Label15[1]->caption(), QStringLiteral("Index: 01"));
     QVERIFY(f->Label7->isVisible());
@@ -275,17 +276,35 @@ void TstDownloadController::failedRunsSayWhy_data()
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("percent");
+    QTest::addColumn<QString>("tip"); // the title's tooltip
     QTest::newRow("error line")
         << QStringList{"out \\r[download]  42.0% of 1.00MiB at 1.00MiB/s ETA 00:03", "out \\nERROR: first\\n",
                        "out ERROR: Unable to download: HTTP Error 404\\n", "exit 1"}
         << "Download Failed: Unable to download: HTTP Error 404"
-        << "42%";
+        << "42%"
+        << "";
     QTest::newRow("status without error")
         << QStringList{"out [generic] x\\n", "exit 3"} << "Download Failed: the downloader exited with status 3"
-        << "00%";
+        << "00%"
+        << "";
     QTest::newRow("killed") << QStringList{"out \\r[download]  7.0% of 1.00MiB at 1.00MiB/s ETA 00:03", "kill 9"}
                             << "Download Failed: the downloader was stopped by signal 9 (Killed)"
-                            << "7%";
+                            << "7%"
+                            << "";
+    // Close All ends the downloader this way.
+    QTest::newRow("terminated")
+        << QStringList{"out \\r[download]  7.0% of 1.00MiB at 1.00MiB/s ETA 00:03", "kill 15"}
+        << "Download Failed: Stopped"
+        << "7%"
+        << "";
+    const QString dns =
+        "[generic] None: Unable to download webpage: <urlopen error [Errno -2] Name or service not known>";
+    const QString cause = " (caused by URLError(gaierror(-2, 'Name or service not known')))";
+    QTest::newRow("the reason, without the account of its cause, whole in the tooltip")
+        << QStringList{"err ERROR: " + dns + cause + "\\n", "exit 1"}
+        << "Download Failed: Unable to download webpage: Name or service not known"
+        << "00%"
+        << "Download Failed: " + dns + cause;
 }
 
 void TstDownloadController::failedRunsSayWhy()
@@ -293,12 +312,23 @@ void TstDownloadController::failedRunsSayWhy()
     QFETCH(QStringList, script);
     QFETCH(QString, title);
     QFETCH(QString, percent);
+    QFETCH(QString, tip);
     fakedl::install(app(), script);
     QSignalSpy finished(controller(), &DownloadController::RunFinished);
     enter(QStringLiteral("https://v.example/3"));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(f->Label1[1]->caption(), title);
     QCOMPARE(f->Label3[1]->caption(), percent);
+    // Each reason is shown whole on the title's one line (written smaller
+    // when it has to be); a reason shortened for it is whole in its tooltip.
+    ctl::Label *shown = f->Label1[1];
+    QCOMPARE(shown->text(), title);
+    QVERIFY2(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->width(), qPrintable(shown->text()));
+    QVERIFY(shown->font().pointSizeF() >= 10);
+    QCOMPARE(shown->toolTip(), tip);
+    // The tip goes with its caption: a later title has none of it.
+    shown->setCaption(QStringLiteral("Waiting"));
+    QCOMPARE(shown->toolTip(), QString());
     QCOMPARE(f->Label3[1]->foreColor(), kRed);
     QCOMPARE(f->PBar[1]->barColor(), kRed);
     QCOMPARE(f->Label5[1]->caption(), QStringLiteral("Saving to Location: Resolving..."));
@@ -603,15 +633,16 @@ void TstDownloadController::recordedRunsShowEachFileInTurn_data()
     QTest::addColumn<QString>("location");
 
     const QString cwd = QDir::currentPath() + QLatin1Char('/');
-    const QStringList merge{"Downloading: direct [direct].fv360", "Download Completed: direct [direct].fv360",
-                            "Downloading: direct [direct].fa69",  "Download Completed: direct [direct].fa69",
-                            "Downloading: direct [direct]",       "Download Completed: direct [direct]"};
+    // The files to be merged are one item: titled by the merged file, and
+    // completed once, at the end.
+    const QStringList merge{"Downloading: direct [direct]", "Download Completed: direct [direct]"};
     QTest::newRow("recorded merge") << QStringList{"file " + fixture("ytdlp_dash_merge.out"), "exit 0"} << merge
                                     << "100%" << cwd + "direct [direct].mp4";
     // The reads that hurt: a part's last progress shares one read with the
     // next part's destination, and the audio's last progress with the merge.
     QTest::newRow("parts and merge sharing reads")
-        << QStringList{"out [download] Destination: direct [direct].fv360.mp4\\n",
+        << QStringList{"out [info] direct: Downloading 1 format(s): v360+a69\\n"
+                       "[download] Destination: direct [direct].fv360.mp4\\n",
                        "out \\r[download]  95.0% of 28.70MiB at 3.88MiB/s ETA 00:00",
                        "drained",
                        "out \\r[download] 100.0% of 28.70MiB at 3.88MiB/s ETA 00:00\\r[download] 100% of 28.70MiB "
@@ -628,8 +659,9 @@ void TstDownloadController::recordedRunsShowEachFileInTurn_data()
         << merge << "100%" << cwd + "direct [direct].mp4";
     QTest::newRow("already downloaded")
         << QStringList{"file " + fixture("ytdlp_already_downloaded.out"), "exit 0"}
-        << QStringList{"Downloading: clip [clip]", "Download Completed: clip [clip]"} << "100%"
-        << cwd + "clip [clip].mp4";
+        << QStringList{"Downloading: clip [clip]",
+                       "Download Completed: clip [clip] (already on disk, not downloaded again)"}
+        << "100%" << cwd + "clip [clip].mp4";
     QTest::newRow("error glued to the progress, message after a carriage return")
         << QStringList{"file " + fixture("ytdlp_err_truncated.out"), "exit 1"}
         << QStringList{"Downloading: clip [clip]",
@@ -686,12 +718,12 @@ void TstDownloadController::panelShowsWhatTheDownloaderWrote_data()
     QTest::newRow("finished") << QStringList{dest, "out \\r[download]  80.0% of ~ 2.00MiB at 1.00MiB/s ETA 00:02",
                                              "out \\r[download] 100% of 2.00MiB in 00:02\\n", "exit 0"}
                               << "Download Completed: clip"
-                              << "100%" << kAmber << 80 << "Expected Video Download Completion: 00:02";
+                              << "100%" << kAmber << 100 << "Downloaded in 00:02";
     QTest::newRow("error glued to the progress")
         << QStringList{dest, "out \\r[download]  45.2% of ~10.00MiB at 1.00MiB/s ETA 00:05", "drained",
                        "err ERROR: giving up after 0 retries\\n", "exit 1"}
         << "Download Failed: giving up after 0 retries"
-        << "45%" << kRed << 45 << "Expected Video Download Completion: 00:05";
+        << "45%" << kRed << 45 << "";
     QTest::newRow("error message after a carriage return")
         << QStringList{dest,
                        "out \\r[download]  12.0% of 1MiB at 1.00MiB/s ETA 00:09",
@@ -701,14 +733,14 @@ void TstDownloadController::panelShowsWhatTheDownloaderWrote_data()
                        "err \\rthe server went away\\n\\n",
                        "exit 1"}
         << "Download Failed: the server went away"
-        << "12%" << kRed << 12 << "Expected Video Download Completion: 00:09";
+        << "12%" << kRed << 12 << "";
     QTest::newRow("ERROR: with nothing after it falls back to the status")
         << QStringList{dest, "err ERROR: \\n", "exit 2"} << "Download Failed: the downloader exited with status 2"
-        << "00%" << kRed << 0 << "Expected Video Download Completion: 00:00";
+        << "00%" << kRed << 0 << "";
     QTest::newRow("a file name holding ERROR: is no error")
         << QStringList{"out [download] Destination: /v/ERROR: clip.mp4\\n", "exit 3"}
         << "Download Failed: the downloader exited with status 3"
-        << "00%" << kRed << 0 << "Expected Video Download Completion: 00:00";
+        << "00%" << kRed << 0 << "";
 }
 
 void TstDownloadController::panelShowsWhatTheDownloaderWrote()
@@ -770,7 +802,8 @@ void TstDownloadController::stalledDownloadShowsItsNewestReport()
     // No figure from the unfinished "6" ever showed.
     for (const QString &s : seen)
         QVERIFY2(!s.startsWith(QLatin1String("6% ")), qPrintable(seen.join(u'|')));
-    QCOMPARE(f->Label4[1]->caption(), QStringLiteral("Expected Video Download Completion: 00:03"));
+    // At the end, the time it took instead of the time left.
+    QCOMPARE(f->Label4[1]->caption(), QStringLiteral("Downloaded in 00:02"));
     QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: clip"));
 }
 

@@ -683,6 +683,19 @@ void TstHistory::lineBreaksInFieldsBecomeBlanks_data()
                                             << "Clip" << one + " ";
         QTest::newRow(m + "breaks in the title")
             << mode << "Part\r1\n\nPart\u20282" << one << "Part 1  Part 2" << one;
+        // Nothing a terminal showing the log would act on.
+        QTest::newRow(m + "colour codes and a bell in the title")
+            << mode << "\x1b[31mRed\x1b[0m Clip\a" << one << "Red Clip" << one;
+        QTest::newRow(m + "window title sequence in the address") << mode << "Clip" << one + "\x1b]0;owned\a/x"
+                                                                  << "Clip" << one + "/x";
+        QTest::newRow(m + "sequence ended by ESC backslash, two-character escape") << mode
+                                                                                   << "A\x1b]2;t\x1b\\B\x1b"
+                                                                                      "cC"
+                                                                                   << one << "ABC" << one;
+        QTest::newRow(m + "tab, NUL, DEL and C1 controls")
+            << mode << QString("a\tb") + QChar(0) + "c\x7f" + QChar(0x9b) + "1md" + QChar(0x85) + "e" << one
+            << "a bcd e" << one;
+        QTest::newRow(m + "an escape at the very end") << mode << "Clip\x1b" << one << "Clip" << one;
     }
 }
 

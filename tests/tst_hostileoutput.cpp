@@ -158,7 +158,7 @@ void TstHostileOutput::unusableDownloaderFailsThePanelAndTheQueueGoesOn_data()
         << "Download Failed: the downloader was stopped by signal 9 (Killed)"
         << "00%";
     QTest::newRow("terminated") << "fake" << QStringList{"out [download] Destination: /v/cut.mp4\\n", "kill 15"}
-                                << "Download Failed: the downloader was stopped by signal 15 (Terminated)"
+                                << "Download Failed: Stopped"
                                 << "00%";
 }
 
@@ -209,7 +209,7 @@ void TstHostileOutput::badBytesShowAsReadableText_data()
                            << "Download Completed: a" + bad + bad + "b" + nul + "c\x1b[31md"
                            << "Saving to Location: /v/a" + bad + bad + "b" + nul + "c\x1b[31md.mp4"
                            << "100%"
-                           << "Expected Video Download Completion: 00:00";
+                           << "Downloaded in 00:01";
     QTest::newRow("progress")
         << QStringList{"out [download] Destination: /v/p.mp4\\n",
                        "out \\r[download]  5%\\x00\\xff of 1.00MiB at 1.00MiB/s ETA 00:\\xc3\\x28\\n",
@@ -217,13 +217,13 @@ void TstHostileOutput::badBytesShowAsReadableText_data()
         << "Download Failed: the downloader exited with status 3"
         << "Saving to Location: /v/p.mp4"
         << "7%"
-        << "Expected Video Download Completion: " + nul + "\x01";
+        << "";
     QTest::newRow("error") << QStringList{"out [download] Destination: /v/e.mp4\\n",
                                           "out ERROR: bad \\xc3\\x28 byte\\x00\\x07 here\\n", "exit 1"}
                            << "Download Failed: bad " + bad + "( byte" + nul + "\a here"
                            << "Saving to Location: /v/e.mp4"
                            << "00%"
-                           << "Expected Video Download Completion: 00:00";
+                           << "";
 }
 
 void TstHostileOutput::badBytesShowAsReadableText()
@@ -262,8 +262,13 @@ void TstHostileOutput::longTitleIsCutOnlyWhereShown()
     runThenQueued(QStringLiteral("https://v.example/long"));
     QCOMPARE(f->Label1[1]->caption(), "Download Completed: " + name);
     QCOMPARE(f->Label5[1]->caption(), "Saving to Location: " + folder + name + ".mp4");
+    QCOMPARE(f->Label5[1]->text().size(), ctl::Label::MaxShownChars);
+    // The title shows what fits on its one line; its tooltip shows the rest.
+    QVERIFY(f->Label1[1]->text().size() < ctl::Label::MaxShownChars);
+    QCOMPARE(f->Label1[1]->toolTip().size(), ctl::Label::MaxShownChars);
+    QVERIFY(f->Label1[1]->caption().startsWith(f->Label1[1]->toolTip().chopped(1)));
+    QCOMPARE(f->Label1[1]->font().pointSizeF(), 10.0); // as small as the panel's other texts, no smaller
     for (ctl::Label *label : {f->Label1[1], f->Label5[1]}) {
-        QCOMPARE(label->text().size(), ctl::Label::MaxShownChars);
         QVERIFY(label->text().endsWith(QChar(0x2026)));
         QVERIFY(label->caption().startsWith(label->text().chopped(1)));
     }
@@ -273,6 +278,11 @@ void TstHostileOutput::longTitleIsCutOnlyWhereShown()
     QCOMPARE(f->Label5[1]->toolTip().size(), ctl::Label::MaxShownChars + 2);
     emit ctl::events(f->Label5[1])->MouseUp(Qt::LeftButton, QPointF(5, 5));
     QCOMPARE(testEnv().desktop.files, QStringList{testEnv().videos()});
+    // A title that fits again has its own size back, whole, without a tooltip.
+    f->Label1[1]->setCaption(QStringLiteral("Download Completed: short"));
+    QCOMPARE(f->Label1[1]->text(), QStringLiteral("Download Completed: short"));
+    QCOMPARE(f->Label1[1]->font().pointSizeF(), 16.0);
+    QCOMPARE(f->Label1[1]->toolTip(), QString());
     checkQueuedRan(finished);
 }
 

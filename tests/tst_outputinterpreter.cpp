@@ -30,6 +30,8 @@ private slots:
     void finishOnlyOnce();
     void recordedOutputs_data();
     void recordedOutputs();
+    void eachItemRunsUpOnce_data();
+    void eachItemRunsUpOnce();
 };
 
 namespace {
@@ -60,7 +62,9 @@ QMap<QString, QString> describe(const I::Panel &p)
             {"bar", colorName(p.barColor)},
             {"completion", p.completion},
             {"videoTitle", p.videoTitle},
-            {"destination", p.destination}};
+            {"destination", p.destination},
+            {"note", p.note},
+            {"titleTip", p.titleTip}};
 }
 
 QMap<QString, QString> expectedPanel(const QStringList &fields)
@@ -127,11 +131,44 @@ void TstOutputInterpreter::lines_data()
     QTest::newRow("already downloaded names the file")
         << plain << QByteArray("[download] /v/clip [clip].mp4 has already been downloaded\n")
         << QStringList{"location=Saving to Location: /v/clip [clip].mp4", "destination=/v/clip [clip].mp4",
-                       "videoTitle=clip [clip]", "title=Downloading: clip [clip]"};
+                       "videoTitle=clip [clip]", "title=Downloading: clip [clip]", "note=" + I::SkippedNote};
     QTest::newRow("already downloaded and merged, relative")
         << plain << QByteArray("[download] a b.mp4 has already been downloaded and merged\n")
         << QStringList{"location=Saving to Location: /work/dl/a b.mp4", "destination=/work/dl/a b.mp4",
-                       "videoTitle=a b", "title=Downloading: a b"};
+                       "videoTitle=a b", "title=Downloading: a b", "note=" + I::SkippedNote};
+    QTest::newRow("merged parts are titled by the merged file")
+        << plain
+        << QByteArray("[info] bigmovie: Downloading 1 format(s): 0+1\n"
+                      "[download] Destination: /v/bigmovie.f0.mp4\n"
+                      "\r[download] 100% of 1.00MiB in 00:01\n"
+                      "[download] Destination: /v/bigmovie.f1.m4a\n")
+        << QStringList{"location=Saving to Location: /v/bigmovie.f1.m4a",
+                       "destination=/v/bigmovie.f1.m4a",
+                       "videoTitle=bigmovie",
+                       "title=Downloading: bigmovie",
+                       "percent=50%",
+                       "color=red",
+                       "progress=50"};
+    QTest::newRow("a format name in a title of one format stays")
+        << plain << QByteArray("[info] x: Downloading 1 format(s): f0\n[download] Destination: /v/take.f0.mp4\n")
+        << QStringList{"location=Saving to Location: /v/take.f0.mp4", "destination=/v/take.f0.mp4",
+                       "videoTitle=take.f0", "title=Downloading: take.f0"};
+    QTest::newRow("a format of another item is not taken off")
+        << plain << QByteArray("[info] x: Downloading 1 format(s): 0+1\n[download] Destination: /v/take.f2.mp4\n")
+        << QStringList{"location=Saving to Location: /v/take.f2.mp4", "destination=/v/take.f2.mp4",
+                       "videoTitle=take.f2", "title=Downloading: take.f2"};
+    QTest::newRow("playlist item")
+        << plain << QByteArray("[download] Downloading item 2 of 3\n[download] Destination: /v/Episode Two.mp4\n")
+        << QStringList{"location=Saving to Location: /v/Episode Two.mp4", "destination=/v/Episode Two.mp4",
+                       "videoTitle=Episode Two", "title=Downloading: Episode Two (2 of 3)", "note= (2 of 3)"};
+    QTest::newRow("playlist item of an older downloader, already there")
+        << plain
+        << QByteArray("[download] Downloading video 3 of 3\n[download] /v/Three.mp4 has already been downloaded\n")
+        << QStringList{"location=Saving to Location: /v/Three.mp4", "destination=/v/Three.mp4", "videoTitle=Three",
+                       "title=Downloading: Three (3 of 3)", "note= (3 of 3)" + I::SkippedNote};
+    QTest::newRow("item numbers that do not count are no item")
+        << plain << QByteArray("[download] Downloading item 4 of 3\n[download] Downloading item 2 of\n")
+        << QStringList{};
     QTest::newRow("estimated size progress")
         << plain << QByteArray("\r[download]  45.2% of ~10.00MiB at  1.00MiB/s ETA 00:05\r")
         << QStringList{"percent=45%", "color=red", "progress=45", "completion=" + eta("00:05")};
@@ -144,9 +181,8 @@ void TstOutputInterpreter::lines_data()
     QTest::newRow("unknown ETA, first ETA counts")
         << plain << QByteArray("\r[download]   0.0% of 29.23MiB at Unknown speed ETA Unknown ETA\r")
         << QStringList{"percent=0%", "color=red", "progress=0", "completion=" + eta("Unknown")};
-    QTest::newRow("100% line: green, bar not moved")
-        << plain << QByteArray("[download] 100% of 10.00MiB in 00:07\n")
-        << QStringList{"percent=100%", "color=green"};
+    QTest::newRow("100% line: green, bar full") << plain << QByteArray("[download] 100% of 10.00MiB in 00:07\n")
+                                                << QStringList{"percent=100%", "color=green", "progress=100"};
     QTest::newRow("100.0% moves the bar to 100")
         << plain << QByteArray("\r[download] 100.0% of 10.00MiB at 3.88MiB/s ETA 00:00\r")
         << QStringList{"percent=100%", "color=green", "progress=100", "completion=" + eta("00:00")};
@@ -159,7 +195,7 @@ void TstOutputInterpreter::lines_data()
         << QStringList{"percent=10%", "color=red", "progress=10", "completion=" + eta("00:09")};
     QTest::newRow("youtube host: progress without ETA shows restricted speed")
         << "youtube.com" << QByteArray("[download] 100% of 10.00MiB in 00:07\n")
-        << QStringList{"percent=100%", "color=green", "completion=" + I::RestrictedSpeedText};
+        << QStringList{"percent=100%", "color=green", "progress=100", "completion=" + I::RestrictedSpeedText};
     QTest::newRow("[download] line without a percentage")
         << plain << QByteArray("[download] Downloading playlist: 7% off sale\n[download]\n") << QStringList{};
     QTest::newRow("percentage not at the line start is no progress")
@@ -409,15 +445,16 @@ void TstOutputInterpreter::endOfRun_data()
 
     const QByteArray dest = "[download] Destination: /v/a.mp4\n";
     const QByteArray progress = "\r[download]  45.2% of ~10.00MiB ETA 00:05\r";
+    // At the end no time is expected any more.
     const QStringList started{"location=Saving to Location: /v/a.mp4", "destination=/v/a.mp4", "videoTitle=a",
-                              "completion=" + eta("00:05"), "progress=45"};
+                              "completion=", "progress=45"};
     const int exited = int(RunEnding::How::Exited);
 
     QTest::newRow("status 0: 100% in amber")
         << dest + progress << exited << 0
-        << started + QStringList{"title=Downloading: a", "percent=100%", "color=amber"};
+        << started + QStringList{"title=Downloading: a", "percent=100%", "color=amber", "progress=100"};
     QTest::newRow("status 0 without any output")
-        << QByteArray() << exited << 0 << QStringList{"percent=100%", "color=amber"};
+        << QByteArray() << exited << 0 << QStringList{"percent=100%", "color=amber", "progress=100"};
     QTest::newRow("other status: last percentage in red, bar red, reason")
         << dest + progress << exited << 2
         << started
@@ -477,9 +514,39 @@ void TstOutputInterpreter::endOfRun_data()
                        "bar=red"};
     QTest::newRow("killed")
         << dest + progress << int(RunEnding::How::Signalled) << 15
+        << started + QStringList{"title=Download Failed: Stopped", "percent=45%", "color=red", "bar=red"};
+    QTest::newRow("killed outright")
+        << dest + progress << int(RunEnding::How::Signalled) << 9
         << started
-               + QStringList{"title=Download Failed: the downloader was stopped by signal 15 (Terminated)",
+               + QStringList{"title=Download Failed: the downloader was stopped by signal 9 (Killed)",
                              "percent=45%", "color=red", "bar=red"};
+    QTest::newRow("reason without the cause's account, whole in the tip")
+        << dest
+               + "ERROR: [generic] None: Unable to download webpage: <urlopen error [Errno -2] Name or service not "
+                 "known> (caused by URLError(gaierror(-2, 'Name or service not known')))\n"
+        << exited << 1
+        << QStringList{"location=Saving to Location: /v/a.mp4",
+                       "destination=/v/a.mp4",
+                       "videoTitle=a",
+                       "title=Download Failed: Unable to download webpage: Name or service not known",
+                       "titleTip=Download Failed: [generic] None: Unable to download webpage: <urlopen error "
+                       "[Errno -2] Name or service not known> (caused by URLError(gaierror(-2, 'Name or service "
+                       "not known')))",
+                       "color=red",
+                       "bar=red"};
+    QTest::newRow("success says how long the files took")
+        << dest
+               + "\r[download] 100% of 9.00MiB in 00:59\n[download] Destination: /v/b.mp4\n"
+                 "\r[download]  45.2% of ~10.00MiB ETA 00:05\r[download] 100% of 9.00MiB in 01:00:02\n"
+        << exited << 0
+        << QStringList{"location=Saving to Location: /v/b.mp4",
+                       "destination=/v/b.mp4",
+                       "videoTitle=b",
+                       "title=Downloading: b",
+                       "percent=100%",
+                       "color=amber",
+                       "progress=100",
+                       "completion=" + I::ElapsedPrefix + "1:01:01"};
     QTest::newRow("not found")
         << QByteArray() << int(RunEnding::How::NotStarted) << ENOENT
         << QStringList{"title=Download Failed: no downloader (yt-dlp) was found", "color=red", "bar=red"};
@@ -519,7 +586,7 @@ void TstOutputInterpreter::finishOnlyOnce()
     interp.feed("\r[download]  45.2% of ~10.00MiB ETA 00:05\r");
     QVERIFY(interp.finish({RunEnding::How::Exited, 0}) & I::Finished);
     const auto done = describe(interp.panel());
-    QCOMPARE(done, expectedPanel({"percent=100%", "color=amber", "progress=45", "completion=" + eta("00:05")}));
+    QCOMPARE(done, expectedPanel({"percent=100%", "color=amber", "progress=100", "completion="}));
     // A second ending, later output or a pause change nothing.
     QCOMPARE(interp.finish({RunEnding::How::Exited, 1}), 0u);
     interp.feed("[download] Destination: /v/b.mp4\n\r[download]  10.0% of 1MiB ETA 00:09");
@@ -535,40 +602,63 @@ void TstOutputInterpreter::recordedOutputs_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("percent");
     QTest::addColumn<QString>("completion");
+    QTest::addColumn<int>("progress");
+    QTest::addColumn<QString>("note");
 
+    const QString took = I::ElapsedPrefix + "00:07";
     QTest::newRow("yt-dlp") << "ytdlp_basic.out" << 0 << "Downloading: clip [clip]"
                             << "clip [clip].mp4"
-                            << "100%" << eta("00:00");
+                            << "100%" << took << 100 << "";
     QTest::newRow("yt-dlp hls") << "ytdlp_hls.out" << 0 << "Downloading: master [master]"
                                 << "master [master].mp4"
-                                << "100%" << eta("00:00");
+                                << "100%" << took << 100 << "";
     QTest::newRow("yt-dlp merge") << "ytdlp_dash_merge.out" << 0 << "Downloading: direct [direct]"
                                   << "direct [direct].mp4"
-                                  << "100%" << eta("00:00");
+                                  << "100%" << took << 100 << "";
+    QTest::newRow("yt-dlp merge of formats 0 and 1") << "ytdlp_dash_parts.out" << 0 << "Downloading: bigmovie"
+                                                     << "bigmovie.mp4"
+                                                     << "100%" << I::ElapsedPrefix + "00:00" << 100 << "";
+    QTest::newRow("newest yt-dlp merge of formats 0 and 1")
+        << "ytdlp2026_dash_parts.out" << 0 << "Downloading: bigmovie"
+        << "bigmovie.mp4"
+        << "100%" << I::ElapsedPrefix + "00:00" << 100 << "";
     QTest::newRow("youtube-dl") << "ytdl_basic.out" << 0 << "Downloading: clip-clip"
                                 << "clip-clip.mp4"
-                                << "100%" << eta("00:00");
+                                << "100%" << took << 100 << "";
     QTest::newRow("yt-dlp already downloaded") << "ytdlp_already_downloaded.out" << 0 << "Downloading: clip [clip]"
                                                << "clip [clip].mp4"
                                                << "100%"
-                                               << "";
+                                               << "" << 100 << I::SkippedNote;
+    QTest::newRow("yt-dlp playlist") << "ytdlp_playlist.out" << 0 << "Downloading: Episode Three (3 of 3)"
+                                     << "Episode Three.mp4"
+                                     << "100%" << I::ElapsedPrefix + "00:00" << 100 << " (3 of 3)";
+    QTest::newRow("newest yt-dlp playlist")
+        << "ytdlp2026_playlist.out" << 0 << "Downloading: Episode Three (3 of 3)"
+        << "Episode Three.mp4"
+        << "100%" << I::ElapsedPrefix + "00:00" << 100 << " (3 of 3)";
+    QTest::newRow("yt-dlp playlist already downloaded")
+        << "ytdlp_playlist_already.out" << 0 << "Downloading: Episode Three (3 of 3)"
+        << "Episode Three.mp4"
+        << "100%"
+        << "" << 100 << " (3 of 3)" + I::SkippedNote;
     QTest::newRow("yt-dlp cut short")
         << "ytdlp_err_truncated.out" << 1
         << "Download Failed: [download] Got error: Downloaded 2024000 bytes, expected 4000000 bytes"
         << "clip [clip].mp4"
-        << "50%" << eta("00:01");
+        << "50%"
+        << "" << 50 << "";
     QTest::newRow("yt-dlp timed out")
         << "ytdlp_err_timeout.out" << 1
         << "Download Failed: [download] Got error: timed out. Giving up after 1 retries"
         << "clip [clip].mp4"
-        << "13%" << eta("00:02");
+        << "13%"
+        << "" << 13 << "";
+    // The cause's account is left to the tooltip.
     QTest::newRow("yt-dlp refused")
-        << "ytdlp_err_refused.out" << 1
-        << "Download Failed: [generic] None: Unable to download webpage: <urlopen error [Errno 111] "
-           "Connection refused> (caused by URLError(ConnectionRefusedError(111, 'Connection refused')))"
+        << "ytdlp_err_refused.out" << 1 << "Download Failed: Unable to download webpage: Connection refused"
         << ""
         << ""
-        << "";
+        << "" << 0 << "";
 }
 
 void TstOutputInterpreter::recordedOutputs()
@@ -579,6 +669,8 @@ void TstOutputInterpreter::recordedOutputs()
     QFETCH(QString, fileName);
     QFETCH(QString, percent);
     QFETCH(QString, completion);
+    QFETCH(int, progress);
+    QFETCH(QString, note);
 
     QFile f(QDir(QStringLiteral(ZOK_DOWNLOADER_FIXTURES)).filePath(file));
     QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
@@ -602,6 +694,8 @@ void TstOutputInterpreter::recordedOutputs()
     QCOMPARE(reads.percent, percent);
     QCOMPARE(reads.completion, completion);
     QCOMPARE(reads.percentColor, status == 0 ? I::Amber : I::Red);
+    QCOMPARE(reads.progress, progress);
+    QCOMPARE(reads.note, note);
 
     // Any chunking gives the same panel.
     const auto expected = describe(reads);
@@ -609,6 +703,73 @@ void TstOutputInterpreter::recordedOutputs()
     for (quint32 seed = 1; seed <= 20; ++seed) {
         QRandomGenerator rng(seed);
         QCOMPARE(describe(run([&rng] { return rng.bounded(1, 300); })), expected);
+    }
+}
+
+void TstOutputInterpreter::eachItemRunsUpOnce_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("titles");
+    const QStringList episodes{"Downloading: Episode One (1 of 3)", "Downloading: Episode Two (2 of 3)",
+                               "Downloading: Episode Three (3 of 3)"};
+    QTest::newRow("merge of formats 0 and 1") << "ytdlp_dash_parts.out" << QStringList{"Downloading: bigmovie"};
+    QTest::newRow("newest, merge of formats 0 and 1")
+        << "ytdlp2026_dash_parts.out" << QStringList{"Downloading: bigmovie"};
+    QTest::newRow("merge of two formats") << "ytdlp_dash_merge.out" << QStringList{"Downloading: direct [direct]"};
+    QTest::newRow("hls") << "ytdlp_hls.out" << QStringList{"Downloading: master [master]"};
+    // Its percentage falls back as its estimate of the total grows.
+    QTest::newRow("newest, hls") << "ytdlp2026_hls_single.out" << QStringList{"Downloading: clip"};
+    QTest::newRow("playlist") << "ytdlp_playlist.out" << episodes;
+    QTest::newRow("newest, playlist") << "ytdlp2026_playlist.out" << episodes;
+    QTest::newRow("playlist already there") << "ytdlp_playlist_already.out" << episodes;
+}
+
+// However the output is cut into reads, each item's percentage and bar only
+// go up and reach 100 once, the title names the item (never a file to be
+// merged) and a new item is told once per item after the first.
+void TstOutputInterpreter::eachItemRunsUpOnce()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, titles);
+    QFile f(QDir(QStringLiteral(ZOK_DOWNLOADER_FIXTURES)).filePath(file));
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+    const QByteArray output = f.readAll();
+    for (const qsizetype size : {qsizetype(1), qsizetype(7), qsizetype(256)}) {
+        OutputInterpreter interp(WorkDir);
+        QStringList seen;
+        int items = 1, completions = 0;
+        double percent = 0;
+        int progress = 0;
+        auto sink = [&](I::Changes c) {
+            const I::Panel &p = interp.panel();
+            if (c & I::Item) {
+                ++items;
+                percent = 0;
+                progress = 0;
+                QCOMPARE(p.videoTitle, QString()); // not the item before's
+            }
+            if ((c & I::Title) && !p.title.isEmpty())
+                seen << p.title;
+            if (c & I::Progress) {
+                QVERIFY2(p.progress >= progress, qPrintable(QString::number(p.progress)));
+                progress = p.progress;
+            }
+            if (!(c & I::Percent))
+                return;
+            const double now = p.percent.chopped(1).toDouble();
+            QVERIFY2(now >= percent,
+                     qPrintable(QStringLiteral("%1 after %2 (%3)").arg(now).arg(percent).arg(size)));
+            if (now == 100 && percent < 100)
+                ++completions;
+            percent = now;
+        };
+        for (qsizetype at = 0; at < output.size(); at += size)
+            interp.feed(QByteArrayView(output).sliced(at, std::min(size, output.size() - at)), sink);
+        interp.finish({RunEnding::How::Exited, 0});
+        seen.removeDuplicates();
+        QCOMPARE(seen, titles);
+        QCOMPARE(items, int(titles.size()));
+        QCOMPARE(completions, int(titles.size()));
     }
 }
 

@@ -425,6 +425,8 @@ void TstPauseResume::pauseEndsTheWholeGroupAndKeepsThePartialFile()
     QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Paused: clip"));
     QCOMPARE(f->Label3[1]->caption(), QStringLiteral("10%"));
     QCOMPARE(f->PBar[1]->value(), 10);
+    // Nothing is expected to complete while it is paused.
+    QCOMPARE(f->Label4[1]->caption(), QString());
     QVERIFY(f->PauseButton[1]->isVisible());
     QVERIFY(f->PauseButton[1]->isEnabled());
     QCOMPARE(f->PauseButton[1]->caption(), QStringLiteral("Resume"));

@@ -125,6 +125,7 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     made.viewer = new HistoryViewer(f);
     auto *log = new HistoryLog(f, *made.viewer);
     QObject::connect(controller, &DownloadController::RunFinished, log, &HistoryLog::RunEnded);
+    QObject::connect(controller, &DownloadController::ItemEnded, log, &HistoryLog::RecordEnded);
     // Hover resets come before any drag that shares their pointer movement.
     auto *hover = new HoverFeedback(f);
     new HeaderClock(f);

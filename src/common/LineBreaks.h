@@ -15,4 +15,9 @@ QString firstLine(const QString &text);
 // The text with every break (CR LF as one) turned into one blank.
 QString oneLine(const QString &text);
 
+// A one-line text with nothing a terminal would act on: breaks and tabs
+// become blanks, terminal escape sequences (colours, titles) go whole, and
+// every other control character goes.
+QString printable(const QString &text);
+
 } // namespace linebreaks

@@ -429,6 +429,9 @@ void DownloadController::finishRun(const RunEnding &ending)
         paused.logged = f.HistoryLogged;
         // The run is over, but without the failure its ending would show.
         m_interpreter->finish(ending);
+        // Nothing is expected to complete while it is paused.
+        if (ctl::Label *completion = f.Label4[m_runPanel])
+            completion->setCaption(QString());
         f.Text1->setEnabled(true);
         f.Text1->setFocus();
         emit RunPaused(paused);
@@ -449,10 +452,22 @@ void DownloadController::apply(OutputInterpreter::Changes changes)
         return;
     const I::Panel &p = m_interpreter->panel();
     const int i = m_runPanel;
+    if (changes & I::Item) {
+        // The item before is over: it gets a record of its own, and the next
+        // one will be recorded under its own title.
+        if (!f.HistoryLogged)
+            emit ItemEnded(f.VideoTitle, m_runStart.address);
+        f.HistoryLogged = false;
+        f.TargetAddress = m_runStart.address;
+    }
     if (changes & I::VideoTitle)
         f.VideoTitle = p.videoTitle;
     if (changes & I::Destination)
         emit DestinationNamed(i, p.destination);
+    if (changes & I::Note)
+        m_display.setCompletionNote(i, p.note);
+    if (changes & I::Title)
+        m_display.setTitleTip(i, p.titleTip, p.title);
     if ((changes & I::Location) && f.Label5[i])
         f.Label5[i]->setCaption(p.location);
     if ((changes & I::Completion) && f.Label4[i])

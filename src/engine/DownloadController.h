@@ -95,6 +95,9 @@ signals:
     void DownloaderStarted(int panel, pid_t group, const QString &program, const QString &address);
     // The run of this panel writes (or has written) this file.
     void DestinationNamed(int panel, const QString &path);
+    // One item of a playlist run has ended and was not recorded yet: its
+    // title and the run's address (the run goes on with the next item).
+    void ItemEnded(const QString &title, const QString &address);
 
 private:
     // One run to make: a new download of an address, or a paused one.

@@ -1,10 +1,13 @@
 #include "engine/OutputInterpreter.h"
 
 #include "common/NumberText.h"
+#include "engine/DownloaderFigures.h"
 
 #include <QDir>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <csignal>
 #include <cstring>
 
 const QColor OutputInterpreter::Red(255, 65, 65);
@@ -17,6 +20,9 @@ const QString OutputInterpreter::LocationPrefix = QStringLiteral("Saving to Loca
 const QString OutputInterpreter::TitlePrefix = QStringLiteral("Downloading: ");
 const QString OutputInterpreter::NoTitleText = QStringLiteral("Video Name Not Available");
 const QString OutputInterpreter::FailedPrefix = QStringLiteral("Download Failed: ");
+const QString OutputInterpreter::SkippedNote = QStringLiteral(" (already on disk, not downloaded again)");
+const QString OutputInterpreter::ElapsedPrefix = QStringLiteral("Downloaded in ");
+const QString OutputInterpreter::StoppedText = QStringLiteral("Stopped");
 
 namespace {
 
@@ -34,6 +40,45 @@ constexpr QByteArrayView EtaMarker("eta ");
 // The downloader's own complaint about its command line (an option it does
 // not know, a missing value): "yt-dlp: error: no such option: --x".
 constexpr QByteArrayView UsageMarkers[] = {"yt-dlp: error: ", "youtube-dl: error: "};
+// "[download] Downloading item 2 of 3" (older downloaders: "video 2 of 3").
+constexpr QByteArrayView ItemMarker("[download] downloading item ");
+constexpr QByteArrayView OldItemMarker("[download] downloading video ");
+constexpr QByteArrayView InfoMarker("[info] ");
+constexpr QByteArrayView FormatsMarker("format(s): ");
+constexpr QByteArrayView ElapsedMarker(" in ");
+
+// "2 of 3" at the start of text: both numbers, or false.
+bool readItemNumbers(QByteArrayView text, int &item, int &items)
+{
+    auto number = [&text](qsizetype &at, int &value) {
+        const qsizetype begin = at;
+        qint64 v = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && v < 100000000)
+            v = v * 10 + (text[at++] - '0');
+        value = int(v);
+        return at > begin && (at == text.size() || text[at] < '0' || text[at] > '9');
+    };
+    qsizetype at = 0;
+    if (!number(at, item))
+        return false;
+    if (text.sliced(at).startsWith(" of "))
+        at += 4;
+    else
+        return false;
+    return number(at, items) && item >= 1 && items >= item;
+}
+
+// More than three years of downloading is not told to the second.
+constexpr int kLongestElapsed = 100'000'000;
+
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+QString durationText(int seconds)
+{
+    const int h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
+    return h > 0 ? QString::number(h) + QLatin1Char(':') + twoDigits(m) + QLatin1Char(':') + twoDigits(s)
+                 : twoDigits(m) + QLatin1Char(':') + twoDigits(s);
+}
 
 inline char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -196,10 +241,12 @@ void OutputInterpreter::applyLine(QByteArrayView line, Changes &pending, const S
 
     QString file;
     bool namesFile = false;
+    FileKind kind = FileKind::Part;
     if (const qsizetype at = indexOfNoCase(line, DestinationMarker); at >= 0) {
         file = QString::fromUtf8(line.sliced(at + DestinationMarker.size()));
         namesFile = true;
     } else if (const qsizetype at = indexOfNoCase(line, MergerMarker); at >= 0) {
+        kind = FileKind::Merged;
         // The merged file replaces the separate parts, which are deleted.
         QByteArrayView name = line.sliced(at + MergerMarker.size());
         if (const qsizetype quote = name.lastIndexOf('"'); quote >= 0)
@@ -218,6 +265,7 @@ void OutputInterpreter::applyLine(QByteArrayView line, Changes &pending, const S
                 name = name.sliced(1);
             file = QString::fromUtf8(name);
             namesFile = !file.isEmpty();
+            kind = FileKind::Skipped;
         }
     }
 
@@ -238,14 +286,79 @@ void OutputInterpreter::applyLine(QByteArrayView line, Changes &pending, const S
         m_errorFollows = m_lastError.isEmpty();
     }
 
+    int item = 0, items = 0;
+    if (!namesFile) {
+        QByteArrayView numbers;
+        if (matchesAt(line, 0, ItemMarker))
+            numbers = line.sliced(ItemMarker.size());
+        else if (matchesAt(line, 0, OldItemMarker))
+            numbers = line.sliced(OldItemMarker.size());
+        if (!numbers.isEmpty() && readItemNumbers(numbers.trimmed(), item, items)) {
+            // The item before has ended: what it changed is handed over first.
+            if (pending)
+                sink(pending);
+            pending = applyItem(item, items);
+            return;
+        }
+        if (matchesAt(line, 0, InfoMarker))
+            if (const qsizetype at = indexOfNoCase(line, FormatsMarker); at >= 0)
+                applyFormats(line.sliced(at + FormatsMarker.size()));
+    }
+
     if (namesFile) {
         // What the earlier lines changed belongs to the previous file: hand
         // it over before the title moves on.
         if (pending)
             sink(pending);
-        pending = applyDestination(file);
+        pending = applyDestination(file, kind);
     }
     pending |= applyProgress(body, false);
+}
+
+// "v360+a69": the files merged into the item's one file. A list of one
+// format (or of separate downloads, "a,b") is no merge.
+void OutputInterpreter::applyFormats(QByteArrayView list)
+{
+    const QString text = QString::fromUtf8(list).trimmed();
+    QStringList formats = text.split(QLatin1Char('+'), Qt::SkipEmptyParts);
+    if (formats.size() < 2 || text.contains(QLatin1Char(',')) || text.contains(QLatin1Char(' ')))
+        formats.clear();
+    m_formats = formats;
+    m_part = -1;
+    m_partBytes.clear();
+    m_shown = 0;
+    m_pctKeyLen = -1; // the cached reading of a percentage belongs to one way of reading
+}
+
+OutputInterpreter::Changes OutputInterpreter::applyItem(int item, int items)
+{
+    const bool after = m_panel.item > 0;
+    m_panel.item = item;
+    m_panel.items = items;
+    m_panel.skipped = false;
+    applyFormats({});
+    // The next item's title is not known yet: the one before is not lent to it.
+    Changes changes = assign(m_panel.videoTitle, QString(), VideoTitle);
+    if (after) {
+        // The next item starts from nothing, and its own 100% completes it.
+        changes |= assign(m_panel.percent, QStringLiteral("0%"), Percent);
+        changes |= assign(m_panel.percentColor, Red, PercentColor);
+        changes |= assign(m_panel.progress, 0, Progress);
+    }
+    changes |= updateNote();
+    return after ? changes | Item : changes;
+}
+
+QString OutputInterpreter::itemText() const
+{
+    if (m_panel.items <= 0)
+        return QString();
+    return QStringLiteral(" (%1 of %2)").arg(m_panel.item).arg(m_panel.items);
+}
+
+OutputInterpreter::Changes OutputInterpreter::updateNote()
+{
+    return assign(m_panel.note, itemText() + (m_panel.skipped ? SkippedNote : QString()), Note);
 }
 
 OutputInterpreter::Changes OutputInterpreter::applyProgress(QByteArrayView line, bool unfinished)
@@ -258,19 +371,33 @@ OutputInterpreter::Changes OutputInterpreter::applyProgress(QByteArrayView line,
     }
     Changes changes = 0;
     if (isProgressLine(line)) {
-        changes |= applyPercent(line);
+        changes |= m_formats.isEmpty() || m_part < 0 ? applyPercent(line) : applyPartPercent(line);
         if (readEta(line, unfinished, completion))
             completionSet = true;
+        if (!unfinished)
+            readElapsed(line);
     }
     if (completionSet)
         changes |= assign(m_panel.completion, completion, Completion);
     return changes;
 }
 
-OutputInterpreter::Changes OutputInterpreter::applyDestination(const QString &path)
+OutputInterpreter::Changes OutputInterpreter::applyDestination(const QString &path, FileKind kind)
 {
     if (path.isEmpty())
         return 0;
+    Changes noted = 0;
+    if (kind == FileKind::Part && m_formats.isEmpty())
+        m_shown = 0; // a file of its own starts from nothing
+    if (kind == FileKind::Part && !m_formats.isEmpty()) {
+        ++m_part;
+        while (m_partBytes.size() <= m_part)
+            m_partBytes.append(0);
+    }
+    if (kind == FileKind::Skipped && !m_panel.skipped) {
+        m_panel.skipped = true;
+        noted = updateNote();
+    }
     const QString absolute = QDir::isAbsolutePath(path)
                                  ? path
                                  : QDir::cleanPath(QDir(m_workingFolder).absoluteFilePath(path));
@@ -280,13 +407,82 @@ OutputInterpreter::Changes OutputInterpreter::applyDestination(const QString &pa
     const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     const QString name = path.mid(slash + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    QString stem = name.left(dot);
+    // A file to be merged is named after the merged one with ".f<format>"
+    // added: the title is the merged file's.
+    for (const QString &format : std::as_const(m_formats))
+        if (dot >= 0 && stem.endsWith(QStringLiteral(".f") + format) && stem.size() > format.size() + 2) {
+            stem.chop(format.size() + 2);
+            break;
+        }
     if (dot >= 0)
-        changes |= assign(m_panel.videoTitle, name.left(dot), VideoTitle);
+        changes |= assign(m_panel.videoTitle, stem, VideoTitle);
     if (m_panel.videoTitle.isEmpty())
-        changes |= assign(m_panel.title, TitlePrefix + NoTitleText, Title);
+        changes |= assign(m_panel.title, TitlePrefix + NoTitleText + itemText(), Title);
     else if (dot >= 0)
-        changes |= assign(m_panel.title, TitlePrefix + name.left(dot), Title);
+        changes |= assign(m_panel.title, TitlePrefix + stem + itemText(), Title);
+    return changes | noted;
+}
+
+// One file of several merged into one: the percentage is that of the whole
+// item, each file weighed by its size once it is known (a file still to come
+// is taken to be as large as the current one), and it never goes back.
+OutputInterpreter::Changes OutputInterpreter::applyPartPercent(QByteArrayView line)
+{
+    const char *p = line.data() + DownloadMarker.size();
+    const char *const end = line.data() + line.size();
+    while (p < end && isBlank(*p))
+        ++p;
+    const char *const number = p;
+    while (p < end && (isDigit(*p) || *p == '.'))
+        ++p;
+    const double percent = numtext::leadingNumber(QString::fromLatin1(number, p - number));
+    if (!(percent >= 0 && percent <= 100))
+        return 0;
+    QByteArrayView rest(p, end - p);
+    if (rest.startsWith("% of "))
+        m_partBytes[m_part] = std::max(m_partBytes[m_part], downloaderfigures::sizeBytes(rest.sliced(5)));
+
+    const int parts = std::max<int>(int(m_formats.size()), m_part + 1);
+    double done = 0;
+    bool sized = true;
+    for (int k = 0; k <= m_part; ++k) {
+        sized = sized && m_partBytes[k] > 0;
+        if (k < m_part)
+            done += m_partBytes[k];
+    }
+    double share;
+    if (sized) {
+        const double current = m_partBytes[m_part];
+        share = (done + percent / 100 * current) / (done + current * (parts - m_part));
+    } else {
+        share = (m_part + percent / 100) / parts;
+    }
+    m_shown = std::clamp(share * 100, m_shown, 100.0);
+
+    const int whole = int(std::floor(m_shown));
+    Changes changes = assign(m_panel.percent, QString::number(whole) + QLatin1Char('%'), Percent);
+    changes |= assign(m_panel.percentColor, whole <= 75 ? Red : Green, PercentColor);
+    changes |= assign(m_panel.progress, whole, Progress);
     return changes;
+}
+
+// "100% of 29.23MiB in 00:00:07": the time the file took.
+void OutputInterpreter::readElapsed(QByteArrayView line)
+{
+    const qsizetype hundred = line.indexOf("100% of ");
+    if (hundred < 0)
+        return;
+    const qsizetype at = indexOfNoCase(line, ElapsedMarker, hundred);
+    if (at < 0)
+        return;
+    QByteArrayView value = line.sliced(at + ElapsedMarker.size());
+    qsizetype n = 0;
+    while (n < value.size() && !isBlank(value[n]))
+        ++n;
+    const int seconds = downloaderfigures::durationSeconds(value.first(n));
+    if (seconds >= 0)
+        m_elapsed = std::min(std::max(m_elapsed, 0) + seconds, kLongestElapsed);
 }
 
 // The percentage is read from the four characters at position 12 of the line,
@@ -323,11 +519,18 @@ OutputInterpreter::Changes OutputInterpreter::applyPercent(QByteArrayView line)
         const bool inRange = value >= 0 && value <= 100;
         m_pctCaption = inRange ? numtext::shortest(value) + QLatin1Char('%') : QString();
         m_pctColor = number && value <= 75 ? Red : Green;
-        m_pctProgress = number && inRange ? int(value) : -1;
+        // "100%" ends a file's download: the bar is full too.
+        m_pctProgress = (number || value == 100) && inRange ? int(value) : -1;
+        m_pctValue = value;
     }
 
+    // A figure below one already shown for this file (the downloader's
+    // estimate of the total grew) leaves the panel as it is.
+    if (!m_pctCaption.isEmpty() && m_pctValue < m_shown)
+        return 0;
     Changes changes = 0;
     if (!m_pctCaption.isEmpty()) {
+        m_shown = m_pctValue;
         changes |= assign(m_panel.percent, m_pctCaption, Percent);
         changes |= assign(m_panel.percentColor, m_pctColor, PercentColor);
     }
@@ -400,16 +603,26 @@ OutputInterpreter::Changes OutputInterpreter::finish(const RunEnding &ending)
     }
     m_finished = true;
     changes |= Finished;
+    // An estimate of the time left is stale now: a finished run says how
+    // long its downloads took (when the downloader told), others nothing.
+    const QString elapsed = ending.succeeded() && m_elapsed >= 0 ? ElapsedPrefix + durationText(m_elapsed)
+                                                                 : QString();
+    // Always handed over: the panel's own "00:00" is no time either.
+    m_panel.completion = elapsed;
+    changes |= Completion;
     if (ending.succeeded()) {
         changes |= assign(m_panel.percent, QStringLiteral("100%"), Percent);
         changes |= assign(m_panel.percentColor, Amber, PercentColor);
+        changes |= assign(m_panel.progress, 100, Progress);
         return changes;
     }
     m_panel.failed = true;
     changes |= assign(m_panel.percentColor, Red, PercentColor);
     changes |= assign(m_panel.barColor, Red, BarColor);
     const QString reason = m_lastError.isEmpty() ? failureReason(ending) : m_lastError;
-    changes |= assign(m_panel.title, FailedPrefix + reason, Title);
+    const QString shown = downloaderfigures::shortReason(reason);
+    changes |= assign(m_panel.titleTip, shown == reason ? QString() : FailedPrefix + reason, Title);
+    changes |= assign(m_panel.title, FailedPrefix + shown, Title);
     return changes;
 }
 
@@ -426,6 +639,10 @@ QString OutputInterpreter::failureReason(const RunEnding &ending)
             return QStringLiteral("the downloader could not be started");
         return QStringLiteral("the downloader could not be started (%1)").arg(qt_error_string(ending.code));
     case RunEnding::How::Signalled:
+        // Ended on request (Close All, the session, the user's own kill):
+        // nothing went wrong with the download.
+        if (ending.code == SIGTERM || ending.code == SIGINT || ending.code == SIGHUP)
+            return StoppedText;
         if (const char *name = ::strsignal(ending.code))
             return QStringLiteral("the downloader was stopped by signal %1 (%2)")
                 .arg(ending.code)

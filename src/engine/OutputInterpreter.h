@@ -18,6 +18,7 @@
 #include <QByteArrayView>
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class OutputInterpreter
@@ -34,6 +35,8 @@ public:
         VideoTitle = 1u << 7,   // the shared VideoTitle
         Destination = 1u << 8,  // the file being written
         Finished = 1u << 9,     // the run has ended: enable and focus the address bar
+        Note = 1u << 10,        // what the completion title adds after the video title
+        Item = 1u << 11,        // a new playlist item began: the one before it has ended
     };
     using Changes = unsigned;
     // The longest line read; the rest of a longer line is dropped, so an
@@ -54,6 +57,14 @@ public:
         QString completion;
         QString videoTitle;
         QString destination; // absolute path
+        // Added to "Download Completed: <title>": the playlist item and
+        // whether the file was already there.
+        QString note;
+        // The whole text behind a shortened title (the full error), or empty.
+        QString titleTip;
+        int item = 0;         // the playlist item running (0: no playlist)
+        int items = 0;        // of how many
+        bool skipped = false; // the downloader found the item's file already there
         bool failed = false;
     };
 
@@ -66,6 +77,9 @@ public:
     static const QString TitlePrefix;
     static const QString NoTitleText;
     static const QString FailedPrefix;
+    static const QString SkippedNote;
+    static const QString ElapsedPrefix;
+    static const QString StoppedText;
 
     // workingFolder: the downloader's working folder, against which a
     // relative destination is taken (the current folder when empty).
@@ -107,10 +121,19 @@ public:
     static QString failureReason(const RunEnding &ending);
 
 private:
+    // How a line names a file: one being written (on its own or as one of
+    // the files merged later), the merged file, one that is there already.
+    enum class FileKind { Part, Merged, Skipped };
     void applyLine(QByteArrayView line, Changes &pending, const Sink &sink);
-    Changes applyDestination(const QString &path);
+    Changes applyDestination(const QString &path, FileKind kind);
     Changes applyProgress(QByteArrayView line, bool unfinished);
     Changes applyPercent(QByteArrayView line);
+    Changes applyPartPercent(QByteArrayView line);
+    Changes applyItem(int item, int items);
+    void applyFormats(QByteArrayView list);
+    void readElapsed(QByteArrayView line);
+    QString itemText() const;
+    Changes updateNote();
     bool readEta(QByteArrayView line, bool unfinished, QString &completion);
     QByteArrayView withoutError(QByteArrayView line, bool namesFile);
     static QByteArrayView cutLine(QByteArrayView line);
@@ -132,6 +155,18 @@ private:
     QString m_pctCaption;
     QColor m_pctColor;
     int m_pctProgress = -1;
+    double m_pctValue = 0;
     QByteArray m_etaKey;
     QString m_etaCaption;
+
+    // The files of one item that are merged into one: the format ids the
+    // downloader names them by (".f<id>" before the extension), the file
+    // being written now and each one's size. m_shown is the highest
+    // percentage shown for the item (or the file, when it is not merged),
+    // which a later figure does not take back.
+    QStringList m_formats;
+    int m_part = -1;
+    QList<double> m_partBytes;
+    double m_shown = 0;
+    int m_elapsed = -1; // seconds the downloads of the run took, as reported
 };

@@ -10,14 +10,19 @@
 #include "ui/controls/PointerEvents.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QVariant>
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr int kPrefixLength = 20; // "Saving to Location: "
-}
+constexpr int kPrefixLength = 20;           // "Saving to Location: "
+constexpr double kSmallestTitlePoints = 10; // the size of the panel's other texts
+} // namespace
 
 PanelDisplay::PanelDisplay(Form1 &form) : QObject(&form), f(form)
 {
@@ -26,6 +31,11 @@ PanelDisplay::PanelDisplay(Form1 &form) : QObject(&form), f(form)
 
 void PanelDisplay::attach(int index)
 {
+    if (ctl::Label *title = f.Label1[index]) {
+        connect(title, &ctl::Label::Change, this, [this, index] { FitTitle(index); });
+        title->setProperty("zokPanelIndex", index);
+        title->installEventFilter(this);
+    }
     if (ctl::Label *percent = f.Label3[index])
         connect(percent, &ctl::Label::Change, this, [this, index] { CompletionTest(index); });
     if (ctl::Label *location = f.Label5[index]) {
@@ -96,7 +106,63 @@ void PanelDisplay::CompletionTest(int index)
     if (!percent || !title)
         return;
     if (numtext::leadingNumber(percent->caption()) == 100)
-        title->setCaption(QStringLiteral("Download Completed: ") + f.VideoTitle);
+        title->setCaption(QStringLiteral("Download Completed: ") + f.VideoTitle + m_notes.value(index));
+}
+
+void PanelDisplay::setCompletionNote(int index, const QString &note) { m_notes.insert(index, note); }
+
+void PanelDisplay::setTitleTip(int index, const QString &tip, const QString &caption)
+{
+    if (tip.isEmpty())
+        m_tips.remove(index);
+    else
+        m_tips.insert(index, {tip, caption});
+    FitTitle(index);
+}
+
+void PanelDisplay::FitTitle(int index)
+{
+    ctl::Label *title = f.Label1[index];
+    if (!title)
+        return;
+    // The size the title was made with; a smaller one is only lent.
+    const auto base = m_titleFonts.find(index);
+    const QFont font = base != m_titleFonts.end() ? *base : m_titleFonts.insert(index, title->font()).value();
+    const QString whole = ctl::Label::displayText(title->caption());
+    const int room = title->width();
+    // A text a little too long for its line is written smaller, down to the
+    // size of the panel's other texts, before it is cut.
+    QFont shownFont = font;
+    for (double points = font.pointSizeF(); points >= kSmallestTitlePoints; points -= 1) {
+        shownFont.setPointSizeF(points);
+        if (QFontMetrics(shownFont).horizontalAdvance(whole) <= room)
+            break;
+    }
+    if (shownFont.pointSizeF() < kSmallestTitlePoints)
+        shownFont.setPointSizeF(kSmallestTitlePoints);
+    if (title->font() != shownFont)
+        title->setFont(shownFont);
+    const QFontMetrics metrics(shownFont);
+    const QString shown = metrics.horizontalAdvance(whole) > room ? metrics.elidedText(whole, Qt::ElideRight, room)
+                                                                  : whole;
+    if (title->text() != shown)
+        title->setText(shown);
+    // A tip is the whole of one caption only, not of those that follow it.
+    const auto tip = m_tips.constFind(index);
+    if (tip != m_tips.cend() && tip->second == title->caption())
+        title->setToolTip(ctl::Label::shownPart(tip->first));
+    else
+        title->setToolTip(shown == whole ? QString() : whole);
+}
+
+bool PanelDisplay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) {
+        const QVariant index = watched->property("zokPanelIndex");
+        if (index.isValid())
+            FitTitle(index.toInt());
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void PanelDisplay::Hover(int index)

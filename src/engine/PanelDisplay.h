@@ -3,10 +3,13 @@
 // percentage reaches 100, the save-location line that opens the downloaded
 // file (or, for anything else the downloader named, the folder it is in),
 // and the slide-up of the panels after a cancelled one.
+#include <QFont>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <map>
 #include <set>
+#include <utility>
 
 class Form1;
 struct PausedDownload;
@@ -36,6 +39,16 @@ public:
     void RunStarting(const PausedDownload &start);
 
     void CompletionTest(int index);
+    // What the completion title of panel i adds after the video title (the
+    // playlist item, a file that was there already).
+    void setCompletionNote(int index, const QString &note);
+    // The whole text behind panel i's title while its caption is this
+    // shortened one (empty tip: the title itself).
+    void setTitleTip(int index, const QString &tip, const QString &caption);
+    // A title wider than its label is written smaller, and if it is still
+    // too wide cut with an ellipsis, on its one line; the whole text is then
+    // its tooltip.
+    void FitTitle(int index);
     void Hover(int index);
     void Open(int index);
     // Panel i has been cancelled: the panels after it slide up into its
@@ -44,6 +57,9 @@ public:
     // One slide tick (Timer3): for every cancelled panel, the panels after
     // it move up while the next one stands lower than it.
     void SlideUp();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Closes the gap below cancelled panel s by at most one pixel per panel.
@@ -55,4 +71,7 @@ private:
     std::set<int> m_cancelled;
     // Each panel's save folder, from the start of its run.
     std::map<int, QString> m_saveFolders;
+    QHash<int, QString> m_notes;
+    QHash<int, std::pair<QString, QString>> m_tips; // tip, and the caption it is for
+    QHash<int, QFont> m_titleFonts;
 };

@@ -248,9 +248,10 @@ void HistoryLog::record(const Download &d, Mode m)
 {
     const QString when = DateTimeText(m_now());
     // A break inside a field would split the record over two lines of the
-    // log (or two lines of a row).
-    const QString title = linebreaks::oneLine(d.title);
-    const QString address = linebreaks::oneLine(d.address);
+    // log (or two lines of a row), and a control character (a colour code,
+    // a bell) would act on the terminal the log is read in.
+    const QString title = linebreaks::printable(d.title);
+    const QString address = linebreaks::printable(d.address);
     if (m == SessionOnly) {
         m_viewer.AddRow(title, address, when);
         return;

@@ -4,8 +4,8 @@
 // or a line per download appended to DownloadHistory.dat. The history timer
 // Timer8 makes the records; "(Open the Log)" opens a copy of the file.
 //
-// Each download is recorded once, with its own title: at the first tick at
-// which its title is known or its run has ended. The title stays with the
+// Each download (each item of a playlist) is recorded once, with its own
+// title: at the first tick at which its title is known or it has ended. The title stays with the
 // download, so its panel can still name it when it completes.
 #include <QByteArray>
 #include <QDateTime>

@@ -166,7 +166,8 @@ Form4::Step Form4::step(int i, int search)
     // A newer search ran during the yield: its counter stays.
     if (m_latestSearch != search)
         return Step::Superseded;
-    Label4->setCaption(searchingCaption(i, LastIndex));
+    // Counted from 1, so that the last entry reads as many as the count says.
+    Label4->setCaption(searchingCaption(i + 1, LastIndex + 1));
     emit SearchStep(i);
     return self && !m_unloaded ? Step::Shown : Step::Closed;
 }

@@ -33,6 +33,8 @@ QByteArray contentType(const QString &path)
         return "application/dash+xml";
     if (path.endsWith(QLatin1String(".m3u8")))
         return "application/vnd.apple.mpegurl";
+    if (path.endsWith(QLatin1String(".rss")))
+        return "application/rss+xml";
     return "video/mp4";
 }
 } // namespace

@@ -1,0 +1,327 @@
+// The download panel and the history with the real downloader (Debian's and
+// the current release), on media served from 127.0.0.1: a playlist of three
+// items, the same playlist again when its files are there already, and a
+// video whose picture and sound come as separate files merged into one.
+#include "app/StartUp.h"
+#include "engine/DownloadController.h"
+#include "engine/DownloaderTool.h"
+#include "platform/DataFolder.h"
+#include "platform/Wait.h"
+#include "support/Await.h"
+#include "support/FakeDownloader.h"
+#include "support/FastClock.h"
+#include "support/FolderServer.h"
+#include "support/GeneratedMedia.h"
+#include "support/TestEnv.h"
+#include "support/UnpackedRelease.h"
+#include "ui/Form1.h"
+#include "ui/controls/Label.h"
+#include "ui/controls/Timer.h"
+#include "ui/controls/Widgets.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+class TstPanelEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void playlistRecordsEachItem_data() { addDownloaders(); }
+    void playlistRecordsEachItem();
+    void separateStreamsAreOneItem_data() { addDownloaders(); }
+    void separateStreamsAreOneItem();
+    void secondVideoOfTheSameTitleIsSaidToBeThere_data() { addDownloaders(); }
+    void secondVideoOfTheSameTitleIsSaidToBeThere();
+
+private:
+    void addDownloaders()
+    {
+        QTest::addColumn<bool>("release");
+        QTest::newRow("Debian's yt-dlp") << false;
+        QTest::newRow("current release") << true;
+    }
+    // Puts the downloader in place; otherwise why it cannot run here (a
+    // skip), or "!" and what went wrong (a failure).
+    QString useDownloader(bool release);
+    // A new main window saving into a new folder, its history timer at test
+    // pace, logging to the file.
+    void startWindow(const QString &folder);
+
+    std::unique_ptr<Form1> f;
+    FastClock clock;
+};
+
+namespace {
+const QString kRelease = QStringLiteral(ZOK_SHARED_DOWNLOADERS "/yt-dlp-2026.08.19");
+
+// What the panel's title and percentage showed, in order, without repeats.
+struct Trail
+{
+    QStringList titles;
+    QList<int> percents;
+    void watch(Form1 &f, int i)
+    {
+        QObject::connect(f.Label1[i], &ctl::Label::Change, f.Label1[i], [this, l = f.Label1[i]] {
+            if (titles.isEmpty() || titles.last() != l->caption())
+                titles << l->caption();
+        });
+        QObject::connect(f.Label3[i], &ctl::Label::Change, f.Label3[i],
+                         [this, l = f.Label3[i]] { percents << l->caption().chopped(1).toInt(); });
+    }
+};
+
+QList<QByteArray> logLines()
+{
+    QFile file(platform::writableDataFile(QStringLiteral("DownloadHistory.dat")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = file.readAll().split('\n');
+    lines.removeAll(QByteArray());
+    return lines;
+}
+} // namespace
+
+QString TstPanelEndToEnd::useDownloader(bool release)
+{
+    fakedl::uninstall(testEnv().appFolder());
+    QFile::remove(testEnv().appFolder() + QStringLiteral("/yt-dlp"));
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        return QStringLiteral("ffmpeg is not installed: the media cannot be made here");
+    if (!release) {
+        if (QStandardPaths::findExecutable(QStringLiteral("yt-dlp")).isEmpty())
+            return QStringLiteral("yt-dlp is not installed: the download cannot run here");
+        return QString();
+    }
+    if (!QFileInfo(kRelease).isFile() || QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        return QStringLiteral("the current release (or python3) is not here: its download cannot run");
+    const QString copy = testEnv().appFolder() + QStringLiteral("/yt-dlp");
+    const QString used = unpackedRelease(kRelease);
+    if (used.isEmpty() || !QFile::copy(used, copy)
+        || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return QStringLiteral("!the release could not be put in the application folder");
+    return DownloaderTool::resolve() == copy ? QString() : QStringLiteral("!the release copy is not the one used");
+}
+
+void TstPanelEndToEnd::startWindow(const QString &folder)
+{
+    QFile::remove(platform::writableDataFile(QStringLiteral("DownloadHistory.dat")));
+    f.reset(StartUp::Main());
+    f->Timer8->setInterval(50);
+    QVERIFY(QDir().mkpath(folder));
+    f->Label13[1]->setCaption(folder);
+    QTest::mouseClick(f->Label13[2], Qt::LeftButton, {}, QPoint(2, 2)); // Save Settings
+    f->Option1[2]->setChecked(true);
+}
+
+void TstPanelEndToEnd::playlistRecordsEachItem()
+{
+    QFETCH(bool, release);
+    testEnv().reset();
+    if (const QString no = useDownloader(release); no.startsWith(QLatin1Char('!')))
+        QFAIL(qPrintable(no));
+    else if (!no.isEmpty())
+        QSKIP(qPrintable(no));
+    platform::setClock(&clock);
+    auto restoreClock = qScopeGuard([this] {
+        f.reset();
+        platform::setClock(nullptr);
+    });
+
+    QString why;
+    const QString media = generatedMedia({"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=5:duration=1", "-c:v",
+                                          "libx264", "-preset", "ultrafast", "episode.mp4"},
+                                         &why);
+    QVERIFY2(!media.isEmpty(), qPrintable(why));
+    QTemporaryDir site;
+    QVERIFY(site.isValid());
+    FolderServer server(site.path());
+    QVERIFY(server.start());
+    const QStringList names{"Episode One", "Episode Two", "Episode Three"};
+    QByteArray feed =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel><title>Show</title>"
+        "<link>"
+        + server.url(QString()).toUtf8() + "</link><description>d</description>\n";
+    for (int i = 0; i < 3; ++i) {
+        const QString file = QStringLiteral("ep%1.mp4").arg(i + 1);
+        QVERIFY(QFile::copy(media + QStringLiteral("/episode.mp4"), site.filePath(file)));
+        feed += "<item><title>" + names[i].toUtf8() + "</title><enclosure url=\"" + server.url(file).toUtf8()
+                + "\" type=\"video/mp4\" length=\"1\"/><guid>" + QByteArray::number(i + 1) + "</guid></item>\n";
+    }
+    feed += "</channel></rss>\n";
+    QFile rss(site.filePath(QStringLiteral("feed.rss")));
+    QVERIFY(rss.open(QIODevice::WriteOnly) && rss.write(feed) == feed.size());
+    rss.close();
+
+    const QString folder = testEnv().home() + QStringLiteral("/Shows");
+    QDir(folder).removeRecursively();
+    startWindow(folder);
+    auto *controller = f->findChild<DownloadController *>();
+    QSignalSpy finished(controller, &DownloadController::RunFinished);
+    const QString address = server.url(QStringLiteral("feed.rss"));
+
+    for (int run = 1; run <= 2; ++run) {
+        Trail trail;
+        connect(f.get(), &Form1::PanelCreated, this, [&](int i) { trail.watch(*f, i); });
+        f->Text1->setText(address);
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+        QCOMPARE(finished.count(), run);
+        QVERIFY2(finished.last().at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[run]->caption()));
+        disconnect(f.get(), &Form1::PanelCreated, this, nullptr);
+
+        // One record per item, with its own title and the playlist's address.
+        AWAIT_COMPARE_WITH_TIMEOUT(logLines().size(), 3 * run, 30000);
+        const QList<QByteArray> lines = logLines();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(lines[3 * (run - 1) + i].startsWith((names[i] + ',' + address + ',').toUtf8()),
+                     lines[3 * (run - 1) + i].constData());
+
+        // Each item in turn, completed on its own; the second time, each one
+        // is said to be there already.
+        const QString there = run == 2 ? QStringLiteral(" (already on disk, not downloaded again)") : QString();
+        for (int i = 0; i < 3; ++i) {
+            const QString of = QStringLiteral(" (%1 of 3)").arg(i + 1);
+            QVERIFY2(trail.titles.contains("Downloading: " + names[i] + of), qPrintable(trail.titles.join(u'|')));
+            QVERIFY2(trail.titles.contains("Download Completed: " + names[i] + of + there),
+                     qPrintable(trail.titles.join(u'|')));
+        }
+        QCOMPARE(f->Label1[run]->caption(), "Download Completed: Episode Three (3 of 3)" + there);
+        QCOMPARE(f->Label3[run]->caption(), QStringLiteral("100%"));
+        QCOMPARE(f->PBar[run]->value(), 100);
+        QVERIFY2(!f->Label4[run]->caption().startsWith(QStringLiteral("Expected")),
+                 qPrintable(f->Label4[run]->caption()));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files),
+             (QStringList{"Episode One.mp4", "Episode Three.mp4", "Episode Two.mp4"}));
+}
+
+void TstPanelEndToEnd::separateStreamsAreOneItem()
+{
+    QFETCH(bool, release);
+    testEnv().reset();
+    if (const QString no = useDownloader(release); no.startsWith(QLatin1Char('!')))
+        QFAIL(qPrintable(no));
+    else if (!no.isEmpty())
+        QSKIP(qPrintable(no));
+    platform::setClock(&clock);
+    auto restoreClock = qScopeGuard([this] {
+        f.reset();
+        platform::setClock(nullptr);
+    });
+
+    QString why;
+    const QString stream = generatedMedia({"-f",
+                                           "lavfi",
+                                           "-i",
+                                           "testsrc2=size=320x240:rate=10:duration=2",
+                                           "-f",
+                                           "lavfi",
+                                           "-i",
+                                           "sine=frequency=440:duration=2",
+                                           "-map",
+                                           "0:v",
+                                           "-map",
+                                           "1:a",
+                                           "-c:v",
+                                           "libx264",
+                                           "-preset",
+                                           "ultrafast",
+                                           "-c:a",
+                                           "aac",
+                                           "-b:a",
+                                           "64k",
+                                           "-f",
+                                           "dash",
+                                           "-adaptation_sets",
+                                           "id=0,streams=v id=1,streams=a",
+                                           "bigmovie.mpd"},
+                                          &why);
+    QVERIFY2(!stream.isEmpty(), qPrintable(why));
+    FolderServer server(stream);
+    QVERIFY(server.start());
+
+    const QString folder = testEnv().home() + QStringLiteral("/Movies");
+    QDir(folder).removeRecursively();
+    startWindow(folder);
+    auto *controller = f->findChild<DownloadController *>();
+    QSignalSpy finished(controller, &DownloadController::RunFinished);
+    Trail trail;
+    connect(f.get(), &Form1::PanelCreated, this, [&](int i) { trail.watch(*f, i); });
+    f->Text1->setText(server.url(QStringLiteral("bigmovie.mpd")));
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY2(finished.last().at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[1]->caption()));
+
+    // Titled by the merged file throughout, completed once, at the end.
+    QCOMPARE(trail.titles, (QStringList{"Downloading: bigmovie", "Download Completed: bigmovie"}));
+    QVERIFY(!trail.percents.isEmpty());
+    for (qsizetype k = 1; k < trail.percents.size(); ++k)
+        QVERIFY2(trail.percents[k] >= trail.percents[k - 1], qPrintable(QString::number(k)));
+    QCOMPARE(trail.percents.count(100), 1);
+    QCOMPARE(f->PBar[1]->value(), 100);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"bigmovie.mp4"});
+    AWAIT_COMPARE_WITH_TIMEOUT(logLines().size(), 1, 30000);
+    QVERIFY2(logLines().first().startsWith("bigmovie,"), logLines().first().constData());
+}
+
+void TstPanelEndToEnd::secondVideoOfTheSameTitleIsSaidToBeThere()
+{
+    QFETCH(bool, release);
+    testEnv().reset();
+    if (const QString no = useDownloader(release); no.startsWith(QLatin1Char('!')))
+        QFAIL(qPrintable(no));
+    else if (!no.isEmpty())
+        QSKIP(qPrintable(no));
+    platform::setClock(&clock);
+    auto restoreClock = qScopeGuard([this] {
+        f.reset();
+        platform::setClock(nullptr);
+    });
+
+    QString why;
+    const QString media = generatedMedia({"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=5:duration=1", "-c:v",
+                                          "libx264", "-preset", "ultrafast", "episode.mp4"},
+                                         &why);
+    QVERIFY2(!media.isEmpty(), qPrintable(why));
+    // Two videos of two pages, both titled "clip" by the downloader.
+    QTemporaryDir site;
+    QVERIFY(site.isValid());
+    for (const char *page : {"first", "second"}) {
+        QVERIFY(QDir(site.path()).mkpath(QLatin1String(page)));
+        QVERIFY(
+            QFile::copy(media + QStringLiteral("/episode.mp4"), site.filePath(QLatin1String(page) + "/clip.mp4")));
+    }
+    FolderServer server(site.path());
+    QVERIFY(server.start());
+
+    const QString folder = testEnv().home() + QStringLiteral("/Clips");
+    QDir(folder).removeRecursively();
+    startWindow(folder);
+    auto *controller = f->findChild<DownloadController *>();
+    QSignalSpy finished(controller, &DownloadController::RunFinished);
+    for (const char *page : {"first", "second"}) {
+        f->Text1->setText(server.url(QLatin1String(page) + "/clip.mp4"));
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+    }
+    QCOMPARE(finished.count(), 2);
+    for (int i = 1; i <= 2; ++i) {
+        QVERIFY2(finished.at(i - 1).at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[i]->caption()));
+        QCOMPARE(f->Label3[i]->caption(), QStringLiteral("100%"));
+        QCOMPARE(f->PBar[i]->value(), 100);
+    }
+    QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: clip"));
+    QVERIFY2(f->Label4[1]->caption().startsWith(QStringLiteral("Downloaded in ")),
+             qPrintable(f->Label4[1]->caption()));
+    // The second was not fetched, and the panel says so.
+    QCOMPARE(f->Label1[2]->caption(),
+             QStringLiteral("Download Completed: clip (already on disk, not downloaded again)"));
+    QCOMPARE(f->Label4[2]->caption(), QString());
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"clip.mp4"});
+}
+
+ZOK_TEST_MAIN(TstPanelEndToEnd)
+#include "tst_panelendtoend.moc"
