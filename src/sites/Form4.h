@@ -91,6 +91,9 @@ private:
     // Superseded: a search newer than `search` was asked for meanwhile.
     enum class Step { Shown, Superseded, Closed };
     Step step(int i, int search);
+    // Keeps the list and the counter from painting (between two frames of
+    // a scan), or lets them paint their present state.
+    void holdScanPaint(bool hold);
     void searchStarted() { ++m_searches; }
     void searchEnded();
     void searchBoxChanged();
