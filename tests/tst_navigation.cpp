@@ -58,6 +58,16 @@ void drag(QWidget *w, Qt::MouseButton button, QPoint start, const QList<QPoint> 
     QTest::mouseRelease(w, button, {}, at);
 }
 
+// One turn of the wheel over w: angle in eighths of a degree (120 a notch),
+// pixels for devices that report them.
+void wheel(QWidget *w, int angle, QPoint pixels = {})
+{
+    const QPointF pos(3, 3);
+    QWheelEvent e(pos, w->mapToGlobal(pos), pixels, QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
 void doubleClick(QWidget *w, QPoint pos)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, pos);
@@ -124,6 +134,8 @@ private slots:
     void pageDrags_data();
     void pageDrags();
     void pressesOnThePagesControlsDoNotDrag();
+    void wheelScrollsThePageBetweenItsTopAndFoot();
+    void dragReachesThePagesLastControl();
     void glideCountsItsSteps_data();
     void glideCountsItsSteps();
     void glideStartsFromEveryArea();
@@ -255,6 +267,71 @@ void TstNavigation::pressesOnThePagesControlsDoNotDrag()
         doubleClick(w, QPoint(3, 3));
         QVERIFY(!f->Timer11->isEnabled());
     }
+}
+
+void TstNavigation::wheelScrollsThePageBetweenItsTopAndFoot()
+{
+    nav->ShowSettingsView();
+    QWidget *content = f->Picture1[1];
+    QWidget *section = f->findChild<QWidget *>(QStringLiteral("DownloaderSection"));
+    QWidget *cookies = f->findChild<QWidget *>(QStringLiteral("CookiesChoice"));
+    QVERIFY(section && cookies);
+    const double notch = QApplication::wheelScrollLines() * 20.0;
+    // A notch moves the page a few lines, turned over a card, over the
+    // page's own surface or over the section below it.
+    wheel(f->Label22[0], -120);
+    QCOMPARE(pageTop(), -notch);
+    wheel(f->Picture5, -240);
+    QCOMPARE(pageTop(), -3 * notch);
+    wheel(f->Picture5, 120);
+    QCOMPARE(pageTop(), -2 * notch);
+    wheel(f->Picture5, -120, {0, -7});
+    QCOMPARE(pageTop(), -2 * notch - 7);
+    // Down to the foot: the section's last control in view, the section's
+    // foot at the view's foot, and no further.
+    wheel(section, -120 * 100);
+    const QRect last(cookies->mapTo(content, QPoint()), cookies->size());
+    QVERIFY2(content->rect().contains(last),
+             qPrintable(QStringLiteral("%1 %2").arg(last.top()).arg(last.bottom())));
+    QCOMPARE(section->mapTo(content, QPoint()).y() + section->height(),
+             qRound(ctl::borderOf(content) + ctl::innerHeight(content)));
+    const double foot = pageTop();
+    wheel(cookies->parentWidget(), -120);
+    QCOMPARE(pageTop(), foot);
+    // Back up to the top, and no further.
+    wheel(f->Picture5, 120 * 100);
+    QCOMPARE(pageTop(), 0.0);
+    // A page dragged below its place only comes back towards it.
+    ctl::setTop(f->Picture5, 150);
+    wheel(f->Picture5, 120);
+    QCOMPARE(pageTop(), 150.0);
+    wheel(f->Picture5, -120);
+    QCOMPARE(pageTop(), 150 - notch);
+    // The downloads view leaves the hidden page alone.
+    nav->ShowDownloadsView();
+    ctl::setTop(f->Picture5, 0);
+    wheel(f->Label27, -120);
+    QCOMPARE(pageTop(), 0.0);
+}
+
+void TstNavigation::dragReachesThePagesLastControl()
+{
+    nav->ShowSettingsView();
+    QWidget *content = f->Picture1[1];
+    QWidget *section = f->findChild<QWidget *>(QStringLiteral("DownloaderSection"));
+    QWidget *cookies = f->findChild<QWidget *>(QStringLiteral("CookiesChoice"));
+    QVERIFY(section && cookies);
+    // Up by the view's height from the page's surface, then again from the
+    // section that came into view.
+    const int up = qRound(ctl::innerHeight(content)) - 40;
+    drag(f->Picture5, Qt::LeftButton, pagePoint(), {{0, -up / 2}, {0, -up}});
+    const QPoint onSection = section->mapFromGlobal(content->mapToGlobal(QPoint(580, up)));
+    QVERIFY(section->rect().contains(onSection));
+    drag(section, Qt::LeftButton, onSection, {{0, -up / 2}, {0, -up}});
+    // The page followed the pointer both times, far enough for the last
+    // control to come into view on the way.
+    QCOMPARE(pageTop(), -2.0 * up);
+    QVERIFY(cookies->mapTo(content, QPoint()).y() + cookies->height() <= ctl::innerHeight(content));
 }
 
 void TstNavigation::glideCountsItsSteps_data()

@@ -109,7 +109,7 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     // Hover resets come before any drag that shares their pointer movement.
     auto *hover = new HoverFeedback(f);
     new HeaderClock(f);
-    new ViewNavigation(f);
+    auto *navigation = new ViewNavigation(f);
     auto *notice = new SavedNotice(f);
     QObject::connect(made.store, &SettingsStore::SettingsSaved, notice, &SavedNotice::ShowSettingsOutcome);
     new SaveLocation(f);
@@ -140,6 +140,7 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     QObject::connect(&f, &Form1::PanelCreated, keys, &KeyboardAccess::attachPanel);
     QObject::connect(keys, &KeyboardAccess::ScrollDownloads, thumb, &ScrollThumb::ScrollBy);
     keys->addPagePart(section->area());
+    navigation->addPagePart(section->area());
     return made;
 }
 
