@@ -130,6 +130,12 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     new WindowChrome(f);
     new TaskbarPresence(f);
     auto *thumb = new ScrollThumb(f);
+    // The list shows the panel of a download that starts, and closes up when
+    // panels go or slide up into a gap.
+    QObject::connect(controller, &DownloadController::RunStarting, thumb,
+                     [thumb](const PausedDownload &start) { thumb->ShowPanel(start.panel); });
+    QObject::connect(fade, &PanelFade::FadeFinished, thumb, &ScrollThumb::CloseUp);
+    QObject::connect(display, &PanelDisplay::PanelsMoved, thumb, &ScrollThumb::CloseUp);
     new SupportLinks(f);
     DownloaderSection *section = attachDownloaderSection(f);
     made.choices->setParent(section->choicesHolder());

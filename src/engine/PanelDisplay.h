@@ -30,6 +30,10 @@ public:
     // it move up while the next one stands lower than it.
     void SlideUp();
 
+signals:
+    // A slide tick moved panels up.
+    void PanelsMoved();
+
 private:
     // Closes the gap below cancelled panel s by at most one pixel per panel.
     bool slideAfter(int s);
