@@ -2,6 +2,7 @@
 // "Save Settings" placement and the saved notice.
 #include "app/SettingsStore.h"
 #include "app/StartUp.h"
+#include "engine/DownloadPanel.h"
 #include "platform/SettingsFile.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
@@ -136,6 +137,8 @@ private slots:
     void pressesOnThePagesControlsDoNotDrag();
     void wheelScrollsThePageBetweenItsTopAndFoot();
     void dragReachesThePagesLastControl();
+    void settingsViewHidesThePanels_data();
+    void settingsViewHidesThePanels();
     void glideCountsItsSteps_data();
     void glideCountsItsSteps();
     void glideStartsFromEveryArea();
@@ -332,6 +335,46 @@ void TstNavigation::dragReachesThePagesLastControl()
     // control to come into view on the way.
     QCOMPARE(pageTop(), -2.0 * up);
     QVERIFY(cookies->mapTo(content, QPoint()).y() + cookies->height() <= ctl::innerHeight(content));
+}
+
+void TstNavigation::settingsViewHidesThePanels_data()
+{
+    QTest::addColumn<double>("listScrolled");
+    QTest::addColumn<double>("pageTop");  // NaN: the page's foot at the view's foot
+    QTest::addColumn<bool>("panelAfter"); // a download starts while the page is shown
+    QTest::newRow("foot in view") << 0.0 << qQNaN() << false;
+    QTest::newRow("foot in view, list scrolled") << -500.0 << qQNaN() << false;
+    QTest::newRow("dragged far up, list scrolled") << -300.0 << -3000.0 << false;
+    QTest::newRow("dragged down") << -300.0 << 250.0 << false;
+    QTest::newRow("new panel behind the page") << -300.0 << qQNaN() << true;
+}
+
+void TstNavigation::settingsViewHidesThePanels()
+{
+    QFETCH(double, listScrolled);
+    QFETCH(double, pageTop);
+    QFETCH(bool, panelAfter);
+    for (int k = 0; k < 8; ++k)
+        DownloadPanel::Create(*f);
+    ctl::setTop(f->Picture1[3], listScrolled);
+    nav->ShowSettingsView();
+    if (qIsNaN(pageTop))
+        nav->ScrollPage(-1e9);
+    else
+        ctl::setTop(f->Picture5, pageTop);
+    if (panelAfter)
+        DownloadPanel::Create(*f);
+    QWidget *content = f->Picture1[1];
+    // Wherever the view is not the page or the section below it, it is the
+    // blank cover: no part of a download panel shows.
+    const int border = ctl::borderOf(content);
+    for (int y = border; y < content->height() - border; y += 4)
+        for (int x = border; x < content->width() - border; x += 4) {
+            QWidget *at = content->childAt(x, y);
+            for (QWidget *w = at; w && w != content; w = w->parentWidget())
+                QVERIFY2(!w->objectName().startsWith(QStringLiteral("Picture2(")),
+                         qPrintable(QStringLiteral("%1 at %2,%3").arg(at->objectName()).arg(x).arg(y)));
+        }
 }
 
 void TstNavigation::glideCountsItsSteps_data()

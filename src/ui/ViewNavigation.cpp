@@ -50,6 +50,12 @@ ViewNavigation::ViewNavigation(Form1 &form) : QObject(&form), f(form)
     // that a test's (or another program's) event never passes upwards.
     qApp->installEventFilter(this);
 
+    // The cover keeps hiding the panels while the list scrolls or grows and
+    // while new panels are made in front of it.
+    if (ctl::Picture *list = f.Picture1[DownloadsListArea])
+        connect(list, &ctl::Picture::Resize, this, &ViewNavigation::coverTheView);
+    connect(&f, &Form1::PanelCreated, this, &ViewNavigation::coverTheView);
+
     connect(f.glideTimer(), &ctl::Timer::Tick, this, &ViewNavigation::GlideStep);
     connect(f.saveButtonTimer(), &ctl::Timer::Tick, this, &ViewNavigation::PlaceSaveButton);
 }
@@ -78,6 +84,19 @@ void ViewNavigation::ShowSettingsView()
     ctl::Picture *content = f.Picture1[ContentArea];
     ctl::setGeometry(f.Picture14, 0, 0, ctl::width(content), ctl::height(content));
     f.Picture14->show();
+    coverTheView();
+}
+
+void ViewNavigation::coverTheView()
+{
+    ctl::Picture *cover = f.Picture14;
+    ctl::Picture *list = f.Picture1[DownloadsListArea];
+    if (!cover || !list || cover->isHidden())
+        return;
+    // A scrolled list would carry a cover at its own top out of the view.
+    if (ctl::top(cover) != -ctl::top(list))
+        ctl::setTop(cover, -ctl::top(list));
+    cover->raise();
 }
 
 void ViewNavigation::onTabMove(int index)
@@ -193,6 +212,10 @@ bool ViewNavigation::onPage(const QWidget *w) const
 
 bool ViewNavigation::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Move && watched == f.Picture1[DownloadsListArea]) {
+        coverTheView();
+        return false;
+    }
     if (event->type() != QEvent::Wheel || !f.Picture5 || !f.Picture5->isVisible())
         return false;
     auto *target = qobject_cast<QWidget *>(watched);

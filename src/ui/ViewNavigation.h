@@ -55,6 +55,9 @@ private:
     void onPageMove(Qt::MouseButtons buttons, QPointF pos);
     void onTabMove(int index);
     bool onPage(const QWidget *w) const;
+    // The blank cover over the part of the downloads list in view, in front
+    // of its panels, while it is shown.
+    void coverTheView();
 
     Form1 &f;
     QList<QPointer<QWidget>> m_pageParts;
