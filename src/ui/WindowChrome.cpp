@@ -259,6 +259,11 @@ void WindowChrome::CloseProgram()
 void WindowChrome::Minimise()
 {
     Form2 &proxy = loadProxy();
+    // The window comes back where it stands. One the program never placed
+    // itself (the window manager placed it, the user moved it) would be
+    // placed anew by the window manager when shown again.
+    if (QWindow *window = f.windowHandle())
+        window->setPosition(window->position());
     f.hide();
     proxy.show();
     proxy.setWindowState(Qt::WindowMinimized);
