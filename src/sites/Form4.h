@@ -101,7 +101,7 @@ private:
     void titleBarMove(Qt::MouseButtons buttons, QPointF pos);
 
     bool m_unloaded = false;
-    // When a search last let the window paint (see step()).
+    // When a search last let the list and the counter paint (see step()).
     QElapsedTimer m_lastPaint;
     static constexpr qint64 kFrameMs = 16;
     bool m_lowering = false;

@@ -46,8 +46,9 @@ ViewNavigation::ViewNavigation(Form1 &form) : QObject(&form), f(form)
         connect(OwnPointer::of(area), &OwnPointer::DblClick, this, &ViewNavigation::StartGlide);
     connect(OwnPointer::of(f.Picture14), &OwnPointer::DblClick, this, &ViewNavigation::StartGlide);
 
-    // Wheel turns are taken wherever they land on the page, also on labels
-    // that a test's (or another program's) event never passes upwards.
+    // Wheel turns are taken wherever they land on the page, before the
+    // control under the pointer: a turn sent to a label straight away is
+    // never passed up to the page.
     qApp->installEventFilter(this);
 
     // The cover keeps hiding the panels while the list scrolls or grows and
