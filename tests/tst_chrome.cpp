@@ -296,13 +296,17 @@ void TstChrome::widthGrip_data()
     QTest::newRow("right edge follows the pointer")
         << 1000 << QList<double>{20, 1, 2} << QList<int>{1019, 1019, 1021};
     QTest::newRow("leftwards") << 1000 << QList<double>{-100, -1} << QList<int>{899, 897};
-    // Below 576 px the next movement snaps to 576 (grip at 571), then still
-    // applies its own offset, and ends the drag: later movements do nothing.
-    QTest::newRow("minimum width") << 600 << QList<double>{-40, -10, 50, 50} << QList<int>{559, 565, 565, 565};
+    // Never below 870 px: a movement further left stops there, with the
+    // grip at the window's edge, and the drag goes on.
+    QTest::newRow("minimum width") << 900 << QList<double>{-40, -10, 50, 50} << QList<int>{870, 870, 919, 968};
+    QTest::newRow("one long movement left") << 1000 << QList<double>{-830, -100} << QList<int>{870, 870};
+    // A window narrower than that (made so otherwise) snaps to 870 px on the
+    // next movement (grip at 865), which still applies its own offset, and
+    // the drag ends: later movements do nothing.
     QTest::newRow("snap with the pointer right of the grip")
-        << 570 << QList<double>{8, 50} << QList<int>{583, 583};
-    QTest::newRow("exactly 576 px is not below the minimum")
-        << 576 << QList<double>{1, -3, 20, 5} << QList<int>{576, 573, 595, 595};
+        << 560 << QList<double>{8, 50} << QList<int>{877, 877};
+    QTest::newRow("exactly 870 px is not below the minimum")
+        << 870 << QList<double>{1, -3, 20, 5} << QList<int>{870, 870, 889, 893};
 }
 
 void TstChrome::widthGrip()
@@ -335,8 +339,13 @@ void TstChrome::heightGrip_data()
     // Height = grip top + y + 6; the window rules put the grip at H - 5.
     QTest::newRow("bottom edge follows the pointer") << 666 << QList<double>{10, 2} << QList<int>{677, 680};
     QTest::newRow("upwards") << 666 << QList<double>{-100} << QList<int>{567};
-    // 7000 units are 466 2/3 px: the snap gives 467 px, the grip goes to 462.
-    QTest::newRow("minimum height") << 480 << QList<double>{-20, -5, 40} << QList<int>{461, 463, 463};
+    // Never below 520 px, with the grip at the window's foot there; the
+    // drag goes on.
+    QTest::newRow("minimum height") << 540 << QList<double>{-20, -5, 40} << QList<int>{521, 520, 561};
+    QTest::newRow("one long movement up") << 666 << QList<double>{-600} << QList<int>{520};
+    // A window shorter than that snaps to 520 px (grip at 515), applies the
+    // movement's own offset, and the drag ends.
+    QTest::newRow("snap below the minimum") << 480 << QList<double>{10, 40} << QList<int>{531, 531};
 }
 
 void TstChrome::heightGrip()
@@ -366,18 +375,18 @@ void TstChrome::gripPressStartsANewDrag()
     f->resize(560, 666);
     QWidget *grip = f->Picture6;
     press(grip, {3, 10});
-    moveTo(grip, {1, 10}); // snaps, then 575 + 0
-    QCOMPARE(f->width(), 575);
+    moveTo(grip, {1, 10}); // snaps to the smallest width, and no further left
+    QCOMPARE(f->width(), 870);
     moveTo(grip, {31, 10});
-    QCOMPARE(f->width(), 575);
+    QCOMPARE(f->width(), 870);
     release(grip, {31, 10});
-    f->resize(700, 666);
+    f->resize(900, 666);
     press(grip, {3, 10});
     moveTo(grip, {11, 10});
-    QCOMPARE(f->width(), 700 - 5 + 10 + 4);
+    QCOMPARE(f->width(), 900 - 5 + 10 + 4);
     // The button must be held.
     moveTo(grip, {61, 10}, Qt::NoButton);
-    QCOMPARE(f->width(), 709);
+    QCOMPARE(f->width(), 909);
 }
 
 void TstChrome::onScreenCheck_data()

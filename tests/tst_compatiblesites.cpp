@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
 #include <memory>
@@ -60,6 +62,20 @@ void type(Form4 *form, const QString &text)
     QTest::keyClicks(form->Text1, text);
 }
 
+// The part of the window as the display has it is the part drawn afresh
+// from the controls as they stand.
+bool displayShows(QWidget *window, const QWidget *part)
+{
+    // The counter reaches past the window's foot.
+    const QRect r = QRect(part->mapTo(window, QPoint()), part->size()) & window->rect();
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId(), r.x(), r.y(), r.width(), r.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = window->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    return !shown.isNull() && shown == drawn;
+}
+
 } // namespace
 
 class TstCompatibleSites : public QObject
@@ -86,6 +102,8 @@ private slots:
     void firstLettersSearch_data();
     void firstLettersSearch();
     void keyReleaseRunsFirstLettersSearch();
+    void scanPaintsWhatItShows_data();
+    void scanPaintsWhatItShows();
     void newKeyAbandonsTheScanInProgress_data();
     void newKeyAbandonsTheScanInProgress();
     void searchBoxShowsLowerCaseWithCaretAtEnd();
@@ -377,6 +395,46 @@ void TstCompatibleSites::keyReleaseRunsFirstLettersSearch()
     w.form->List1->setCurrentRow(5);
     QTest::keyClick(w.form->Text1, Qt::Key_Shift);
     AWAIT_COMPARE(w.form->List1->currentRow(), 2);
+}
+
+void TstCompatibleSites::scanPaintsWhatItShows_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byButton");
+    // Long enough for the scan to span many frames; both end at the last entry.
+    QTest::newRow("first letters, one key") << QStringLiteral("z") << false;
+    QTest::newRow("first letters, two keys") << QStringLiteral("ze") << false;
+    QTest::newRow("whole name, not found") << QStringLiteral("nowhere") << true;
+}
+
+void TstCompatibleSites::scanPaintsWhatItShows()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, byButton);
+    QStringList names;
+    for (int k = 0; k < 6000; ++k)
+        names << QStringLiteral("site%1").arg(k, 4, 10, QLatin1Char('0'));
+    names << QStringLiteral("zeta");
+    writeSites(names);
+    // A caret that does not blink: the search box looks the same in both pictures.
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restoreFlash = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+    Window w;
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.data()));
+    w.form->activateWindow();
+    const int last = w.form->LastIndex;
+    QSignalSpy steps(w.form.data(), &Form4::SearchStep);
+    type(w.form, typed);
+    if (byButton)
+        QTest::mouseClick(w.form->Label3, Qt::LeftButton);
+    AWAIT_VERIFY(!steps.isEmpty() && steps.last().at(0).toInt() == last);
+    QCOMPARE(w.form->List1->currentRow(), last);
+    QCOMPARE(w.form->Label4->caption(), Form4::searchingCaption(last + 1, last + 1));
+    // What the scan showed last is on the display, not a picture of its first step.
+    AWAIT_VERIFY(displayShows(w.form, w.form->Label4));
+    AWAIT_VERIFY(displayShows(w.form, w.form->List1));
+    AWAIT_VERIFY(displayShows(w.form, w.form->Text1));
 }
 
 void TstCompatibleSites::newKeyAbandonsTheScanInProgress_data()

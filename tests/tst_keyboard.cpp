@@ -337,6 +337,12 @@ void TstKeyboard::viewsFollowTheFocusAndPageKeysScroll()
         const QRect r(w->mapTo(content, QPoint(0, 0)), w->size());
         return r.top() >= 0 && r.bottom() <= content->height();
     };
+    // Each download's panel came into view as it started; the list is
+    // turned back up to its top with the wheel to walk the panels from there.
+    QVERIFY(inView(f->Label6[6]));
+    QWheelEvent up(QPointF(5, 5), content->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120 * 100),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(content, &up);
     const int rest = list->y();
     QVERIFY(rest >= 0);
     QVERIFY(!inView(f->Label6[6]));

@@ -2,6 +2,7 @@
 // "Save Settings" placement and the saved notice.
 #include "app/SettingsStore.h"
 #include "app/StartUp.h"
+#include "engine/DownloadPanel.h"
 #include "platform/SettingsFile.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
@@ -56,6 +57,16 @@ void drag(QWidget *w, Qt::MouseButton button, QPoint start, const QList<QPoint> 
         QTest::mouseMove(w, at);
     }
     QTest::mouseRelease(w, button, {}, at);
+}
+
+// One turn of the wheel over w: angle in eighths of a degree (120 a notch),
+// pixels for devices that report them.
+void wheel(QWidget *w, int angle, QPoint pixels = {})
+{
+    const QPointF pos(3, 3);
+    QWheelEvent e(pos, w->mapToGlobal(pos), pixels, QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
 }
 
 void doubleClick(QWidget *w, QPoint pos)
@@ -124,6 +135,10 @@ private slots:
     void pageDrags_data();
     void pageDrags();
     void pressesOnThePagesControlsDoNotDrag();
+    void wheelScrollsThePageBetweenItsTopAndFoot();
+    void dragReachesThePagesLastControl();
+    void settingsViewHidesThePanels_data();
+    void settingsViewHidesThePanels();
     void glideCountsItsSteps_data();
     void glideCountsItsSteps();
     void glideStartsFromEveryArea();
@@ -255,6 +270,111 @@ void TstNavigation::pressesOnThePagesControlsDoNotDrag()
         doubleClick(w, QPoint(3, 3));
         QVERIFY(!f->Timer11->isEnabled());
     }
+}
+
+void TstNavigation::wheelScrollsThePageBetweenItsTopAndFoot()
+{
+    nav->ShowSettingsView();
+    QWidget *content = f->Picture1[1];
+    QWidget *section = f->findChild<QWidget *>(QStringLiteral("DownloaderSection"));
+    QWidget *cookies = f->findChild<QWidget *>(QStringLiteral("CookiesChoice"));
+    QVERIFY(section && cookies);
+    const double notch = QApplication::wheelScrollLines() * 20.0;
+    // A notch moves the page a few lines, turned over a card, over the
+    // page's own surface or over the section below it.
+    wheel(f->Label22[0], -120);
+    QCOMPARE(pageTop(), -notch);
+    wheel(f->Picture5, -240);
+    QCOMPARE(pageTop(), -3 * notch);
+    wheel(f->Picture5, 120);
+    QCOMPARE(pageTop(), -2 * notch);
+    wheel(f->Picture5, -120, {0, -7});
+    QCOMPARE(pageTop(), -2 * notch - 7);
+    // Down to the foot: the section's last control in view, the section's
+    // foot at the view's foot, and no further.
+    wheel(section, -120 * 100);
+    const QRect last(cookies->mapTo(content, QPoint()), cookies->size());
+    QVERIFY2(content->rect().contains(last),
+             qPrintable(QStringLiteral("%1 %2").arg(last.top()).arg(last.bottom())));
+    QCOMPARE(section->mapTo(content, QPoint()).y() + section->height(),
+             qRound(ctl::borderOf(content) + ctl::innerHeight(content)));
+    const double foot = pageTop();
+    wheel(cookies->parentWidget(), -120);
+    QCOMPARE(pageTop(), foot);
+    // Back up to the top, and no further.
+    wheel(f->Picture5, 120 * 100);
+    QCOMPARE(pageTop(), 0.0);
+    // A page dragged below its place only comes back towards it.
+    ctl::setTop(f->Picture5, 150);
+    wheel(f->Picture5, 120);
+    QCOMPARE(pageTop(), 150.0);
+    wheel(f->Picture5, -120);
+    QCOMPARE(pageTop(), 150 - notch);
+    // The downloads view leaves the hidden page alone.
+    nav->ShowDownloadsView();
+    ctl::setTop(f->Picture5, 0);
+    wheel(f->Label27, -120);
+    QCOMPARE(pageTop(), 0.0);
+}
+
+void TstNavigation::dragReachesThePagesLastControl()
+{
+    nav->ShowSettingsView();
+    QWidget *content = f->Picture1[1];
+    QWidget *section = f->findChild<QWidget *>(QStringLiteral("DownloaderSection"));
+    QWidget *cookies = f->findChild<QWidget *>(QStringLiteral("CookiesChoice"));
+    QVERIFY(section && cookies);
+    // Up by the view's height from the page's surface, then again from the
+    // section that came into view.
+    const int up = qRound(ctl::innerHeight(content)) - 40;
+    drag(f->Picture5, Qt::LeftButton, pagePoint(), {{0, -up / 2}, {0, -up}});
+    const QPoint onSection = section->mapFromGlobal(content->mapToGlobal(QPoint(580, up)));
+    QVERIFY(section->rect().contains(onSection));
+    drag(section, Qt::LeftButton, onSection, {{0, -up / 2}, {0, -up}});
+    // The page followed the pointer both times, far enough for the last
+    // control to come into view on the way.
+    QCOMPARE(pageTop(), -2.0 * up);
+    QVERIFY(cookies->mapTo(content, QPoint()).y() + cookies->height() <= ctl::innerHeight(content));
+}
+
+void TstNavigation::settingsViewHidesThePanels_data()
+{
+    QTest::addColumn<double>("listScrolled");
+    QTest::addColumn<double>("pageTop");  // NaN: the page's foot at the view's foot
+    QTest::addColumn<bool>("panelAfter"); // a download starts while the page is shown
+    QTest::newRow("foot in view") << 0.0 << qQNaN() << false;
+    QTest::newRow("foot in view, list scrolled") << -500.0 << qQNaN() << false;
+    QTest::newRow("dragged far up, list scrolled") << -300.0 << -3000.0 << false;
+    QTest::newRow("dragged down") << -300.0 << 250.0 << false;
+    QTest::newRow("new panel behind the page") << -300.0 << qQNaN() << true;
+}
+
+void TstNavigation::settingsViewHidesThePanels()
+{
+    QFETCH(double, listScrolled);
+    QFETCH(double, pageTop);
+    QFETCH(bool, panelAfter);
+    for (int k = 0; k < 8; ++k)
+        DownloadPanel::Create(*f);
+    ctl::setTop(f->Picture1[3], listScrolled);
+    nav->ShowSettingsView();
+    if (qIsNaN(pageTop))
+        nav->ScrollPage(-1e9);
+    else
+        ctl::setTop(f->Picture5, pageTop);
+    if (panelAfter)
+        DownloadPanel::Create(*f);
+    QWidget *content = f->Picture1[1];
+    // Wherever the view is not the page or the section below it, it is the
+    // blank cover: no part of a download panel shows.
+    const int border = ctl::borderOf(content);
+    for (int y = border; y < content->height() - border; y += 4)
+        for (int x = border; x < content->width() - border; x += 4) {
+            QWidget *at = content->childAt(x, y);
+            for (QWidget *w = at; w && w != content; w = w->parentWidget())
+                QVERIFY2(!w->objectName().startsWith(QStringLiteral("Picture2(")),
+                         qPrintable(QStringLiteral("%1 at %2,%3").arg(at->objectName()).arg(x).arg(y)));
+        }
 }
 
 void TstNavigation::glideCountsItsSteps_data()

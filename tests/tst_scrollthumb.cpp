@@ -1,7 +1,11 @@
 // The downloads list's scroll thumb: its drag and limits, the mapping of its
 // travel onto the whole list, and the mouse wheel.
 #include "app/StartUp.h"
+#include "engine/DownloadController.h"
 #include "engine/DownloadPanel.h"
+#include "engine/PanelFade.h"
+#include "support/Await.h"
+#include "support/FakeDownloader.h"
 #include "support/TestEnv.h"
 #include "support/WidgetState.h"
 #include "ui/Form1.h"
@@ -130,6 +134,10 @@ private slots:
     void wheelScrollsListAndThumb();
     void wheelOverThePanelsAndTheSettingsPage();
     void thumbFollowsTheListWhenSizesChange();
+    void startedDownloadShowsItsPanel_data();
+    void startedDownloadShowsItsPanel();
+    void listClosesUpAfterPanelsGo_data();
+    void listClosesUpAfterPanelsGo();
 };
 
 void TstScrollThumb::startsAtTheTop()
@@ -348,6 +356,85 @@ void TstScrollThumb::thumbFollowsTheListWhenSizesChange()
     f->resize(1000, 900);
     QCOMPARE(listTop(), -overflow());
     QCOMPARE(thumbTop(), t->bottomLimit());
+}
+
+void TstScrollThumb::startedDownloadShowsItsPanel_data()
+{
+    QTest::addColumn<int>("panels");
+    QTest::addColumn<bool>("atTheEnd");
+    QTest::newRow("new panel just below the view") << 2 << false;
+    QTest::newRow("list at its top, new panel far below") << 30 << false;
+    QTest::newRow("list at its end") << 30 << true;
+}
+
+void TstScrollThumb::startedDownloadShowsItsPanel()
+{
+    QFETCH(int, panels);
+    QFETCH(bool, atTheEnd);
+    addPanels(panels);
+    if (atTheEnd)
+        thumb()->ScrollBy(-1e9);
+    const double before = listTop();
+    fakedl::install(testEnv().appFolder(), {QStringLiteral("sleep 300"), QStringLiteral("exit 0")});
+    auto *controller = f->findChild<DownloadController *>();
+    QSignalSpy finished(controller, &DownloadController::RunFinished);
+    f->Text1->setText(QStringLiteral("https://video.example/watch?v=new"));
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    const int index = panels + 1;
+    QVERIFY(f->Picture2[index]);
+    // The new panel shows whole, while its download runs and after it.
+    auto shown = [&] {
+        const double top = listTop() + ctl::top(f->Picture2[index]);
+        return top >= 0 && top + ctl::height(f->Picture2[index]) <= contentInner();
+    };
+    AWAIT_VERIFY(shown());
+    QVERIFY(listTop() < before);
+    // The thumb shows where the list stands.
+    QCOMPARE(thumbTop(), 2 + -listTop() / thumb()->overflow() * travel());
+    AWAIT_COMPARE(finished.size(), 1);
+    QVERIFY(shown());
+    fakedl::uninstall(testEnv().appFolder());
+}
+
+void TstScrollThumb::listClosesUpAfterPanelsGo_data()
+{
+    QTest::addColumn<int>("panels");
+    QTest::addColumn<int>("cancelled"); // panels 1 to this one go
+    QTest::newRow("all but the last") << 12 << 11;
+    QTest::newRow("the first three") << 12 << 3;
+    QTest::newRow("every one") << 12 << 12;
+}
+
+void TstScrollThumb::listClosesUpAfterPanelsGo()
+{
+    QFETCH(int, panels);
+    QFETCH(int, cancelled);
+    addPanels(panels);
+    thumb()->ScrollBy(-1e9); // at the end, where the newest panels are
+    QVERIFY(listTop() < 0);
+    f->Timer1->setInterval(1);
+    f->Timer3->setInterval(1);
+    auto *fade = f->findChild<PanelFade *>();
+    for (int i = 1; i <= cancelled; ++i)
+        fade->Cancel(i);
+    // Faded and hidden, and the later panels slid up over the gap.
+    AWAIT_VERIFY(!f->Timer1->isEnabled());
+    const ctl::Picture *last = cancelled < panels ? f->Picture2[panels] : nullptr;
+    if (last)
+        AWAIT_VERIFY_WITH_TIMEOUT(ctl::top(last) <= ctl::top(f->Picture2[1]) + (panels - cancelled - 1) * 174,
+                                  20000);
+    // No empty list below the last panel while panels stand above the view:
+    // its foot is at the view's foot, or the list at its top.
+    const double foot = last ? listTop() + ctl::top(last) + ctl::height(last) : 0;
+    QVERIFY2(listTop() == 0 || qAbs(foot + 16 - contentInner()) < 1e-9,
+             qPrintable(QStringLiteral("list %1, foot %2").arg(listTop()).arg(foot)));
+    if (last) {
+        QVERIFY(foot <= contentInner());
+        QVERIFY(listTop() + ctl::top(last) >= 0);
+    } else {
+        QCOMPARE(listTop(), 0.0);
+    }
+    QCOMPARE(thumbTop(), 2 + (thumb()->overflow() > 0 ? -listTop() / thumb()->overflow() * travel() : 0));
 }
 
 ZOK_TEST_MAIN(TstScrollThumb)

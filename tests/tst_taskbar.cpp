@@ -79,6 +79,44 @@ QStringList netWmState(QWindow *window)
     return names;
 }
 
+// Moves a window the way a pager or the user's drag does: the window manager
+// moves it, the program does not place it itself.
+void moveByWindowManager(QWindow *window, QPoint to)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11->connection();
+    auto *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 22, "_NET_MOVERESIZE_WINDOW"), nullptr);
+    const xcb_atom_t moveResize = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    xcb_client_message_event_t event;
+    memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window->winId());
+    event.type = moveResize;
+    // x and y given, from a pager, the window's own gravity.
+    event.data.data32[0] = (1u << 8) | (1u << 9) | (2u << 12);
+    event.data.data32[1] = uint32_t(to.x());
+    event.data.data32[2] = uint32_t(to.y());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
+}
+
+// Where the X server has the window's top-left corner on the screen.
+QPoint placeOnScreen(QWindow *window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto *reply = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, xcb_window_t(window->winId()), root, 0, 0), nullptr);
+    const QPoint at = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
+    free(reply);
+    return at;
+}
+
 // Whether an EWMH window manager runs: the root names its check window, and
 // that window names itself.
 bool windowManagerRunning()
@@ -105,7 +143,8 @@ bool windowManagerRunning()
 // a real window manager: never the display of whoever runs the tests. One
 // child runs them all, since the display and the window manager take longer
 // to start than the checks.
-const char *const kUnderOpenbox[] = {"x11StateSetOnTheMainWindowOnly", "keyboardGoesToTheAddressBarAtStart"};
+const char *const kUnderOpenbox[] = {"x11StateSetOnTheMainWindowOnly", "keyboardGoesToTheAddressBarAtStart",
+                                     "restoredWhereItWasLeft"};
 
 // Checks that the child ran the test function `name` and passed it (the
 // child is started at the first call).
@@ -234,6 +273,7 @@ private slots:
     void otherWindowBehaviourKept();
     void x11StateSetOnTheMainWindowOnly();
     void keyboardGoesToTheAddressBarAtStart();
+    void restoredWhereItWasLeft();
 };
 
 void TstTaskbar::initTestCase()
@@ -371,6 +411,43 @@ void TstTaskbar::keyboardGoesToTheAddressBarAtStart()
     f->Text1->setFocus();
     keys.type('b');
     AWAIT_COMPARE_WITH_TIMEOUT(f->Text1->text(), QStringLiteral("a7b"), kSlowDisplay);
+#else
+    QFAIL("built without the X11 client library (libxcb1-dev)");
+#endif
+}
+
+void TstTaskbar::restoredWhereItWasLeft()
+{
+#ifdef ZOK_TEST_XCB
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        runUnderOpenbox("restoredWhereItWasLeft");
+        return;
+    }
+    f.reset();
+    platform::setTaskbar(nullptr);
+    f.reset(StartUp::Main());
+    QVERIFY(QTest::qWaitForWindowExposed(f.get(), kSlowDisplay));
+    // Placed by the window manager, then moved by it (as a drag by the title
+    // bar does), up and left so that the on-screen check has nothing to do.
+    const QPoint moved = placeOnScreen(f->windowHandle()) - QPoint(60, 40);
+    QVERIFY(moved.x() >= 0 && moved.y() >= 0);
+    moveByWindowManager(f->windowHandle(), moved);
+    AWAIT_COMPARE_WITH_TIMEOUT(placeOnScreen(f->windowHandle()), moved, kSlowDisplay);
+    AWAIT_COMPARE_WITH_TIMEOUT(f->pos(), moved, kSlowDisplay);
+
+    auto *chrome = f->findChild<WindowChrome *>();
+    for (int round = 1; round <= 2; ++round) {
+        chrome->ButtonAction(3); // "Minimize": the window is hidden
+        AWAIT_VERIFY_WITH_TIMEOUT(!f->windowHandle()->isExposed(), kSlowDisplay);
+        // What the proxy's watch does once the proxy is restored (the
+        // restore itself is tested above).
+        f->show();
+        // The window manager places a window before it maps it: once it
+        // shows, it stands where it will stay.
+        QVERIFY(QTest::qWaitForWindowExposed(f.get(), kSlowDisplay));
+        QCOMPARE(placeOnScreen(f->windowHandle()), moved);
+        QCOMPARE(f->pos(), moved);
+    }
 #else
     QFAIL("built without the X11 client library (libxcb1-dev)");
 #endif

@@ -129,7 +129,7 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     // Hover resets come before any drag that shares their pointer movement.
     auto *hover = new HoverFeedback(f);
     new HeaderClock(f);
-    new ViewNavigation(f);
+    auto *navigation = new ViewNavigation(f);
     auto *notice = new SavedNotice(f);
     QObject::connect(made.store, &SettingsStore::SettingsSaved, notice, &SavedNotice::ShowSettingsOutcome);
     new SaveLocation(f);
@@ -173,6 +173,12 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     platform::atUnexpectedExit(log, [log] { log->WritePending(false); });
     new TaskbarPresence(f);
     auto *thumb = new ScrollThumb(f);
+    // The list shows the panel of a download that starts, and closes up when
+    // panels go or slide up into a gap.
+    QObject::connect(controller, &DownloadController::RunStarting, thumb,
+                     [thumb](const PausedDownload &start) { thumb->ShowPanel(start.panel); });
+    QObject::connect(fade, &PanelFade::FadeFinished, thumb, &ScrollThumb::CloseUp);
+    QObject::connect(display, &PanelDisplay::PanelsMoved, thumb, &ScrollThumb::CloseUp);
     new SupportLinks(f);
     DownloaderSection *section = attachDownloaderSection(f);
     made.choices->setParent(section->choicesHolder());
@@ -183,6 +189,7 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     QObject::connect(&f, &Form1::PanelCreated, keys, &KeyboardAccess::attachPanel);
     QObject::connect(keys, &KeyboardAccess::ScrollDownloads, thumb, &ScrollThumb::ScrollBy);
     keys->addPagePart(section->area());
+    navigation->addPagePart(section->area());
     return made;
 }
 

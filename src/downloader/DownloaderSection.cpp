@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -100,7 +101,8 @@ void DownloaderSection::follow()
         m_area->setGeometry(0, kTop, kWidth, kHeight);
         return;
     }
-    m_area->setGeometry(m_page->x(), m_page->y() + kTop, kWidth, kHeight);
+    // As wide as the page, so that nothing behind shows beside it.
+    m_area->setGeometry(m_page->x(), m_page->y() + kTop, std::max(kWidth, m_page->width()), kHeight);
     m_area->setVisible(!m_page->isHidden());
     if (!m_page->isHidden())
         m_area->raise(); // in front of the page, as the page is in front of the rest

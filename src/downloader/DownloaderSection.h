@@ -31,7 +31,8 @@ public:
     };
     using Locator = std::function<InUse()>;
 
-    // The section's top edge in the page's coordinates, and its size.
+    // The section's top edge in the page's coordinates, and its size (it is
+    // as wide as the page where the page is wider).
     static constexpr int kTop = 612;
     static constexpr int kWidth = 600;
     static constexpr int kHeight = 272;

@@ -203,8 +203,10 @@ void PanelDisplay::SlideUp()
     for (int s : m_cancelled)
         moved = slideAfter(s) || moved;
     // Panels from below the view may have slid into it.
-    if (moved)
+    if (moved) {
         f.resizeRules()->placePanelsThatMoved();
+        emit PanelsMoved();
+    }
 }
 
 bool PanelDisplay::slideAfter(int s)

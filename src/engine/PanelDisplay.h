@@ -58,6 +58,10 @@ public:
     // it move up while the next one stands lower than it.
     void SlideUp();
 
+signals:
+    // A slide tick moved panels up.
+    void PanelsMoved();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -149,18 +149,21 @@ Form4::Step Form4::step(int i, int search)
 {
     QPointer<Form4> self(this);
     List1->setCurrentRow(i);
-    // The window is painted at most once a frame: a step takes far less, and
-    // painting every one of them (a scrolled list, sent to the display each
-    // time) made a scan through the whole list take seconds. The yield still
-    // comes at every entry, so keys, clicks and closing are handled at once.
+    // The moving selection and the counter are painted at most once a frame:
+    // a step takes far less, and painting every one of them (a scrolled
+    // list, sent to the display each time) made a scan through the whole
+    // list take seconds. Between frames only these two keep their changes
+    // to themselves: held as a whole, the window stopped painting after the
+    // first typed letter, and the typed text is to show at once anyway. The
+    // yield comes at every entry, so keys, clicks and closing are handled
+    // at once.
     const bool frameDue = !m_lastPaint.isValid() || m_lastPaint.elapsed() >= kFrameMs;
     if (frameDue)
         m_lastPaint.start();
-    setUpdatesEnabled(frameDue);
+    holdScanPaint(!frameDue);
     yield();
     if (!self)
         return Step::Closed;
-    setUpdatesEnabled(true);
     if (m_unloaded)
         return Step::Closed;
     // A newer search ran during the yield: its counter stays.
@@ -172,8 +175,17 @@ Form4::Step Form4::step(int i, int search)
     return self && !m_unloaded ? Step::Shown : Step::Closed;
 }
 
+void Form4::holdScanPaint(bool hold)
+{
+    for (QWidget *w : {static_cast<QWidget *>(List1), static_cast<QWidget *>(Label4)})
+        if (w && w->updatesEnabled() == hold)
+            w->setUpdatesEnabled(!hold);
+}
+
 void Form4::searchEnded()
 {
+    // The scan's last step shows, whenever it came.
+    holdScanPaint(false);
     if (--m_searches == 0 && m_unloaded)
         deleteLater();
 }

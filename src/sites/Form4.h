@@ -91,6 +91,9 @@ private:
     // Superseded: a search newer than `search` was asked for meanwhile.
     enum class Step { Shown, Superseded, Closed };
     Step step(int i, int search);
+    // Keeps the list and the counter from painting (between two frames of
+    // a scan), or lets them paint their present state.
+    void holdScanPaint(bool hold);
     void searchStarted() { ++m_searches; }
     void searchEnded();
     void searchBoxChanged();
@@ -98,7 +101,7 @@ private:
     void titleBarMove(Qt::MouseButtons buttons, QPointF pos);
 
     bool m_unloaded = false;
-    // When a search last let the window paint (see step()).
+    // When a search last let the list and the counter paint (see step()).
     QElapsedTimer m_lastPaint;
     static constexpr qint64 kFrameMs = 16;
     bool m_lowering = false;

@@ -141,6 +141,40 @@ void ScrollThumb::thumbFollowsList()
     ctl::setTop(f.Label7, kTopLimit + share * std::max(0.0, bottomLimit() - kTopLimit));
 }
 
+void ScrollThumb::ShowPanel(int index)
+{
+    ctl::Picture *content = f.Picture1[ContentArea];
+    ctl::Picture *list = f.Picture1[DownloadsListArea];
+    const ctl::Picture *panel = index >= FirstPanel ? f.Picture2[index] : nullptr;
+    if (!content || !list || !panel || panel->isHidden())
+        return;
+    const double view = ctl::innerHeight(content);
+    const double top = ctl::top(list) + ctl::top(panel);
+    const double bottom = top + ctl::height(panel);
+    double moved = 0;
+    if (bottom + kListMargin > view)
+        moved = view - kListMargin - bottom;
+    if (top + moved < kListMargin)
+        moved = kListMargin - top; // a panel taller than the view shows its top
+    if (moved != 0)
+        ctl::setTop(list, std::clamp(ctl::top(list) + moved, -overflow(), 0.0));
+    thumbFollowsList();
+}
+
+void ScrollThumb::CloseUp()
+{
+    ctl::Picture *content = f.Picture1[ContentArea];
+    ctl::Picture *list = f.Picture1[DownloadsListArea];
+    if (!content || !list)
+        return;
+    const ctl::Picture *last = lastShownPanel();
+    const double end = last ? ctl::top(last) + ctl::height(last) + kListMargin : 0;
+    const double lowest = std::min(0.0, ctl::innerHeight(content) - end);
+    if (ctl::top(list) < lowest)
+        ctl::setTop(list, lowest);
+    thumbFollowsList();
+}
+
 void ScrollThumb::ScrollBy(double pixels)
 {
     ctl::Picture *list = f.Picture1[DownloadsListArea];

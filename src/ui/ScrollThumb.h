@@ -3,7 +3,9 @@
 // edge of the content area. Its travel, from top 2 to its bottom limit, spans
 // the whole part of the list that does not fit into the content area, so
 // every download panel can be brought into view; the mouse wheel over the
-// downloads view scrolls the list and moves the thumb with it.
+// downloads view scrolls the list and moves the thumb with it. A new
+// download's panel is scrolled into view, and the list closes up when
+// panels go.
 #include <QObject>
 #include <QPointF>
 
@@ -25,6 +27,13 @@ public:
     void ThumbMove(Qt::MouseButtons buttons, QPointF pos);
     // Scrolls the list by the given pixels (positive: towards its top).
     void ScrollBy(double pixels);
+    // Panels have gone or slid up: where the view shows empty list below
+    // the last shown panel, the list comes down until that panel's foot is
+    // at the view's foot (or the list at its top).
+    void CloseUp();
+    // Scrolls the list as little as needed for panel index to show whole
+    // (a download starts in it).
+    void ShowPanel(int index);
 
     // How far the list can be scrolled up: how far it reaches below the
     // content area (0 when it fits), but never so far that its last shown

@@ -6,7 +6,14 @@
 #include "ui/controls/Geometry.h"
 #include "ui/controls/PointerEvents.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QCursor>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +23,9 @@ namespace {
 constexpr double kRestingTop = -1;
 // The glide stops once the top reaches this line from either side.
 constexpr double kGlideLine = 1;
+// One wheel notch (120 eighths of a degree) moves the page by the desktop's
+// lines per notch of this height, as it moves the downloads list.
+constexpr double kWheelLine = 20;
 
 } // namespace
 
@@ -35,6 +45,17 @@ ViewNavigation::ViewNavigation(Form1 &form) : QObject(&form), f(form)
     for (const auto &[i, area] : f.Picture1)
         connect(OwnPointer::of(area), &OwnPointer::DblClick, this, &ViewNavigation::StartGlide);
     connect(OwnPointer::of(f.Picture14), &OwnPointer::DblClick, this, &ViewNavigation::StartGlide);
+
+    // Wheel turns are taken wherever they land on the page, before the
+    // control under the pointer: a turn sent to a label straight away is
+    // never passed up to the page.
+    qApp->installEventFilter(this);
+
+    // The cover keeps hiding the panels while the list scrolls or grows and
+    // while new panels are made in front of it.
+    if (ctl::Picture *list = f.Picture1[DownloadsListArea])
+        connect(list, &ctl::Picture::Resize, this, &ViewNavigation::coverTheView);
+    connect(&f, &Form1::PanelCreated, this, &ViewNavigation::coverTheView);
 
     connect(f.glideTimer(), &ctl::Timer::Tick, this, &ViewNavigation::GlideStep);
     connect(f.saveButtonTimer(), &ctl::Timer::Tick, this, &ViewNavigation::PlaceSaveButton);
@@ -64,6 +85,19 @@ void ViewNavigation::ShowSettingsView()
     ctl::Picture *content = f.Picture1[ContentArea];
     ctl::setGeometry(f.Picture14, 0, 0, ctl::width(content), ctl::height(content));
     f.Picture14->show();
+    coverTheView();
+}
+
+void ViewNavigation::coverTheView()
+{
+    ctl::Picture *cover = f.Picture14;
+    ctl::Picture *list = f.Picture1[DownloadsListArea];
+    if (!cover || !list || cover->isHidden())
+        return;
+    // A scrolled list would carry a cover at its own top out of the view.
+    if (ctl::top(cover) != -ctl::top(list))
+        ctl::setTop(cover, -ctl::top(list));
+    cover->raise();
 }
 
 void ViewNavigation::onTabMove(int index)
@@ -140,4 +174,65 @@ void ViewNavigation::PlaceSaveButton()
     ctl::Label *button = f.Label13[SaveSettingsButton];
     ctl::setTop(button, saveButtonTop(ctl::innerHeight(f.Picture1[ContentArea]), ctl::top(f.Picture5),
                                       ctl::height(button)));
+}
+
+void ViewNavigation::addPagePart(QWidget *part)
+{
+    if (!part)
+        return;
+    m_pageParts << part;
+}
+
+void ViewNavigation::ScrollPage(double pixels)
+{
+    ctl::Picture *page = f.Picture5;
+    ctl::Picture *content = f.Picture1[ContentArea];
+    if (!page || !content)
+        return;
+    double extent = ctl::height(page);
+    for (const QPointer<QWidget> &part : m_pageParts)
+        if (part && !part->isHidden())
+            extent = std::max(extent, double(part->geometry().bottom() + 1 - page->y()));
+    const double lowest = std::min(0.0, ctl::innerHeight(content) - extent);
+    const double top = ctl::top(page);
+    const double to = pixels < 0 ? std::max(top + pixels, std::min(lowest, top))
+                                 : std::min(top + pixels, std::max(0.0, top));
+    if (to != top)
+        ctl::setTop(page, to);
+}
+
+bool ViewNavigation::onPage(const QWidget *w) const
+{
+    if (w == f.Picture5 || f.Picture5->isAncestorOf(w))
+        return true;
+    for (const QPointer<QWidget> &part : m_pageParts)
+        if (part && (w == part || part->isAncestorOf(w)))
+            return true;
+    return false;
+}
+
+bool ViewNavigation::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Move && watched == f.Picture1[DownloadsListArea]) {
+        coverTheView();
+        return false;
+    }
+    if (event->type() != QEvent::Wheel || !f.Picture5 || !f.Picture5->isVisible())
+        return false;
+    auto *target = qobject_cast<QWidget *>(watched);
+    if (!target || !onPage(target))
+        return false;
+    // Lists and choosers on the page scroll or choose with the wheel
+    // themselves; what they leave comes up to the page.
+    for (QWidget *w = target; w && w != f.Picture5 && !m_pageParts.contains(w); w = w->parentWidget())
+        if (qobject_cast<QAbstractScrollArea *>(w) || qobject_cast<QComboBox *>(w)
+            || qobject_cast<QAbstractSlider *>(w) || qobject_cast<QAbstractSpinBox *>(w))
+            return false;
+    auto *e = static_cast<QWheelEvent *>(event);
+    const double pixels = !e->pixelDelta().isNull()
+                              ? e->pixelDelta().y()
+                              : e->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * kWheelLine;
+    ScrollPage(pixels);
+    e->accept();
+    return true;
 }

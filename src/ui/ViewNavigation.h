@@ -3,11 +3,15 @@
 // "Downloads" and "Settings" tabs with their underlines, dragging the page up
 // and down, the right button that puts it back, the accelerating glide back
 // to the top after a double-click, and the "Save Settings" button kept at the
-// middle of the visible part of the page.
+// middle of the visible part of the page. The mouse wheel scrolls the page
+// between its top and its foot.
+#include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 
 class Form1;
+class QWidget;
 
 class ViewNavigation : public QObject
 {
@@ -29,15 +33,32 @@ public:
     void GlideStep();         // one tick of Timer11
     void PlaceSaveButton();   // one tick of Timer10
 
+    // A part shown below the page that moves with it (the downloader
+    // section): the page's foot is the lowest part's foot, and the wheel
+    // turned over it scrolls the page too.
+    void addPagePart(QWidget *part);
+    // Moves the page by pixels (positive: towards its top), no further than
+    // its top at the view's top or its foot at the view's foot; a page
+    // dragged beyond either only comes back towards them.
+    void ScrollPage(double pixels);
+
     // Top of "Save Settings" in page coordinates: the middle of the visible
     // part of a content area of inner height h, kept inside [button height,
     // h - button height].
     static double saveButtonTop(double h, double pageTop, double buttonHeight);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void onPageDown(Qt::MouseButton button, QPointF pos);
     void onPageMove(Qt::MouseButtons buttons, QPointF pos);
     void onTabMove(int index);
+    bool onPage(const QWidget *w) const;
+    // The blank cover over the part of the downloads list in view, in front
+    // of its panels, while it is shown.
+    void coverTheView();
 
     Form1 &f;
+    QList<QPointer<QWidget>> m_pageParts;
 };

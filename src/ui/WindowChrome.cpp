@@ -16,10 +16,16 @@
 
 namespace {
 
-// Smallest size the grips keep, and what a grip adds to its own position to
-// get the window's size (window units).
-constexpr double kMinWidth = 8640;
-constexpr double kMinHeight = 7000;
+// Smallest size of the window (window units): 870 x 520 px, the least at
+// which the header's title and version, the download panels' lines, the
+// settings page beside "Save Settings" and three rows of each source list
+// still stand clear of each other. The grips keep it. (The on-screen check
+// may still shorten the window on a screen too small for it.)
+constexpr double kMinWidth = 13050;
+constexpr double kMinHeight = 7800;
+// What a grip adds to its own position to get the window's size, and where
+// the window rules put it from the window's edge (window units, pixels).
+constexpr double kGripFromEdge = 5;
 constexpr double kWidthBeyondGrip = 60;
 constexpr double kHeightBeyondGrip = 90;
 // On-screen check: the gap kept below the window, and the one left when the
@@ -253,6 +259,11 @@ void WindowChrome::CloseProgram()
 void WindowChrome::Minimise()
 {
     Form2 &proxy = loadProxy();
+    // The window comes back where it stands. One the program never placed
+    // itself (the window manager placed it, the user moved it) would be
+    // placed anew by the window manager when shown again.
+    if (QWindow *window = f.windowHandle())
+        window->setPosition(window->position());
     f.hide();
     proxy.show();
     proxy.setWindowState(Qt::WindowMinimized);
@@ -298,8 +309,16 @@ void WindowChrome::WidthGripDrag(double x)
         m_widthGripReleased = true;
         winmeasure::setWidth(&f, kMinWidth);
     }
-    ctl::setLeft(grip, ctl::left(grip) + x);
-    winmeasure::setWidth(&f, units::toWindowUnits(ctl::left(grip)) + kWidthBeyondGrip);
+    // The window follows the grip, never below its smallest width: there
+    // the grip stays at the window's edge.
+    double left = ctl::left(grip) + x;
+    double width = units::toWindowUnits(left) + kWidthBeyondGrip;
+    if (width < kMinWidth) {
+        width = kMinWidth;
+        left = units::toPixels(kMinWidth) - kGripFromEdge;
+    }
+    ctl::setLeft(grip, left);
+    winmeasure::setWidth(&f, width);
 }
 
 void WindowChrome::HeightGripDrag(double y)
@@ -311,8 +330,14 @@ void WindowChrome::HeightGripDrag(double y)
         m_heightGripReleased = true;
         winmeasure::setHeight(&f, kMinHeight);
     }
-    ctl::setTop(grip, ctl::top(grip) + y);
-    winmeasure::setHeight(&f, units::toWindowUnits(ctl::top(grip)) + kHeightBeyondGrip);
+    double top = ctl::top(grip) + y;
+    double height = units::toWindowUnits(top) + kHeightBeyondGrip;
+    if (height < kMinHeight) {
+        height = kMinHeight;
+        top = units::toPixels(kMinHeight) - kGripFromEdge;
+    }
+    ctl::setTop(grip, top);
+    winmeasure::setHeight(&f, height);
 }
 
 // ---- on-screen check -----------------------------------------------------------
