@@ -27,6 +27,7 @@
 #include "sites/CountryChooser.h"
 #include "sites/TargetSite.h"
 #include "sites/VideoSources.h"
+#include "ui/CaretBlink.h"
 #include "ui/Form1.h"
 #include "ui/HeaderClock.h"
 #include "ui/HoverFeedback.h"
@@ -109,6 +110,7 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     // Hover resets come before any drag that shares their pointer movement.
     auto *hover = new HoverFeedback(f);
     new HeaderClock(f);
+    new CaretBlink(&f);
     new ViewNavigation(f);
     auto *notice = new SavedNotice(f);
     QObject::connect(made.store, &SettingsStore::SettingsSaved, notice, &SavedNotice::ShowSettingsOutcome);
@@ -156,6 +158,8 @@ void FormLoad(Form1 &f)
     f.VisiblePanelCount = 0;
     f.historyTimer()->setEnabled(false);
     f.saveButtonTimer()->setEnabled(true);
+    // Nothing handles Timer4's ticks: running, it would only wake the program.
+    f.Timer4->setEnabled(false);
     f.Picture14->hide();
     f.glideTimer()->setEnabled(false);
     ctl::setColors(f.Combo1, palette::kGrey, palette::kBright);

@@ -21,6 +21,9 @@ PanelDisplay::PanelDisplay(Form1 &form) : QObject(&form), f(form)
 
 void PanelDisplay::attach(int index)
 {
+    // A panel made while a cancelled one still fades stands lower than the
+    // cancelled one's place: the slide has work again.
+    f.panelSlideTimer()->setEnabled(true);
     if (ctl::Label *percent = f.Label3[index])
         connect(percent, &ctl::Label::Change, this, [this, index] { CompletionTest(index); });
     if (ctl::Label *location = f.Label5[index]) {
@@ -63,6 +66,7 @@ void PanelDisplay::SlideOver(int index)
 {
     if (index >= FirstPanel)
         m_cancelled.insert(index);
+    f.panelSlideTimer()->setEnabled(true);
 }
 
 void PanelDisplay::SlideUp()
@@ -77,6 +81,10 @@ void PanelDisplay::SlideUp()
     // Panels from below the view may have slid into it.
     if (moved)
         f.resizeRules()->placePanelsThatMoved();
+    else
+        // Every gap is closed: nothing moves until the next cancel or new
+        // panel starts the timer again.
+        f.panelSlideTimer()->setEnabled(false);
 }
 
 bool PanelDisplay::slideAfter(int s)

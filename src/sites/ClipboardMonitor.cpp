@@ -25,8 +25,12 @@ ClipboardMonitor::ClipboardMonitor(Form1 &form) : QObject(&form), f(form)
 void ClipboardMonitor::Tick()
 {
     ctl::CheckBox *box = f.Check1[ClipboardMonitorBox];
-    if (!box || box->value() != 1)
+    if (!box || box->value() != 1) {
+        // Off, the monitor has nothing to look at until the box is ticked
+        // again (its click starts the timer).
+        f.clipboardTimer()->setEnabled(false);
         return;
+    }
     QPointer<ClipboardMonitor> self(this);
     if (!yield(self))
         return;

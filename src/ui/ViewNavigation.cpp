@@ -7,6 +7,7 @@
 #include "ui/controls/PointerEvents.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <cmath>
 #include <limits>
 
@@ -38,6 +39,25 @@ ViewNavigation::ViewNavigation(Form1 &form) : QObject(&form), f(form)
 
     connect(f.glideTimer(), &ctl::Timer::Tick, this, &ViewNavigation::GlideStep);
     connect(f.saveButtonTimer(), &ctl::Timer::Tick, this, &ViewNavigation::PlaceSaveButton);
+    // What the button's place depends on.
+    m_placementTimer = f.saveButtonTimer();
+    m_page = f.Picture5;
+    for (QWidget *w : {static_cast<QWidget *>(f.Picture5), static_cast<QWidget *>(f.Picture1[ContentArea]),
+                       static_cast<QWidget *>(f.Label13[SaveSettingsButton])})
+        if (w)
+            w->installEventFilter(this);
+}
+
+bool ViewNavigation::eventFilter(QObject *watched, QEvent *event)
+{
+    // Kept apart from the window: its parts go one by one when it closes.
+    const QEvent::Type type = event->type();
+    const bool moves = type == QEvent::Resize
+                       || (watched == m_page && (type == QEvent::Move || type == QEvent::Show));
+    // A hidden page's moves are told when it shows.
+    if (moves && m_placementTimer)
+        m_placementTimer->setEnabled(true);
+    return QObject::eventFilter(watched, event);
 }
 
 void ViewNavigation::ShowDownloadsView()
@@ -140,4 +160,5 @@ void ViewNavigation::PlaceSaveButton()
     ctl::Label *button = f.Label13[SaveSettingsButton];
     ctl::setTop(button, saveButtonTop(ctl::innerHeight(f.Picture1[ContentArea]), ctl::top(f.Picture5),
                                       ctl::height(button)));
+    f.saveButtonTimer()->setEnabled(false);
 }

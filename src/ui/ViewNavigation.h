@@ -6,6 +6,11 @@
 // middle of the visible part of the page.
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
+
+namespace ctl {
+class Timer;
+}
 
 class Form1;
 
@@ -27,12 +32,18 @@ public:
     void ShowSettingsView();  // "Settings" tab
     void StartGlide();        // a double-click on the page, an area or the cover
     void GlideStep();         // one tick of Timer11
-    void PlaceSaveButton();   // one tick of Timer10
+    // One tick of Timer10. The timer runs only while the button may be out
+    // of place: from a move, resize or show of the page, a resize of the
+    // content area or of the button, until the tick that places it.
+    void PlaceSaveButton();
 
     // Top of "Save Settings" in page coordinates: the middle of the visible
     // part of a content area of inner height h, kept inside [button height,
     // h - button height].
     static double saveButtonTop(double h, double pageTop, double buttonHeight);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onPageDown(Qt::MouseButton button, QPointF pos);
@@ -40,4 +51,6 @@ private:
     void onTabMove(int index);
 
     Form1 &f;
+    QPointer<ctl::Timer> m_placementTimer;
+    QObject *m_page = nullptr;
 };
