@@ -144,11 +144,13 @@ int main(int argc, char *argv[])
                 kSettleMs / 1000);
     std::printf("  application: main thread %.2f, every thread %.2f\n", appMain, appAll);
     std::printf("  reference:   main thread %.2f, every thread %.2f\n", refMain, refAll);
-    std::printf("RESULT\tidle wake-ups a second, main thread (over %.0f s; reference: a one-label window)\t%.2f\t/s\t"
-                "%.2f\t<= 1.5\n",
-                seconds, appMain, refMain);
-    std::printf("RESULT\tidle wake-ups a second, every thread (over %.0f s; reference: a one-label window)\t%.2f\t/s"
-                "\t%.2f\n",
-                seconds, appAll, refAll);
+    std::printf(
+        "RESULT\tidle wake-ups a second, main thread (over %.0f s; reference: a one-label window)\t%.2f\t/s\t"
+        "%.2f\t<= 1.5\n",
+        seconds, appMain, refMain);
+    std::printf(
+        "RESULT\tidle wake-ups a second, every thread (over %.0f s; reference: a one-label window)\t%.2f\t/s"
+        "\t%.2f\n",
+        seconds, appAll, refAll);
     return 0;
 }

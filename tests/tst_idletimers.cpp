@@ -113,13 +113,20 @@ void TstIdleTimers::timerRunsUntilItsWorkIsDone_data()
 {
     QTest::addColumn<QString>("work");
     QTest::addColumn<QString>("timer");
-    QTest::newRow("queue grows") << "queue grows" << "Timer6";
-    QTest::newRow("queue cleared") << "queue cleared" << "Timer6";
-    QTest::newRow("page dragged") << "page dragged" << "Timer10";
-    QTest::newRow("settings view shown") << "settings view shown" << "Timer10";
-    QTest::newRow("window resized") << "window resized" << "Timer10";
-    QTest::newRow("panel cancelled") << "panel cancelled" << "Timer3";
-    QTest::newRow("new panel") << "new panel" << "Timer3";
+    QTest::newRow("queue grows") << "queue grows"
+                                 << "Timer6";
+    QTest::newRow("queue cleared") << "queue cleared"
+                                   << "Timer6";
+    QTest::newRow("page dragged") << "page dragged"
+                                  << "Timer10";
+    QTest::newRow("settings view shown") << "settings view shown"
+                                         << "Timer10";
+    QTest::newRow("window resized") << "window resized"
+                                    << "Timer10";
+    QTest::newRow("panel cancelled") << "panel cancelled"
+                                     << "Timer3";
+    QTest::newRow("new panel") << "new panel"
+                               << "Timer3";
 }
 
 void TstIdleTimers::timerRunsUntilItsWorkIsDone()
@@ -144,7 +151,8 @@ void TstIdleTimers::timerRunsUntilItsWorkIsDone()
     const double cancelledTop = work == "panel cancelled" ? ctl::top(f->Picture2[1]) : 0;
 
     if (work == "queue grows")
-        f->List4->addItems({QStringLiteral("https://a/"), QStringLiteral("https://b/"), QStringLiteral("https://c/")});
+        f->List4->addItems(
+            {QStringLiteral("https://a/"), QStringLiteral("https://b/"), QStringLiteral("https://c/")});
     else if (work == "queue cleared")
         f->List4->clear();
     else if (work == "page dragged")

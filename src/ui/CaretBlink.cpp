@@ -32,11 +32,8 @@ bool CaretBlink::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::FocusIn:
     case QEvent::WindowActivate:
-    case QEvent::InputMethod:
-        wake();
-        break;
-    default:
-        break;
+    case QEvent::InputMethod: wake(); break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }
