@@ -55,6 +55,11 @@ DownloadQueue::DownloadQueue(Form1 &form, SavedNotice *notice, const DownloadCon
     : QObject(&form), f(form), m_notice(notice), m_controller(controller)
 {
     connect(f.Text1, &ctl::TextBox::Change, this, &DownloadQueue::QueueTest);
+    // A saved queue may hold many thousand addresses: laid out all at once
+    // they held up the settings page's first show (half a second for
+    // 100,000). In batches the page shows at once and the rest follows
+    // between events, to the same layout.
+    f.List4->setLayoutMode(QListView::Batched);
     connect(f.List4, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { RemoveEntry(f.List4->row(item)); });
     connect(ctl::events(f.List4->viewport()), &ctl::PointerEvents::MouseMove, this, &DownloadQueue::QueueHover);
