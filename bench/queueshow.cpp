@@ -109,16 +109,17 @@ int main(int argc, char *argv[])
                 std::fprintf(stderr, "round %d with %d entries did not show the queue\n", r + 1, entries);
                 return 1;
             }
-            std::printf("%d entries, round %d: first show %.1f ms, longest stall after it %.1f ms\n", entries, r + 1,
-                        round.firstShowMs, round.longestStallMs);
+            std::printf("%d entries, round %d: first show %.1f ms, longest stall after it %.1f ms\n", entries,
+                        r + 1, round.firstShowMs, round.longestStallMs);
             shows.push_back(round.firstShowMs);
             stalls.push_back(round.longestStallMs);
         }
         std::printf("RESULT\tsettings page first show, %d queued addresses (median of %d)\t%.1f\tms\t\t<= 16\n",
                     entries, rounds, median(shows));
-        std::printf("RESULT\tlongest stall in the second after it, %d queued addresses (median of %d)\t%.1f\tms\t\t"
-                    "<= 16\n",
-                    entries, rounds, median(stalls));
+        std::printf(
+            "RESULT\tlongest stall in the second after it, %d queued addresses (median of %d)\t%.1f\tms\t\t"
+            "<= 16\n",
+            entries, rounds, median(stalls));
     }
     return 0;
 }

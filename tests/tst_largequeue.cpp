@@ -84,7 +84,8 @@ void TstLargeQueue::largeQueueLaysOutLikeOneGo()
     oneGo.scrollToItem(oneGo.item(entries - 1));
     const QRect shown = f->List4->visualItemRect(last);
     const QRect viewport = f->List4->viewport()->rect();
-    QVERIFY(shown.top() >= viewport.top() && shown.bottom() <= viewport.bottom() && shown.left() == viewport.left());
+    QVERIFY(shown.top() >= viewport.top() && shown.bottom() <= viewport.bottom()
+            && shown.left() == viewport.left());
     QCOMPARE(f->List4->visualItemRect(last), oneGo.visualItemRect(oneGo.item(entries - 1)));
     QCOMPARE(f->List4->itemAt(f->List4->visualItemRect(last).center()), last);
 }

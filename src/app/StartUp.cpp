@@ -104,6 +104,13 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     controller->setChoiceOptions([choices = QPointer<DownloadChoices>(made.choices)] {
         return choices ? choices->downloaderOptions() : QStringList();
     });
+    controller->setChoiceTexts(
+        [choices = QPointer<DownloadChoices>(made.choices)] {
+            return choices ? qMakePair(choices->qualityText(), choices->cookiesText()) : QPair<QString, QString>();
+        },
+        [choices = QPointer<DownloadChoices>(made.choices)](const QString &quality, const QString &cookies) {
+            return choices ? choices->optionsFor(quality, cookies) : QStringList();
+        });
     made.viewer = new HistoryViewer(f);
     auto *log = new HistoryLog(f, *made.viewer);
     QObject::connect(controller, &DownloadController::RunFinished, log, &HistoryLog::RunEnded);
