@@ -9,8 +9,8 @@
 namespace serverfile {
 
 // The panel's progress caption of a download that started over.
-inline const QString kStartedOver =
-    QStringLiteral("Download Progress (started over: the file changed on the server):");
+inline const QString kStartedOver = QStringLiteral(
+    "Download Progress (started over: the file changed on the server):");
 
 // The file's size in the last progress line of the output that gives an
 // exact one ("[download]  10.0% of 29.23MiB at ..." gives "29.23MiB"); empty
