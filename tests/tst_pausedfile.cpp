@@ -109,16 +109,17 @@ void TstPausedFile::reportedTotalOfTheOutput_data()
 {
     QTest::addColumn<QByteArray>("output");
     QTest::addColumn<QString>("total");
-    QTest::newRow("yt-dlp") << QByteArray("\r[download]  10.0% of   29.23MiB at  1.00MiB/s ETA 00:26") << "29.23MiB";
-    QTest::newRow("youtube-dl") << QByteArray("\r[download]   0.0% of 29.23MiB at Unknown speed ETA Unknown ETA")
-                                << "29.23MiB";
+    QTest::newRow("yt-dlp")
+        << QByteArray("\r[download]  10.0% of   29.23MiB at  1.00MiB/s ETA 00:26") << "29.23MiB";
+    QTest::newRow("youtube-dl")
+        << QByteArray("\r[download]   0.0% of 29.23MiB at Unknown speed ETA Unknown ETA") << "29.23MiB";
     QTest::newRow("the last of several")
         << QByteArray("[download]   1.0% of 2.00MiB at 1KiB/s\r[download]   2.0% of 3.00MiB at 1KiB/s\n")
         << "3.00MiB";
-    QTest::newRow("finished") << QByteArray("[download] 100% of   29.23MiB in 00:00:07 at 3.88MiB/s\n")
-                              << "29.23MiB";
-    QTest::newRow("an estimate") << QByteArray("\r[download]   0.0% of ~  30.28MiB at  446.87KiB/s ETA 01:09")
-                                 << "";
+    QTest::newRow("finished")
+        << QByteArray("[download] 100% of   29.23MiB in 00:00:07 at 3.88MiB/s\n") << "29.23MiB";
+    QTest::newRow("an estimate")
+        << QByteArray("\r[download]   0.0% of ~  30.28MiB at  446.87KiB/s ETA 01:09") << "";
     QTest::newRow("no progress") << QByteArray("[download] Destination: clip.mp4\n[info] 12% of 3MiB\n") << "";
     QTest::newRow("cut short") << QByteArray("\r[download]  10.0% of ") << "";
 }
@@ -208,9 +209,8 @@ void TstPausedFile::storedCommandLineIsNeverPassed()
     QVERIFY(!QFile::exists(marker));
     // It runs where it ran, when that is a folder named in full; else where
     // the program runs.
-    QCOMPARE(runs.first().cwd, kind == QLatin1String("earlier") || kind == QLatin1String("both")
-                                   ? where
-                                   : QDir::currentPath());
+    QCOMPARE(runs.first().cwd,
+             kind == QLatin1String("earlier") || kind == QLatin1String("both") ? where : QDir::currentPath());
     QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: clip"));
 }
 
@@ -228,9 +228,9 @@ void TstPausedFile::storedExecRunsNothing()
     const QString folder = saved->path() + QStringLiteral("/Saved Videos");
     QVERIFY(QDir().mkpath(folder));
     const QString marker = saved->path() + QStringLiteral("/ran");
-    const QStringList stored{QStringLiteral("--exec"), QStringLiteral("touch ") + marker, QStringLiteral("-o"),
-                             folder + QStringLiteral("/direct-%(title)s.%(ext)s"), QStringLiteral("--"),
-                             server.url()};
+    const QStringList stored{QStringLiteral("--exec"), QStringLiteral("touch ") + marker,
+                             QStringLiteral("-o"),     folder + QStringLiteral("/direct-%(title)s.%(ext)s"),
+                             QStringLiteral("--"),     server.url()};
     QProcess direct;
     direct.setProcessChannelMode(QProcess::MergedChannels);
     direct.start(downloader, stored);
