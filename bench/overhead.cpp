@@ -1,6 +1,8 @@
 // Overhead: the real yt-dlp downloads a 100 MB file from a local server, once
 // alone and once through the application (address typed, ENTER, live panel),
-// in one run. Prints both wall times and their ratio (goal: at most 1.02).
+// in each round. The two take turns at going first (a round's first run finds
+// colder caches and the other's files just removed), and the medians of the
+// rounds are compared (goal: at most 1.02).
 //
 //   build/bench/bench-overhead [megabytes] [rounds]
 #include "app/StartUp.h"
@@ -16,10 +18,20 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
+
+// The middle value; the mean of the two middle ones for an even count.
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 // yt-dlp alone, its output read and thrown away, the event loop running
 // (the server lives in this process).
@@ -60,7 +72,7 @@ int main(int argc, char *argv[])
     TestEnv env;
     QApplication app(argc, argv);
     const qint64 mb = argc > 1 ? QByteArray(argv[1]).toLongLong() : 100;
-    const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 3;
+    const int rounds = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 6);
     if (QStandardPaths::findExecutable(QStringLiteral("yt-dlp")).isEmpty()) {
         std::fprintf(stderr, "yt-dlp is not installed\n");
         return 2;
@@ -74,24 +86,34 @@ int main(int argc, char *argv[])
     f->Label13[SaveLocationLabel]->setCaption(folder);
     QTest::mouseClick(f->Label13[SaveSettingsButton], Qt::LeftButton, {}, QPoint(2, 2));
 
-    qint64 sumAlone = 0, sumApp = 0;
+    std::vector<double> alones, apps;
     for (int r = 0; r < rounds; ++r) {
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        const qint64 a = alone(server.url(), folder);
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        const qint64 b = throughApp(*f, server.url());
-        std::printf("round %d: alone %lld ms, through the application %lld ms\n", r + 1, (long long)a,
-                    (long long)b);
-        sumAlone += a;
-        sumApp += b;
+        const auto fresh = [&folder] {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+        };
+        const bool appFirst = r % 2 == 1;
+        qint64 a = -1, b = -1;
+        fresh();
+        if (appFirst)
+            b = throughApp(*f, server.url());
+        else
+            a = alone(server.url(), folder);
+        fresh();
+        if (appFirst)
+            a = alone(server.url(), folder);
+        else
+            b = throughApp(*f, server.url());
+        std::printf("round %d (%s first): alone %lld ms, through the application %lld ms\n", r + 1,
+                    appFirst ? "application" : "alone", (long long)a, (long long)b);
+        alones.push_back(double(a));
+        apps.push_back(double(b));
     }
-    std::printf("%lld MB, %d rounds: alone %.0f ms, application %.0f ms, ratio %.3f\n", (long long)mb, rounds,
-                double(sumAlone) / rounds, double(sumApp) / rounds, double(sumApp) / double(sumAlone));
-    std::printf(
-        "RESULT\t%lld MB download through the application (mean of %d; reference: yt-dlp alone)\t%.0f\tms\t%.0f\t"
-        "<= 1.02x reference\n",
-        (long long)mb, rounds, double(sumApp) / rounds, double(sumAlone) / rounds);
+    const double medianAlone = median(alones), medianApp = median(apps);
+    std::printf("%lld MB, %d rounds taking turns: median alone %.0f ms, application %.0f ms, ratio %.3f\n",
+                (long long)mb, rounds, medianAlone, medianApp, medianApp / medianAlone);
+    std::printf("RESULT\t%lld MB download through the application (median of %d, taking turns; reference: yt-dlp "
+                "alone)\t%.0f\tms\t%.0f\t<= 1.02x reference\n",
+                (long long)mb, rounds, medianApp, medianAlone);
     return 0;
 }

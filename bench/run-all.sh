@@ -25,7 +25,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null || exit 1
 
-benches=(flood overhead startup sitescan shape thousand transfer)
+benches=(flood overhead startup idle queueshow sitescan shape thousand transfer)
 targets=(zok-video-download)
 available=$(cmake --build "$dir" --target help 2>/dev/null)
 for b in "${benches[@]}"; do
@@ -69,6 +69,7 @@ run() {
 for b in "${benches[@]}"; do
   case $b in
     startup) run startup startup x ;;
+    idle) run idle idle x ;;
     flood)
       run flood flood offscreen
       # A 1 GB line without a break, where the flood benchmark has that mode.

@@ -175,8 +175,9 @@ private slots:
         age.start();
         f.reset(StartUp::Main());
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
-        // "Save Settings" is re-placed every 50 ms; held still, the pointer
-        // lands on it where the test aims.
+        // "Save Settings" is re-placed after every move of the page; held
+        // still, the pointer lands on it where the test aims.
+        QObject::disconnect(f->Timer10, &ctl::Timer::Tick, nullptr, nullptr);
         f->Timer10->setEnabled(false);
         DownloadPanel::Create(*f);
         if (sharesWindow()) {

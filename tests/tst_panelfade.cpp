@@ -73,11 +73,18 @@ class TstPanelFade : public QObject
                      .arg(ctl::top(f->Picture2[i]));
         return t.join(QStringLiteral(", "));
     }
-    // Lets the slide timer tick n times more.
+    // Lets the slide tick n times more: the running timer's own ticks, and
+    // once it rests (it stops when every gap is closed) its tick given here.
     bool slideTicks(int n)
     {
         QSignalSpy ticks(f->Timer3, &ctl::Timer::Tick);
-        return await::until([&] { return ticks.count() >= n; });
+        for (int guard = 0; ticks.count() < n && guard < 10 * n; ++guard) {
+            if (f->Timer3->isEnabled())
+                ticks.wait(200);
+            else
+                emit f->Timer3->Tick();
+        }
+        return ticks.count() >= n;
     }
     QList<ctl::Label *> texts(int i) const
     {

@@ -73,7 +73,12 @@ PausedDownload sample(const QString &address, const QString &title)
 {
     PausedDownload d;
     d.address = address;
-    d.arguments = {QStringLiteral("--retries"), QStringLiteral("0"), QStringLiteral("--"), address};
+    CommandBuilder::Settings choices;
+    choices.retryOption = 0;
+    choices.retryText = QStringLiteral("5");
+    d.choices = choices;
+    d.quality = QStringLiteral("best");
+    d.cookies = QStringLiteral("none");
     d.workingFolder = QStringLiteral("/home/u");
     d.outputTemplate = QStringLiteral("~/Videos/%(title)s.%(ext)s");
     d.title = title;
@@ -81,6 +86,7 @@ PausedDownload sample(const QString &address, const QString &title)
     d.percent = QStringLiteral("31%");
     d.progress = 31;
     d.logged = true;
+    d.reportedTotal = QStringLiteral("1.00MiB");
     return d;
 }
 
@@ -98,6 +104,16 @@ class TstPauseResume : public QObject
     QString partial() const { return saved->path() + QStringLiteral("/clip.mp4.part"); }
     DownloadController *controller() const { return f->findChild<DownloadController *>(); }
     PauseResume *pauseResume() const { return f->findChild<PauseResume *>(); }
+    // The command a download's choices build now.
+    QStringList rebuilt(const PausedDownload &d) const
+    {
+        CommandBuilder::Settings s = *d.choices;
+        const CommandBuilder::Settings now = controller()->currentSettings();
+        s.configFile = now.configFile;
+        s.configFileExists = now.configFileExists;
+        s.choiceOptions = now.choiceOptions;
+        return CommandBuilder::build(s, d.address).arguments;
+    }
 
     // A download that would run for minutes, with a child of its own and a
     // partial file.
@@ -202,7 +218,10 @@ void TstPauseResume::fileKeepsEveryField()
 {
     PausedDownload odd = sample(QStringLiteral("https://v.example/watch?v=2&x=\"y\""),
                                 QStringLiteral("Ünïcode, \"quoted\"\nsecond line"));
-    odd.arguments << QStringLiteral("arg with\ttab") << QString();
+    odd.choices->countryCode = QStringLiteral("code with\ttab");
+    odd.choices->geoBypassCountry = true;
+    odd.choices->retryOption = 2;
+    odd.quality = QString();
     odd.logged = false;
     const QList<PausedDownload> downloads{sample(QStringLiteral("https://v.example/1"), QStringLiteral("one")),
                                           odd};
@@ -234,8 +253,8 @@ void TstPauseResume::damagedFileIsReadAsFarAsItIsWhole_data()
     QTest::newRow("without its heading")
         << QByteArray(lines[1] + '\n' + lines[2] + '\n') << QStringList{"one", "two"};
     QTest::newRow("no address") << QByteArray(lines[0] + "\n{\"arguments\":[]}\n" + lines[1]) << QStringList{};
-    QTest::newRow("arguments not texts")
-        << QByteArray(lines[0] + "\n{\"address\":\"https://v/\",\"arguments\":[1,2]}\n") << QStringList{};
+    QTest::newRow("address not a text")
+        << QByteArray(lines[0] + "\n{\"address\":[\"https://v/\"],\"title\":\"x\"}\n") << QStringList{};
     QTest::newRow("an array, not a download") << QByteArray("[1,2,3]\n" + lines[1]) << QStringList{};
     QTest::newRow("empty") << QByteArray() << QStringList{};
     QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x01{{{", 8) << QStringList{};
@@ -273,35 +292,52 @@ void TstPauseResume::templateOfAConfigurationFile()
 
 void TstPauseResume::argumentsThatContinue_data()
 {
-    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("startTemplate");
+    QTest::addColumn<QString>("destination");
     QTest::addColumn<QString>("templateNow");
-    QTest::addColumn<QStringList>("expected");
-    const QStringList args{"--config-location", "/h/c.txt", "--retries", "0", "--", "https://v/"};
-    QTest::newRow("same template") << args << "/a/%(title)s"
-                                   << "/a/%(title)s" << args;
-    QTest::newRow("no template at the start") << args << ""
-                                              << "/b/%(title)s" << args;
-    QTest::newRow("template changed")
-        << args << "/a/%(title)s"
-        << "/b/%(title)s" << QStringList{"--config-location", "/h/c.txt", "--retries", "0", "-o",
-                                         "/a/%(title)s",      "--",       "https://v/"};
-    QTest::newRow("template gone") << args << "/a/%(title)s"
-                                   << "" << QStringList{"--config-location", "/h/c.txt", "--retries", "0", "-o",
-                                                        "/a/%(title)s",      "--",       "https://v/"};
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("same template") << "/a/%(title)s.%(ext)s"
+                                   << ""
+                                   << "/a/%(title)s.%(ext)s"
+                                   << "";
+    QTest::newRow("same folder, other name") << "/a/%(title)s.%(ext)s"
+                                             << ""
+                                             << "/a/%(id)s"
+                                             << "";
+    QTest::newRow("no template at the start") << ""
+                                              << ""
+                                              << "/b/%(title)s"
+                                              << "";
+    QTest::newRow("template changed") << "/a/%(title)s.%(ext)s"
+                                      << ""
+                                      << "/b/%(title)s.%(ext)s"
+                                      << "/a/%(title)s.%(ext)s";
+    QTest::newRow("template gone") << "/a/%(title)s.%(ext)s"
+                                   << ""
+                                   << ""
+                                   << "/a/%(title)s.%(ext)s";
+    QTest::newRow("its file's folder") << "/a/%(title)s.%(ext)s"
+                                       << "/c/clip.mp4"
+                                       << "/b/%(title)s.%(ext)s"
+                                       << "/c/%(title)s.%(ext)s";
+    // A folder named with a "%" stays that folder, not a field.
+    QTest::newRow("percent in the folder") << "/x/%(title)s.%(ext)s"
+                                           << "/d/100% sure/clip.mp4"
+                                           << "/b/%(title)s.%(ext)s"
+                                           << "/d/100%% sure/%(title)s.%(ext)s";
 }
 
 void TstPauseResume::argumentsThatContinue()
 {
-    QFETCH(QStringList, arguments);
     QFETCH(QString, startTemplate);
+    QFETCH(QString, destination);
     QFETCH(QString, templateNow);
-    QFETCH(QStringList, expected);
+    QFETCH(QString, expected);
     PausedDownload d;
-    d.arguments = arguments;
     d.outputTemplate = startTemplate;
-    QCOMPARE(PauseResume::resumeArguments(d, templateNow), expected);
-    QCOMPARE(PauseResume::configFileOf(arguments), QStringLiteral("/h/c.txt"));
+    d.destination = destination;
+    d.workingFolder = QStringLiteral("/w");
+    QCOMPARE(PauseResume::saveTemplateFor(d, templateNow), expected);
 }
 
 void TstPauseResume::saveFolderOfADownload_data()
@@ -437,13 +473,17 @@ void TstPauseResume::pauseEndsTheWholeGroupAndKeepsThePartialFile()
     const PausedDownload d = paused.first().at(0).value<PausedDownload>();
     QCOMPARE(d.panel, 1);
     QCOMPARE(d.address, QStringLiteral("https://video.example/watch?v=1"));
-    QCOMPARE(d.arguments, fakedl::records(app()).first().args);
+    // Its choices build the command it ran with.
+    QVERIFY(d.choices);
+    QCOMPARE(rebuilt(d), fakedl::records(app()).first().args);
     QCOMPARE(d.destination, saved->path() + QStringLiteral("/clip.mp4"));
     QCOMPARE(d.title, QStringLiteral("clip"));
     // Kept on disk at once, so that it outlives the program.
     const QList<PausedDownload> onDisk = PauseResume::readFile(readAll(PauseResume::filePath()));
     QCOMPARE(onDisk.size(), 1);
-    QCOMPARE(onDisk.first().arguments, d.arguments);
+    QCOMPARE(onDisk.first().choices, d.choices);
+    QCOMPARE(onDisk.first().quality, d.quality);
+    QCOMPARE(onDisk.first().cookies, d.cookies);
     QCOMPARE(onDisk.first().percent, QStringLiteral("10%"));
 }
 

@@ -6,6 +6,7 @@
 #include "app/StartUp.h"
 #include "engine/DownloadController.h"
 #include "engine/PanelDisplay.h"
+#include "engine/PauseResume.h"
 #include "engine/PausedDownload.h"
 #include "support/Await.h"
 #include "support/FakeDownloader.h"
@@ -139,21 +140,12 @@ void TstSavedFileOpen::saveFolderOfARun()
     QFETCH(QByteArray, config);
     QFETCH(QString, resumedTemplate);
     QFETCH(QString, folder);
+    // A run writes by the template it started with: a continued one by its
+    // first, a new one by the configuration file's.
     PausedDownload start;
     start.workingFolder = root();
-    start.outputTemplate = resumedTemplate;
+    start.outputTemplate = resumedTemplate.isEmpty() ? PauseResume::templateOf(config) : resumedTemplate;
     start.destination = QStringLiteral("/somewhere/else/clip.mp4");
-    start.arguments = {QStringLiteral("--retries"), QStringLiteral("0"), QStringLiteral("--"),
-                       QStringLiteral("https://v.example/x")};
-    if (!config.isNull()) {
-        const QString file = testEnv().root() + QStringLiteral("/run.conf");
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(config);
-        out.close();
-        start.arguments.prepend(file);
-        start.arguments.prepend(QStringLiteral("--config-location"));
-    }
     QCOMPARE(PanelDisplay::saveFolderOf(start), folder);
 }
 

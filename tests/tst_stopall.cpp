@@ -623,7 +623,6 @@ void TstStopAll::sameAddressIsNotStartedTwice()
     const int pausedPanel = DownloadPanel::Create(*f);
     PausedDownload paused;
     paused.address = address;
-    paused.arguments = QStringList{address};
     paused.panel = pausedPanel;
     QSignalSpy stillPaused(controller, &DownloadController::RunPaused);
     controller->Resume({paused});

@@ -33,6 +33,7 @@
 #include "sites/TargetSite.h"
 #include "sites/VideoSources.h"
 #include "ui/AddressDrop.h"
+#include "ui/CaretBlink.h"
 #include "ui/Form1.h"
 #include "ui/HeaderClock.h"
 #include "ui/HoverFeedback.h"
@@ -122,6 +123,13 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     controller->setChoiceOptions([choices = QPointer<DownloadChoices>(made.choices)] {
         return choices ? choices->downloaderOptions() : QStringList();
     });
+    controller->setChoiceTexts(
+        [choices = QPointer<DownloadChoices>(made.choices)] {
+            return choices ? qMakePair(choices->qualityText(), choices->cookiesText()) : QPair<QString, QString>();
+        },
+        [choices = QPointer<DownloadChoices>(made.choices)](const QString &quality, const QString &cookies) {
+            return choices ? choices->optionsFor(quality, cookies) : QStringList();
+        });
     made.viewer = new HistoryViewer(f);
     auto *log = new HistoryLog(f, *made.viewer);
     QObject::connect(controller, &DownloadController::RunFinished, log, &HistoryLog::RunEnded);
@@ -129,6 +137,7 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     // Hover resets come before any drag that shares their pointer movement.
     auto *hover = new HoverFeedback(f);
     new HeaderClock(f);
+    new CaretBlink(&f);
     auto *navigation = new ViewNavigation(f);
     auto *notice = new SavedNotice(f);
     QObject::connect(made.store, &SettingsStore::SettingsSaved, notice, &SavedNotice::ShowSettingsOutcome);
@@ -206,6 +215,8 @@ void FormLoad(Form1 &f)
     f.VisiblePanelCount = 0;
     f.historyTimer()->setEnabled(false);
     f.saveButtonTimer()->setEnabled(true);
+    // Nothing handles Timer4's ticks: running, it would only wake the program.
+    f.Timer4->setEnabled(false);
     f.Picture14->hide();
     f.glideTimer()->setEnabled(false);
     ctl::setColors(f.Combo1, palette::kGrey, palette::kBright);

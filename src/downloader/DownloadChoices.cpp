@@ -66,6 +66,17 @@ QStringList DownloadChoices::downloaderOptions() const
     return options;
 }
 
+QStringList DownloadChoices::optionsFor(const QString &qualityText, const QString &cookiesText) const
+{
+    QStringList options = ChoiceOptions::qualityOptions(ChoiceOptions::qualityFromText(qualityText));
+    for (const BrowserProfile &b : m_browsers)
+        if (b.id == cookiesText) {
+            options << ChoiceOptions::cookieOptions(b);
+            break;
+        }
+    return options;
+}
+
 QString DownloadChoices::qualityText() const { return ChoiceOptions::storedText(quality()); }
 
 void DownloadChoices::applyQualityText(const QString &text)

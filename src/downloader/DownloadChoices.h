@@ -31,6 +31,9 @@ public:
     const BrowserProfile *cookieBrowser() const;
     // The downloader options of both choices; empty at the defaults.
     QStringList downloaderOptions() const;
+    // The options two stored texts stand for (a browser no longer found, or
+    // a text of none, gives no cookie option).
+    QStringList optionsFor(const QString &qualityText, const QString &cookiesText) const;
 
     QString qualityText() const override;
     void applyQualityText(const QString &text) override;

@@ -65,13 +65,7 @@ void CancelDownload::onRunStarting(const PausedDownload &start)
     m_before.clear();
     // The folder the run will write into, as it stands before the run: what
     // is there now was not made by it.
-    PausedDownload d = start;
-    if (d.outputTemplate.isEmpty()) {
-        QFile config(PauseResume::configFileOf(start.arguments));
-        if (!config.fileName().isEmpty() && config.open(QIODevice::ReadOnly))
-            d.outputTemplate = PauseResume::templateOf(config.readAll());
-    }
-    const QString folder = PauseResume::saveFolderOf(d);
+    const QString folder = PauseResume::saveFolderOf(start);
     remember(QDir::cleanPath(folder.isEmpty() ? start.workingFolder : folder));
 }
 

@@ -25,6 +25,8 @@ struct Settings
     // The download choices' options (quality, browser cookies), each its own
     // argument, after the page's; none at the defaults.
     QStringList choiceOptions;
+
+    bool operator==(const Settings &) const = default;
 };
 
 struct Command

@@ -5,6 +5,8 @@
 #include "engine/DownloadPanel.h"
 #include "engine/DownloaderTool.h"
 #include "engine/PanelDisplay.h"
+#include "engine/PauseResume.h"
+#include "engine/ServerFileChange.h"
 #include "platform/Prompt.h"
 #include "platform/Wait.h"
 #include "ui/Form1.h"
@@ -97,6 +99,14 @@ void DownloadController::runFrom(Job job)
         startOne(job);
         if (!alive || f.Closing)
             return;
+        // A file that changed on the server is fetched again at once, in
+        // its panel, before anything else.
+        std::optional<Job> again;
+        again.swap(m_startOver);
+        if (again) {
+            job = *again;
+            continue;
+        }
         std::optional<Job> queued = handOff();
         if (!alive || f.Closing)
             return;
@@ -345,26 +355,59 @@ void DownloadController::GetVideoDownload()
     // the one found now.
     std::optional<PausedDownload> resume;
     resume.swap(m_resume);
+    // The command is always built here: a paused download keeps the user's
+    // choices, never a command line, so nothing read back from a file is
+    // passed to the downloader as it stands.
+    CommandBuilder::Settings settings = currentSettings();
+    QPair<QString, QString> texts = m_choiceTexts ? m_choiceTexts() : QPair<QString, QString>();
+    if (resume && resume->choices) {
+        CommandBuilder::Settings kept = *resume->choices;
+        kept.configFile = settings.configFile;
+        kept.configFileExists = settings.configFileExists;
+        texts = {resume->quality, resume->cookies};
+        kept.choiceOptions = m_optionsOf ? m_optionsOf(texts.first, texts.second) : settings.choiceOptions;
+        settings = kept;
+    }
+    QStringList arguments = CommandBuilder::build(settings, f.TargetAddress).arguments;
     QString workingFolder = QDir::currentPath();
     if (resume) {
-        dos->setArguments(resume->arguments);
+        if (!resume->saveTemplate.isEmpty()) {
+            // Given on the command line, it wins over the configuration file's.
+            // Before the "--" and the address the command ends with.
+            const qsizetype at = std::max<qsizetype>(0, arguments.size() - 2);
+            arguments.insert(at, resume->saveTemplate);
+            arguments.insert(at, QStringLiteral("-o"));
+        }
         if (!resume->workingFolder.isEmpty()) {
             workingFolder = resume->workingFolder;
             dos->setWorkingDirectory(workingFolder);
         }
-    } else {
-        dos->setArguments(CommandBuilder::build(currentSettings(), f.TargetAddress).arguments);
     }
+    dos->setArguments(arguments);
     dos->setProgram(DownloaderTool::resolve());
     m_runStart = PausedDownload{};
     m_runStart.address = f.TargetAddress;
-    m_runStart.arguments = dos->arguments();
+    // The template this run writes by: the configuration file's, or the one
+    // the command carries while there is no file.
+    m_runStart.outputTemplate = settings.configFileExists ? PauseResume::templateOfFile(settings.configFile)
+                                                          : settings.outputTemplate;
+    settings.configFile.clear();
+    settings.configFileExists = false;
+    settings.choiceOptions.clear();
+    m_runStart.choices = settings;
+    m_runStart.quality = texts.first;
+    m_runStart.cookies = texts.second;
     m_runStart.workingFolder = workingFolder;
     m_runStart.panel = m_runPanel;
     if (resume) {
         m_runStart.outputTemplate = resume->outputTemplate;
         m_runStart.destination = resume->destination;
+        m_runStart.reportedTotal = resume->reportedTotal;
     }
+    m_continued = resume;
+    m_expectedTotal = resume ? resume->reportedTotal : QString();
+    m_lastTotal.clear();
+    m_fileChanged = false;
     emit RunStarting(m_runStart);
 
     m_interpreter = std::make_unique<OutputInterpreter>(workingFolder);
@@ -395,6 +438,18 @@ void DownloadController::onOutput(const QByteArray &chunk)
 {
     if (!m_interpreter)
         return;
+    if (const QString total = serverfile::reportedTotal(chunk); !total.isEmpty()) {
+        // Another size than at the pause: the file changed on the server,
+        // and what follows would be joined to the old file's bytes. Nothing
+        // of it is shown; the run is stopped and starts over.
+        if (!m_expectedTotal.isEmpty() && total != m_expectedTotal && !m_fileChanged && m_dos) {
+            m_fileChanged = true;
+            m_dos->StopGroup();
+        }
+        m_lastTotal = total;
+    }
+    if (m_fileChanged && !chunk.isEmpty())
+        return;
     // The history log may have cleared the title since the last read.
     m_interpreter->setVideoTitle(f.VideoTitle);
     if (chunk.isEmpty())
@@ -414,6 +469,29 @@ void DownloadController::onPause()
 
 void DownloadController::finishRun(const RunEnding &ending)
 {
+    if (std::exchange(m_fileChanged, false) && m_continued) {
+        // Whatever it wrote, finished or not, joins two files: it goes, and
+        // the download starts again from nothing in the same panel.
+        m_pausing = false;
+        m_interpreter->finish(ending);
+        const QString written = !m_interpreter->panel().destination.isEmpty() ? m_interpreter->panel().destination
+                                                                              : m_continued->destination;
+        serverfile::removePartials(written);
+        PausedDownload again = *m_continued;
+        again.reportedTotal.clear();
+        again.percent.clear();
+        again.progress = 0;
+        if (ctl::Label *percent = f.Label3[m_runPanel])
+            percent->setCaption(QStringLiteral("00%"));
+        if (ctl::ProgressBar *bar = f.PBar[m_runPanel])
+            bar->setValue(0);
+        if (ctl::Label *caption = f.Label2[m_runPanel]) {
+            caption->setAutoSize(true);
+            caption->setCaption(serverfile::kStartedOver);
+        }
+        m_startOver = Job{again.address, again};
+        return;
+    }
     // A run that finished before the request to pause reached it is done.
     if (std::exchange(m_pausing, false) && !ending.succeeded()) {
         apply(m_interpreter->settle());
@@ -422,6 +500,8 @@ void DownloadController::finishRun(const RunEnding &ending)
         paused.title = !f.VideoTitle.isEmpty() ? f.VideoTitle : p.videoTitle;
         if (!p.destination.isEmpty())
             paused.destination = p.destination;
+        if (!m_lastTotal.isEmpty())
+            paused.reportedTotal = m_lastTotal;
         if (ctl::Label *percent = f.Label3[m_runPanel])
             paused.percent = percent->caption();
         if (ctl::ProgressBar *bar = f.PBar[m_runPanel])

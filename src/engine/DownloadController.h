@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QStringList>
 #include <deque>
@@ -41,6 +42,15 @@ public:
     // Where the options of the download choices come from when a run starts
     // (none when not set).
     void setChoiceOptions(std::function<QStringList()> options) { m_choiceOptions = std::move(options); }
+    // The download choices as the settings store keeps them (quality,
+    // cookies), and the options of two such texts: a paused download keeps
+    // the texts and continues with their options.
+    void setChoiceTexts(std::function<QPair<QString, QString>()> texts,
+                        std::function<QStringList(const QString &, const QString &)> optionsOf)
+    {
+        m_choiceTexts = std::move(texts);
+        m_optionsOf = std::move(optionsOf);
+    }
     // From ENTER until the bar is back at rest, runs and the rests between
     // them alike: an address reaching the bar now arrives during a download.
     // The controller's own writes to the bar are not arrivals.
@@ -139,9 +149,16 @@ private:
     std::optional<QString> m_kept;    // an arrival a run's start cleared away
     bool m_writing = false;           // the controller writes the bar
     std::function<QStringList()> m_choiceOptions;
-    std::deque<PausedDownload> m_waiting;   // paused downloads to continue next
-    std::optional<PausedDownload> m_resume; // the one the next run continues
-    PausedDownload m_runStart;              // how the current run was started
-    bool m_pausing = false;                 // the current run was asked to pause
+    std::function<QPair<QString, QString>()> m_choiceTexts;
+    std::function<QStringList(const QString &, const QString &)> m_optionsOf;
+    std::deque<PausedDownload> m_waiting;      // paused downloads to continue next
+    std::optional<PausedDownload> m_resume;    // the one the next run continues
+    PausedDownload m_runStart;                 // how the current run was started
+    bool m_pausing = false;                    // the current run was asked to pause
+    std::optional<PausedDownload> m_continued; // the paused download the current run continues
+    QString m_expectedTotal;                   // the size its file had at the pause
+    QString m_lastTotal;                       // the size the current run last reported
+    bool m_fileChanged = false;                // it reported another: the run is being stopped
+    std::optional<Job> m_startOver;            // the download again, from nothing, next
     std::function<bool(const QString &)> m_stillDownloading;
 };

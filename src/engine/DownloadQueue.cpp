@@ -10,6 +10,7 @@
 #include "ui/controls/Geometry.h"
 #include "ui/controls/PointerEvents.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QFile>
 #include <QPersistentModelIndex>
@@ -61,6 +62,11 @@ DownloadQueue::DownloadQueue(Form1 &form, SavedNotice *notice, const DownloadCon
     : QObject(&form), f(form), m_notice(notice), m_controller(controller)
 {
     connect(f.Text1, &ctl::TextBox::Change, this, &DownloadQueue::QueueTest);
+    // A saved queue may hold many thousand addresses: laid out all at once
+    // they held up the settings page's first show (half a second for
+    // 100,000). In batches the page shows at once and the rest follows
+    // between events, to the same layout.
+    f.List4->setLayoutMode(QListView::Batched);
     connect(f.List4, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { RemoveEntry(f.List4->row(item)); });
     connect(ctl::events(f.List4->viewport()), &ctl::PointerEvents::MouseMove, this, &DownloadQueue::QueueHover);
@@ -68,6 +74,18 @@ DownloadQueue::DownloadQueue(Form1 &form, SavedNotice *notice, const DownloadCon
     onRelease(f.Label13[SaveQueueButton], this, [this] { onSaveRelease(); });
     connect(ctl::events(f.Label25), &ctl::PointerEvents::MouseMove, this, &DownloadQueue::CounterHover);
     connect(f.queueCounterTimer(), &ctl::Timer::Tick, this, &DownloadQueue::CounterTick);
+    // The counter's timer runs while its caption may be behind the queue:
+    // from the start (the first tick replaces the design caption) and from
+    // each change of the queue until the tick that shows it.
+    const QAbstractItemModel *queue = f.List4->model();
+    // The timer may go before the list when the window closes.
+    const auto changed = [timer = QPointer<ctl::Timer>(f.queueCounterTimer())] {
+        if (timer)
+            timer->setEnabled(true);
+    };
+    connect(queue, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(queue, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(queue, &QAbstractItemModel::modelReset, this, changed);
     connect(f.queuePromptTimer(), &ctl::Timer::Tick, this, &DownloadQueue::StartUpPrompt);
     if (m_controller) {
         connect(m_controller, &DownloadController::RunStarting, this,
@@ -298,7 +316,11 @@ void DownloadQueue::onSaveRelease()
     m_notice->ShowSavedNotice(message, ctl::top(f.Picture5));
 }
 
-void DownloadQueue::CounterTick() { f.Label25->setCaption(counterCaption(f.List4->count())); }
+void DownloadQueue::CounterTick()
+{
+    f.Label25->setCaption(counterCaption(f.List4->count()));
+    f.queueCounterTimer()->setEnabled(false);
+}
 
 void DownloadQueue::CounterHover() { f.Label25->setToolTip(counterHint(f.List4->count())); }
 

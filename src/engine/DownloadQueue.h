@@ -70,6 +70,8 @@ public:
     // Writes the queue to the file (nothing when it is empty); returns
     // false with the reason when the file could not be written.
     bool SaveQueue(QString *error = nullptr);
+    // One tick of Timer6: the caption shows the count, and the timer rests
+    // until the queue changes.
     void CounterTick();
     void CounterHover();
     void QueueHover();

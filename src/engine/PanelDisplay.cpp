@@ -36,6 +36,9 @@ void PanelDisplay::attach(int index)
         title->setProperty("zokPanelIndex", index);
         title->installEventFilter(this);
     }
+    // A panel made while a cancelled one still fades stands lower than the
+    // cancelled one's place: the slide has work again.
+    f.panelSlideTimer()->setEnabled(true);
     if (ctl::Label *percent = f.Label3[index])
         connect(percent, &ctl::Label::Change, this, [this, index] { CompletionTest(index); });
     if (ctl::Label *location = f.Label5[index]) {
@@ -84,11 +87,6 @@ QString PanelDisplay::saveFolderOf(const PausedDownload &start)
 {
     PausedDownload d = start;
     d.destination.clear();
-    if (d.outputTemplate.isEmpty()) {
-        QFile config(PauseResume::configFileOf(d.arguments));
-        if (!config.fileName().isEmpty() && config.open(QIODevice::ReadOnly))
-            d.outputTemplate = PauseResume::templateOf(config.readAll());
-    }
     const QString folder = PauseResume::saveFolderOf(d);
     return folder.isEmpty() ? d.workingFolder : folder;
 }
@@ -191,6 +189,7 @@ void PanelDisplay::SlideOver(int index)
 {
     if (index >= FirstPanel)
         m_cancelled.insert(index);
+    f.panelSlideTimer()->setEnabled(true);
 }
 
 void PanelDisplay::SlideUp()
@@ -206,6 +205,10 @@ void PanelDisplay::SlideUp()
     if (moved) {
         f.resizeRules()->placePanelsThatMoved();
         emit PanelsMoved();
+    } else {
+        // Every gap is closed: nothing moves until the next cancel or new
+        // panel starts the timer again.
+        f.panelSlideTimer()->setEnabled(false);
     }
 }
 

@@ -55,7 +55,9 @@ public:
     // place, alongside the slides of earlier cancels.
     void SlideOver(int index);
     // One slide tick (Timer3): for every cancelled panel, the panels after
-    // it move up while the next one stands lower than it.
+    // it move up while the next one stands lower than it. The timer runs
+    // only while that has work: from a cancel or a new panel until a tick
+    // moves nothing.
     void SlideUp();
 
 signals:

@@ -1,5 +1,6 @@
 #include "engine/PauseResume.h"
 
+#include "common/ConfigFilePath.h"
 #include "engine/DownloadController.h"
 #include "engine/DownloadPanel.h"
 #include "engine/OutputInterpreter.h"
@@ -78,11 +79,57 @@ QStringList shellWords(const QString &line)
     return words;
 }
 
+QJsonObject toJson(const CommandBuilder::Settings &s, const QString &quality, const QString &cookies)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("geoBypass"), s.geoBypass);
+    o.insert(QStringLiteral("geoBypassCountry"), s.geoBypassCountry);
+    o.insert(QStringLiteral("countryCode"), s.countryCode);
+    o.insert(QStringLiteral("noPlaylist"), s.noPlaylist);
+    o.insert(QStringLiteral("yesPlaylist"), s.yesPlaylist);
+    o.insert(QStringLiteral("retryOption"), s.retryOption);
+    o.insert(QStringLiteral("retryText"), s.retryText);
+    // The template the command carried while there was no configuration file.
+    if (!s.outputTemplate.isEmpty())
+        o.insert(QStringLiteral("outputTemplate"), s.outputTemplate);
+    o.insert(QStringLiteral("quality"), quality);
+    o.insert(QStringLiteral("cookies"), cookies);
+    return o;
+}
+
+// The choices as the settings page holds them: every value of its type, or
+// the whole set is unknown (the page's at the continuation).
+bool choicesFromJson(const QJsonObject &o, PausedDownload &d)
+{
+    CommandBuilder::Settings s;
+    const auto flag = [&o](const char *key, bool &out) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        out = v.toBool();
+        return v.isBool();
+    };
+    const auto text = [&o](const char *key, QString &out) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        out = v.toString();
+        return v.isString();
+    };
+    const QJsonValue retry = o.value(QStringLiteral("retryOption"));
+    if (!flag("geoBypass", s.geoBypass) || !flag("geoBypassCountry", s.geoBypassCountry)
+        || !text("countryCode", s.countryCode) || !flag("noPlaylist", s.noPlaylist)
+        || !flag("yesPlaylist", s.yesPlaylist) || !retry.isDouble() || !text("retryText", s.retryText)
+        || !text("quality", d.quality) || !text("cookies", d.cookies))
+        return false;
+    s.retryOption = qBound(-1, retry.toInt(), 2);
+    s.outputTemplate = o.value(QStringLiteral("outputTemplate")).toString();
+    d.choices = s;
+    return true;
+}
+
 QJsonObject toJson(const PausedDownload &d)
 {
     QJsonObject o;
     o.insert(QStringLiteral("address"), d.address);
-    o.insert(QStringLiteral("arguments"), QJsonArray::fromStringList(d.arguments));
+    if (d.choices)
+        o.insert(QStringLiteral("choices"), toJson(*d.choices, d.quality, d.cookies));
     o.insert(QStringLiteral("workingFolder"), d.workingFolder);
     o.insert(QStringLiteral("outputTemplate"), d.outputTemplate);
     o.insert(QStringLiteral("title"), d.title);
@@ -90,21 +137,20 @@ QJsonObject toJson(const PausedDownload &d)
     o.insert(QStringLiteral("percent"), d.percent);
     o.insert(QStringLiteral("progress"), d.progress);
     o.insert(QStringLiteral("logged"), d.logged);
+    o.insert(QStringLiteral("reportedTotal"), d.reportedTotal);
     return o;
 }
 
 bool fromJson(const QJsonObject &o, PausedDownload &d)
 {
+    // A file of an earlier version holds the command line as "arguments":
+    // it is never read, and its download continues with the page's choices.
     const QJsonValue address = o.value(QStringLiteral("address"));
-    const QJsonValue arguments = o.value(QStringLiteral("arguments"));
-    if (!address.isString() || address.toString().isEmpty() || !arguments.isArray())
+    if (!address.isString() || address.toString().trimmed().isEmpty())
         return false;
-    d.address = address.toString();
-    for (const QJsonValue &a : arguments.toArray()) {
-        if (!a.isString())
-            return false;
-        d.arguments << a.toString();
-    }
+    d.address = address.toString().trimmed();
+    if (const QJsonValue choices = o.value(QStringLiteral("choices")); choices.isObject())
+        choicesFromJson(choices.toObject(), d);
     d.workingFolder = o.value(QStringLiteral("workingFolder")).toString();
     d.outputTemplate = o.value(QStringLiteral("outputTemplate")).toString();
     d.title = o.value(QStringLiteral("title")).toString();
@@ -112,6 +158,7 @@ bool fromJson(const QJsonObject &o, PausedDownload &d)
     d.percent = o.value(QStringLiteral("percent")).toString();
     d.progress = qBound(0, o.value(QStringLiteral("progress")).toInt(), 100);
     d.logged = o.value(QStringLiteral("logged")).toBool();
+    d.reportedTotal = o.value(QStringLiteral("reportedTotal")).toString();
     return true;
 }
 
@@ -190,29 +237,25 @@ QString PauseResume::templateOf(const QByteArray &configContents)
     return found;
 }
 
-QString PauseResume::configFileOf(const QStringList &arguments)
+QString PauseResume::saveTemplateFor(const PausedDownload &d, const QString &templateNow)
 {
-    for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--"))
-            break;
-        if (arguments[i] == QLatin1String("--config-location"))
-            return arguments[i + 1];
-    }
-    return QString();
-}
-
-QStringList PauseResume::resumeArguments(const PausedDownload &d, const QString &templateNow)
-{
-    QStringList args = d.arguments;
-    if (d.outputTemplate.isEmpty() || d.outputTemplate == templateNow)
-        return args;
-    // Given on the command line, it wins over the configuration file's.
-    qsizetype at = args.indexOf(QStringLiteral("--"));
-    if (at < 0)
-        at = args.size();
-    args.insert(at, d.outputTemplate);
-    args.insert(at, QStringLiteral("-o"));
-    return args;
+    // Without a template at the start it wrote where it runs, and it runs
+    // there again.
+    const QString folder = saveFolderOf(d);
+    if (d.outputTemplate.isEmpty() || folder.isEmpty())
+        return QString();
+    // The same template in the same working folder writes to the same place.
+    if (templateNow == d.outputTemplate)
+        return QString();
+    PausedDownload now;
+    now.outputTemplate = templateNow;
+    now.workingFolder = d.workingFolder;
+    if (!templateNow.isEmpty() && saveFolderOf(now) == folder)
+        return QString();
+    // The folder as the template's fixed part: "%" would start a field.
+    QString fixed = folder;
+    fixed.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return QDir(fixed).filePath(QStringLiteral("%(title)s.%(ext)s"));
 }
 
 QString PauseResume::saveFolderOf(const PausedDownload &d)
@@ -349,13 +392,11 @@ void PauseResume::onRunStarting(const PausedDownload &start)
     PausedDownload d = start;
     if (continued) {
         d.outputTemplate = e.download.outputTemplate;
-        d.arguments = e.download.arguments;
         d.title = e.download.title;
     } else {
-        // The template in force now decides the save folder of this download.
-        QFile config(configFileOf(start.arguments));
-        if (!config.fileName().isEmpty() && config.open(QIODevice::ReadOnly))
-            d.outputTemplate = templateOf(config.readAll());
+        // The template this run writes by decides its save folder.
+        if (d.outputTemplate.isEmpty())
+            d.outputTemplate = templateNow(d);
     }
     e.download = d;
     e.state = State::Running;
@@ -388,8 +429,6 @@ void PauseResume::onRunPaused(const PausedDownload &paused)
     e.download = paused;
     // As it was first started: a template given for one continuation is
     // decided anew at the next.
-    if (!started.arguments.isEmpty())
-        e.download.arguments = started.arguments;
     e.download.outputTemplate = started.outputTemplate;
     if (e.download.title.isEmpty())
         e.download.title = started.title;
@@ -440,7 +479,10 @@ std::optional<PausedDownload> PauseResume::prepare(int index)
         fail(index, folderGoneText(folder));
         return std::nullopt;
     }
-    if (!d.workingFolder.isEmpty() && !QFileInfo(d.workingFolder).isDir())
+    // The downloader runs in an existing folder, named in full; else where
+    // the program runs.
+    if (!d.workingFolder.isEmpty()
+        && (!QDir::isAbsolutePath(d.workingFolder) || !QFileInfo(d.workingFolder).isDir()))
         d.workingFolder.clear();
     // Nothing left to continue from: the download starts over, and says so.
     if (!d.destination.isEmpty() && !partialExists(d.destination)) {
@@ -449,15 +491,31 @@ std::optional<PausedDownload> PauseResume::prepare(int index)
             caption->setCaption(kStartedOver);
         }
     }
-    QString templateNow;
-    QFile config(configFileOf(d.arguments));
-    if (!config.fileName().isEmpty() && config.open(QIODevice::ReadOnly))
-        templateNow = templateOf(config.readAll());
-    d.arguments = resumeArguments(d, templateNow);
+    d.saveTemplate = saveTemplateFor(d, templateNow(d));
     hideControl(index);
     if (ctl::Label *title = f.Label1[index])
         title->setCaption(kResumingPrefix + d.title);
     return d;
+}
+
+QString PauseResume::templateOfFile(const QString &path)
+{
+    QFile config(path);
+    if (path.isEmpty() || !config.open(QIODevice::ReadOnly))
+        return QString();
+    return templateOf(config.readAll());
+}
+
+QString PauseResume::templateNow(const PausedDownload &d) const
+{
+    // With the configuration file, its template; without, the one the
+    // command carries: the kept choices', else the page's folder's.
+    const QString config = configfile::fromCaption(f.Label13[ConfigFileLabel]->caption());
+    if (!config.isEmpty() && QFileInfo(config).isFile())
+        return templateOfFile(config);
+    if (d.choices && !d.choices->outputTemplate.isEmpty())
+        return d.choices->outputTemplate;
+    return f.OutputTemplate.isEmpty() ? QString() : configfile::outputPathFor(f.OutputTemplate, f.DefPath);
 }
 
 void PauseResume::fail(int index, const QString &reason)

@@ -2,10 +2,11 @@
 // "Pause" and "Resume" on a download panel. Pausing stops the downloader
 // and everything it started, keeps its partial files and frees the way for
 // the next queued address; "Resume" continues the download in the same
-// panel, with the same address, arguments and save folder, from where it
-// stopped (the downloader continues partial files by default). Paused
-// downloads are kept in PausedDownloads.dat in the data folder, so that they
-// outlive the program; the next start offers to continue them.
+// panel, with the same address, choices and save folder, from where it
+// stopped (the downloader continues partial files by default); its command
+// is built again from those choices. Paused downloads are kept in
+// PausedDownloads.dat in the data folder, so that they outlive the program;
+// the next start offers to continue them.
 //
 // Close All ends the paused and waiting downloads as failures; Cancel on a
 // paused panel forgets its download (the partial files stay on disk).
@@ -54,12 +55,14 @@ public:
     // "-o"/"--output" line, unquoted as the downloader reads it); empty when
     // none.
     static QString templateOf(const QByteArray &configContents);
-    // The configuration file the arguments name (--config-location), or empty.
-    static QString configFileOf(const QStringList &arguments);
-    // The arguments that continue a download: as at its start, with its
-    // output template given on the command line when the configuration file
-    // sets another one now.
-    static QStringList resumeArguments(const PausedDownload &d, const QString &templateNow);
+    // The same for the configuration file at path; empty when it cannot be read.
+    static QString templateOfFile(const QString &path);
+    // The output template to give on the command line to continue a
+    // download: its save folder with the program's file name pattern, when
+    // the configuration file's template now (templateNow) sends downloads
+    // elsewhere; empty when it sends them there, when no template was in
+    // force at the start (it writes where it runs) or the folder is unknown.
+    static QString saveTemplateFor(const PausedDownload &d, const QString &templateNow);
     // The folder a download writes into: its file's folder, else the folder
     // part of its output template; empty when unknown.
     static QString saveFolderOf(const PausedDownload &d);
@@ -112,6 +115,8 @@ private:
     // gives it the arguments to continue with.
     std::optional<PausedDownload> prepare(int index);
     void save();
+    // The output template a download like d would write by now.
+    QString templateNow(const PausedDownload &d) const;
 
     Form1 &f;
     DownloadController &m_controller;

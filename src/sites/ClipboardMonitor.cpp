@@ -31,8 +31,13 @@ bool ClipboardMonitor::monitoring() const
 
 void ClipboardMonitor::Tick()
 {
-    if (monitoring())
-        runChecks(true);
+    if (!monitoring()) {
+        // Off, the monitor has nothing to look at until the box is ticked
+        // again (its click starts the timer).
+        f.clipboardTimer()->setEnabled(false);
+        return;
+    }
+    runChecks(true);
 }
 
 void ClipboardMonitor::ClipboardChanged()

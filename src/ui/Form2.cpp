@@ -5,6 +5,7 @@
 #include "ui/WindowMeasures.h"
 #include "ui/controls/Timer.h"
 
+#include <QEvent>
 #include <QIcon>
 
 Form2::Form2(QWidget *mainWindow) : QWidget(nullptr), m_main(mainWindow)
@@ -27,8 +28,19 @@ Form2::Form2(QWidget *mainWindow) : QWidget(nullptr), m_main(mainWindow)
     winmeasure::setTop(this, desktop.top() + desktop.height());
     setWindowState(Qt::WindowMinimized);
 
-    Timer1 = new ctl::Timer(this, QStringLiteral("Timer1"), 250, true);
+    // Started when the proxy shows: a hidden proxy cannot be restored, and
+    // a watch left running would wake the program four times a second.
+    Timer1 = new ctl::Timer(this, QStringLiteral("Timer1"), 250, false);
     connect(Timer1, &ctl::Timer::Tick, this, &Form2::RestoreWatch);
+}
+
+bool Form2::event(QEvent *event)
+{
+    // Minimising sends a spontaneous hide, but the proxy is still shown then:
+    // its visibility, not the event, decides.
+    if (Timer1 && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        Timer1->setEnabled(isVisible());
+    return QWidget::event(event);
 }
 
 void Form2::RestoreWatch()

@@ -19,12 +19,17 @@ public:
     // mainWindow is the window it stands in for; it does not own the proxy.
     explicit Form2(QWidget *mainWindow);
 
-    ctl::Timer *Timer1 = nullptr; // restore watch, 250 ms, running from load
+    // Restore watch, 250 ms: runs while the proxy is shown (minimised
+    // included), the only time it can be restored.
+    ctl::Timer *Timer1 = nullptr;
     ctl::Timer *restoreWatchTimer() const { return Timer1; }
 
     // One tick of the watch: a proxy that is no longer minimised has been
     // restored by the user, so it steps aside for the main window.
     void RestoreWatch();
+
+protected:
+    bool event(QEvent *event) override;
 
 private:
     QPointer<QWidget> m_main;

@@ -18,6 +18,14 @@ QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char
 
 HeaderClock::HeaderClock(Form1 &form) : QObject(&form), f(form)
 {
+    // Exact to the millisecond: a coarse timer may come up to 5 % early,
+    // before the second it is meant to show. Its first tick keeps the
+    // window's 750 ms.
+    f.clockTimer()->setTimerType(Qt::PreciseTimer);
+    if (f.clockTimer()->isEnabled()) {
+        f.clockTimer()->setEnabled(false);
+        f.clockTimer()->setEnabled(true);
+    }
     connect(f.clockTimer(), &ctl::Timer::Tick, this, &HeaderClock::Tick);
 }
 
@@ -38,8 +46,21 @@ QString HeaderClock::text(const QDateTime &when, const QLocale &locale)
     return time + QStringLiteral("  ") + date;
 }
 
+int HeaderClock::msUntilNextSecond(const QDateTime &now)
+{
+    // Just past the change, never before it.
+    return 1000 - now.time().msec() + kPastTheSecondMs;
+}
+
 // QLocale() is the user's locale unless the program chose another.
-void HeaderClock::Tick() { Show(platform::localTime().now(), QLocale()); }
+void HeaderClock::Tick()
+{
+    const QDateTime now = platform::localTime().now();
+    Show(now, QLocale());
+    // The next tick comes when the text changes: every tick has something
+    // to show, and the seconds turn when they do.
+    f.clockTimer()->setInterval(msUntilNextSecond(now));
+}
 
 void HeaderClock::Show(const QDateTime &when, const QLocale &locale)
 {

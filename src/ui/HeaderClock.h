@@ -1,6 +1,7 @@
 #pragma once
 // The clock in the header: Timer2 writes the current time and date into
-// Label14 on every tick.
+// Label14 on every tick. After its first tick it ticks once a second, just
+// after the second turns: ticks between two turns would show the same text.
 #include <QObject>
 
 class Form1;
@@ -19,8 +20,12 @@ public:
     // in the given locale.
     static QString text(const QDateTime &when, const QLocale &locale);
 
-    // One tick: the clock label shows the current local time.
+    // One tick: the clock label shows the current local time, and the next
+    // tick is set for just after the next whole second.
     void Tick();
+    // Milliseconds from now until just past the next whole second.
+    static int msUntilNextSecond(const QDateTime &now);
+    static constexpr int kPastTheSecondMs = 2;
     // Shows the given moment. A text wider than the label widens it to the
     // left, so the right edge stays where the window rules put it and the
     // year is never cut off (long weekday and month names).

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QEvent>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,19 @@ ViewNavigation::ViewNavigation(Form1 &form) : QObject(&form), f(form)
 
     connect(f.glideTimer(), &ctl::Timer::Tick, this, &ViewNavigation::GlideStep);
     connect(f.saveButtonTimer(), &ctl::Timer::Tick, this, &ViewNavigation::PlaceSaveButton);
+    // What the button's place depends on (seen through the filter above).
+    m_placementTimer = f.saveButtonTimer();
+    m_page = f.Picture5;
+}
+
+bool ViewNavigation::movesTheSaveButton(QObject *watched, QEvent::Type type) const
+{
+    // Kept apart from the window: its parts go one by one when it closes.
+    if (watched == m_page)
+        // A hidden page's moves are told when it shows.
+        return type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show;
+    return type == QEvent::Resize
+           && (watched == f.Picture1[ContentArea] || watched == f.Label13[SaveSettingsButton]);
 }
 
 void ViewNavigation::ShowDownloadsView()
@@ -174,6 +188,7 @@ void ViewNavigation::PlaceSaveButton()
     ctl::Label *button = f.Label13[SaveSettingsButton];
     ctl::setTop(button, saveButtonTop(ctl::innerHeight(f.Picture1[ContentArea]), ctl::top(f.Picture5),
                                       ctl::height(button)));
+    f.saveButtonTimer()->setEnabled(false);
 }
 
 void ViewNavigation::addPagePart(QWidget *part)
@@ -213,6 +228,8 @@ bool ViewNavigation::onPage(const QWidget *w) const
 
 bool ViewNavigation::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_placementTimer && movesTheSaveButton(watched, event->type()))
+        m_placementTimer->setEnabled(true);
     if (event->type() == QEvent::Move && watched == f.Picture1[DownloadsListArea]) {
         coverTheView();
         return false;

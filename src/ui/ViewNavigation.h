@@ -5,10 +5,15 @@
 // to the top after a double-click, and the "Save Settings" button kept at the
 // middle of the visible part of the page. The mouse wheel scrolls the page
 // between its top and its foot.
+#include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+
+namespace ctl {
+class Timer;
+}
 
 class Form1;
 class QWidget;
@@ -31,7 +36,10 @@ public:
     void ShowSettingsView();  // "Settings" tab
     void StartGlide();        // a double-click on the page, an area or the cover
     void GlideStep();         // one tick of Timer11
-    void PlaceSaveButton();   // one tick of Timer10
+    // One tick of Timer10. The timer runs only while the button may be out
+    // of place: from a move, resize or show of the page, a resize of the
+    // content area or of the button, until the tick that places it.
+    void PlaceSaveButton();
 
     // A part shown below the page that moves with it (the downloader
     // section): the page's foot is the lowest part's foot, and the wheel
@@ -51,6 +59,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Whether this event of watched can move the "Save Settings" button.
+    bool movesTheSaveButton(QObject *watched, QEvent::Type type) const;
     void onPageDown(Qt::MouseButton button, QPointF pos);
     void onPageMove(Qt::MouseButtons buttons, QPointF pos);
     void onTabMove(int index);
@@ -61,4 +71,6 @@ private:
 
     Form1 &f;
     QList<QPointer<QWidget>> m_pageParts;
+    QPointer<ctl::Timer> m_placementTimer;
+    QObject *m_page = nullptr;
 };

@@ -34,6 +34,9 @@ public:
     qint64 bytesServed() const { return m_served; }
     // Changes the rate of what is still to be served (0: as fast as it goes).
     void setRate(qint64 bytesPerSecond) { m_rate = bytesPerSecond; }
+    // Serves another file at the main address from the next request on (a
+    // file that changed on the server).
+    void setBody(QByteArray body) { m_body = std::move(body); }
 
     // Serves body under this name (as "/name"); every other name gets the
     // body given at construction. A held file is answered only once it is

@@ -18,6 +18,8 @@ public:
     int interval() const { return m_timer.interval(); }
     void setInterval(int ms);
     Qt::TimerType timerType() const { return m_timer.timerType(); }
+    // Takes effect at the next start.
+    void setTimerType(Qt::TimerType type) { m_timer.setTimerType(type); }
     // Milliseconds until the next Tick; -1 when disabled.
     int remainingTime() const { return m_timer.remainingTime(); }
 
