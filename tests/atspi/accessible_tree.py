@@ -30,7 +30,7 @@ EXPECTED = [
     ("link", "email software development", "Press"),
     ("text", "Video address", "SetFocus"),
     ("tree", "Video Sources", None),
-    ("tree", "Adult Content", None),
+    ("tree", "Learn & Explore", None),
     # on the settings page (not showing until it is chosen)
     ("push button", "Save Settings", "Press"),
     ("push button", "Display Download History", "Press"),
