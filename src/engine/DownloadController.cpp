@@ -8,6 +8,7 @@
 #include "platform/Wait.h"
 #include "ui/Form1.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +26,18 @@ int selectedRetryOption(const Form1 &f)
             return i;
     return -1;
 }
+// The end of a run and the queue's hand-off give the keyboard to the address
+// bar or the queue list, except from a download panel the user is working
+// on (its Pause, Resume or Cancel): that keeps it.
+void giveKeyboard(Form1 &f, QWidget *to)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    for (const auto &[i, panel] : f.Picture2)
+        if (i > 0 && panel && focus && (panel == focus || panel->isAncestorOf(focus)))
+            return;
+    to->setFocus();
+}
+
 } // namespace
 
 DownloadController::DownloadController(Form1 &form, PanelDisplay &display)
@@ -186,7 +199,7 @@ std::optional<DownloadController::Job> DownloadController::handOff()
             const QPersistentModelIndex first(f.List4->model()->index(0, 0));
             const QString text = f.List4->item(0)->text();
             writeBar(text, text);
-            f.List4->setFocus();
+            giveKeyboard(f, f.List4);
             yield();
             if (!alive || f.Closing)
                 return std::nullopt;
@@ -380,7 +393,7 @@ void DownloadController::finishRun(const RunEnding &ending)
         // The run is over, but without the failure its ending would show.
         m_interpreter->finish(ending);
         f.Text1->setEnabled(true);
-        f.Text1->setFocus();
+        giveKeyboard(f, f.Text1);
         emit RunPaused(paused);
         return;
     }
@@ -420,7 +433,7 @@ void DownloadController::apply(OutputInterpreter::Changes changes)
         f.Label1[i]->setCaption(p.title);
     if (changes & I::Finished) {
         f.Text1->setEnabled(true);
-        f.Text1->setFocus();
+        giveKeyboard(f, f.Text1);
     }
 }
 

@@ -87,7 +87,7 @@ Form4::Form4(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint
     connect(bar, &ctl::PointerEvents::MouseDown, this, &Form4::titleBarDown);
     connect(bar, &ctl::PointerEvents::MouseMove, this, &Form4::titleBarMove);
 
-    setAccessibleName(QStringLiteral("Compatible Sites"));
+    KeyboardAccess::addAction(this, KeyboardAccess::Kind::Window, QStringLiteral("Compatible Sites"));
     m_announcement = AccessibleActions::makeAnnouncement(this);
     KeyboardAccess::addAction(Label1, KeyboardAccess::Kind::Button, QStringLiteral("Close Compatible Sites"));
     KeyboardAccess::addAction(Label3, KeyboardAccess::Kind::Button);

@@ -60,6 +60,7 @@ QAccessible::Role roleFor(Kind kind)
     case Kind::Tab: return QAccessible::PageTab;
     case Kind::Group: return QAccessible::Grouping;
     case Kind::Status: return QAccessible::StaticText;
+    case Kind::Window: return QAccessible::Window;
     default: return QAccessible::Button;
     }
 }
@@ -150,6 +151,14 @@ public:
             parts << label->text().trimmed();
         return parts.join(QStringLiteral(", "));
     }
+};
+
+// A window, read as a frame with its name (the main window's title stays
+// empty for the window system).
+class WindowInterface : public QAccessibleWidget
+{
+public:
+    explicit WindowInterface(QWidget *w) : QAccessibleWidget(w, QAccessible::Window) {}
 };
 
 // A download panel's bar: a progress bar with its value, so that a screen
@@ -250,6 +259,7 @@ QAccessibleInterface *interfaceFactory(const QString &, QObject *object)
     case Kind::Tab: return new ActionInterface(w, static_cast<Kind>(kind.toInt()));
     case Kind::Status: return new StatusInterface(w);
     case Kind::Group: return new GroupInterface(w);
+    case Kind::Window: return new WindowInterface(w);
     case Kind::Control: break;
     }
     return nullptr;
@@ -263,13 +273,14 @@ bool isOwnInterface(QAccessibleInterface *iface)
 {
     return dynamic_cast<ActionInterface *>(iface) || dynamic_cast<StatusInterface *>(iface)
            || dynamic_cast<GroupInterface *>(iface) || dynamic_cast<AnnouncementInterface *>(iface)
-           || dynamic_cast<ProgressInterface *>(iface) || dynamic_cast<PanelTextInterface *>(iface);
+           || dynamic_cast<ProgressInterface *>(iface) || dynamic_cast<PanelTextInterface *>(iface)
+           || dynamic_cast<WindowInterface *>(iface);
 }
 
 bool isKindInterface(QAccessibleInterface *iface)
 {
     return dynamic_cast<ActionInterface *>(iface) || dynamic_cast<StatusInterface *>(iface)
-           || dynamic_cast<GroupInterface *>(iface);
+           || dynamic_cast<GroupInterface *>(iface) || dynamic_cast<WindowInterface *>(iface);
 }
 
 QObject *makeAnnouncement(QObject *parent) { return new Announcement(parent); }

@@ -61,7 +61,7 @@ KeyboardAccess::KeyboardAccess(Form1 &form) : QObject(&form), f(form)
 {
     ActionKeys::instance();
     m_announcement = AccessibleActions::makeAnnouncement(&f);
-    f.setAccessibleName(QString::fromLatin1(kWindowName));
+    describe(&f, Kind::Window, QString::fromLatin1(kWindowName));
     registerRows(-1);
     // The panel template is never read: the interfaces Qt made for it while
     // the window was built give way to ones that say so.
@@ -131,7 +131,8 @@ void KeyboardAccess::describe(QWidget *w, Kind kind, const QString &name, const 
         if (!description.isEmpty())
             w->setAccessibleDescription(description);
         break;
-    case Kind::Status: w->setAccessibleName(name); break;
+    case Kind::Status:
+    case Kind::Window: w->setAccessibleName(name); break;
     case Kind::Group:
         if (!name.isEmpty())
             w->setProperty(kNameProperty, name);

@@ -48,6 +48,7 @@ public:
         Status,  // a label that changes often (clock, counter): read on
                  // demand, never announced on its own
         Group,   // a download panel: its texts read as one group
+        Window,  // a window read as a frame with its name
     };
     // Where a focus stop of the main window is, for F6.
     enum class Area { Header, Downloads, Settings, Side, WindowButtons, None };
