@@ -46,8 +46,6 @@ QList<Heard> &heard()
 void record(QAccessibleEvent *event)
 {
     Heard h{event->type(), event->object(), QString(), QVariant()};
-    if (qEnvironmentVariableIsSet("ZOK_DEBUG_HEARD"))
-        qDebug() << event->type() << event->object();
     if (event->type() == QAccessible::ObjectShow)
         if (QAccessibleInterface *iface = event->accessibleInterface();
             iface && iface->role() == QAccessible::Notification)
@@ -144,7 +142,8 @@ private slots:
         // (tst_accessibility_atspi runs this on a session bus).
         QAccessible::installUpdateHandler(record);
         if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000))
-            QSKIP("no accessibility bridge here: run on a display with a session bus (ctest tst_accessibility_atspi)");
+            QSKIP(
+                "no accessibility bridge here: run on a display with a session bus (ctest tst_accessibility_atspi)");
     }
     void init()
     {
@@ -154,8 +153,6 @@ private slots:
         f.reset(StartUp::Main());
         QVERIFY(QTest::qWaitForWindowActive(f.get()));
         heard().clear();
-        if (qEnvironmentVariableIsSet("ZOK_DEBUG_HEARD"))
-            qDebug() << "active" << QAccessible::isActive();
     }
     void cleanup()
     {
@@ -323,7 +320,8 @@ void TstAccessibility::namesOfListsChoosersGroupsAndButtons()
         QCOMPARE(labels, QStringList{QString::fromLatin1(caption)});
     }
     // The option groups by their questions.
-    for (const auto &[group, question] : {std::pair{f->Picture12, f->Label28}, std::pair{f->Picture13, f->Label29}}) {
+    for (const auto &[group, question] :
+         {std::pair{f->Picture12, f->Label28}, std::pair{f->Picture13, f->Label29}}) {
         QAccessibleInterface *iface = accessible(group);
         QCOMPARE(iface->role(), QAccessible::Grouping);
         QCOMPARE(iface->text(QAccessible::Name), question->text());

@@ -16,15 +16,15 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
-#include <functional>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 #include <dlfcn.h>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -425,7 +425,8 @@ void TstTaskbar::keyboardComesBackWhenAWindowOrQuestionCloses()
     };
     for (const Opened &o : windows) {
         KeyboardAccess::activate(o.opener);
-        AWAIT_VERIFY_WITH_TIMEOUT(o.window() && o.window()->isVisible() && o.window()->isActiveWindow(), kSlowDisplay);
+        AWAIT_VERIFY_WITH_TIMEOUT(o.window() && o.window()->isVisible() && o.window()->isActiveWindow(),
+                                  kSlowDisplay);
         AWAIT_VERIFY_WITH_TIMEOUT(keys.focus() == o.window()->winId(), kSlowDisplay);
         KeyboardAccess::activate(o.closer());
         AWAIT_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
@@ -445,7 +446,8 @@ void TstTaskbar::keyboardComesBackWhenAWindowOrQuestionCloses()
         }
     });
     answer.start(20);
-    platform::prompt().askYesNo(f.get(), QStringLiteral("ZOK Video Download App Queue"), QStringLiteral("Load it?"));
+    platform::prompt().askYesNo(f.get(), QStringLiteral("ZOK Video Download App Queue"),
+                                QStringLiteral("Load it?"));
     AWAIT_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
     AWAIT_VERIFY_WITH_TIMEOUT(keys.focus() == f->winId(), kSlowDisplay);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text1));
