@@ -430,7 +430,12 @@ void TstTaskbar::keyboardComesBackWhenAWindowOrQuestionCloses()
         AWAIT_VERIFY_WITH_TIMEOUT(keys.focus() == o.window()->winId(), kSlowDisplay);
         KeyboardAccess::activate(o.closer());
         AWAIT_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
-        AWAIT_VERIFY_WITH_TIMEOUT(keys.focus() == f->winId(), kSlowDisplay);
+        AWAIT_VERIFY2_WITH_TIMEOUT(keys.focus() == f->winId(),
+                                   qPrintable(QStringLiteral("after %1: the keys go to window %2, not %3")
+                                                  .arg(o.opener->objectName())
+                                                  .arg(keys.focus())
+                                                  .arg(f->winId())),
+                                   kSlowDisplay);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(o.opener));
     }
 

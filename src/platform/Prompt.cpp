@@ -1,5 +1,7 @@
 #include "platform/Prompt.h"
 
+#include "platform/KeyboardReturn.h"
+
 #include <QMessageBox>
 #include <QPointer>
 
@@ -10,11 +12,8 @@ namespace {
 // managers focus nothing once a box over a borderless window goes.
 void giveBack(QWidget *owner)
 {
-    if (!owner)
-        return;
-    QWidget *window = owner->window();
-    if (window->isVisible() && !window->isMinimized())
-        window->activateWindow();
+    if (owner)
+        giveKeyboardBack(owner->window());
 }
 
 Prompt *&current()

@@ -1,5 +1,7 @@
 #include "ui/FocusReturn.h"
 
+#include "platform/KeyboardReturn.h"
+
 #include <QEvent>
 #include <QWidget>
 
@@ -14,14 +16,10 @@ void FocusReturn::watch(QWidget *window, QWidget *opener)
 
 void FocusReturn::giveBack(QWidget *w)
 {
-    if (!w)
-        return;
-    QWidget *window = w->window();
-    if (!window->isVisible() || window->isMinimized())
-        return;
-    window->activateWindow();
-    if (w != window && w->isVisible() && w->isEnabled())
-        w->setFocus(Qt::OtherFocusReason);
+    // The opener may have gone out of sight meanwhile (the other view
+    // chosen): then the window takes the keyboard as it had it.
+    if (w)
+        platform::giveKeyboardBack(w->isVisible() ? w : w->window());
 }
 
 bool FocusReturn::eventFilter(QObject *watched, QEvent *event)

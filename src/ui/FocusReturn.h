@@ -15,7 +15,8 @@ public:
     // active again with opener focused (or the window's own focus, where the
     // opener is hidden meanwhile). The watch lives as long as window does.
     static void watch(QWidget *window, QWidget *opener);
-    // Makes w's window active again with w focused, if they are shown.
+    // Makes w's window active again with w focused (the window's own focus
+    // where w is hidden), if the window is shown.
     static void giveBack(QWidget *w);
 
 protected:
