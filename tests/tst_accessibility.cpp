@@ -141,7 +141,8 @@ private slots:
         // Qt sends events only while its bridge to the platform is on
         // (tst_accessibility_atspi runs this on a session bus).
         QAccessible::installUpdateHandler(record);
-        if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000))
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")
+            || !QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000))
             QSKIP(
                 "no accessibility bridge here: run on a display with a session bus (ctest tst_accessibility_atspi)");
     }
