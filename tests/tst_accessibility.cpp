@@ -376,7 +376,8 @@ void TstAccessibility::focusStaysOnThePanelThroughPauseResumeAndCancel()
     // Every control the keyboard was on from the first Pause on.
     QList<QPointer<QWidget>> visited;
     bool watching = false;
-    connect(qApp, &QApplication::focusChanged, this, [&](QWidget *, QWidget *now) {
+    const QObject watch; // the watch ends with this function
+    connect(qApp, &QApplication::focusChanged, &watch, [&](QWidget *, QWidget *now) {
         if (watching)
             visited << now;
     });
