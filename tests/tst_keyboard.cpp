@@ -159,7 +159,7 @@ void TstKeyboard::actionsAreReadWithRoleAndName_data()
     QTest::newRow("Use the previous version")
         << "UsePreviousButton" << button << "Use the previous version" << true;
     QTest::newRow("open the log") << "Label34" << link << "(Open the Log)" << true;
-    QTest::newRow("notice Close") << "Label19" << button << "Close" << true;
+    QTest::newRow("notice Close") << "Label19" << button << "Close notice" << true;
     QTest::newRow("PayPalMe") << "Label10(1)" << link << "PayPalMe" << true;
     QTest::newRow("PayPalMe Donate") << "Label27" << link << "PayPalMe Donate" << true;
     QTest::newRow("mail") << "Label11(4)" << link << "email software development" << true;

@@ -1,20 +1,30 @@
 // The main window stays out of the taskbar (the proxy window is its entry),
 // every time it is shown, and keeps its other window behaviour.
 #include "app/StartUp.h"
+#include "history/Form3.h"
+#include "history/HistoryViewer.h"
+#include "platform/Prompt.h"
 #include "platform/Taskbar.h"
+#include "sites/CompatibleSites.h"
+#include "sites/Form4.h"
 #include "support/Await.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/WindowChrome.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 #include <dlfcn.h>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -144,7 +154,8 @@ bool windowManagerRunning()
 // child runs them all, since the display and the window manager take longer
 // to start than the checks.
 const char *const kUnderOpenbox[] = {"x11StateSetOnTheMainWindowOnly", "keyboardGoesToTheAddressBarAtStart",
-                                     "restoredWhereItWasLeft"};
+                                     "restoredWhereItWasLeft",
+                                     "keyboardComesBackWhenAWindowOrQuestionCloses"};
 
 // Checks that the child ran the test function `name` and passed it (the
 // child is started at the first call).
@@ -274,6 +285,7 @@ private slots:
     void x11StateSetOnTheMainWindowOnly();
     void keyboardGoesToTheAddressBarAtStart();
     void restoredWhereItWasLeft();
+    void keyboardComesBackWhenAWindowOrQuestionCloses();
 };
 
 void TstTaskbar::initTestCase()
@@ -448,6 +460,81 @@ void TstTaskbar::restoredWhereItWasLeft()
         QCOMPARE(placeOnScreen(f->windowHandle()), moved);
         QCOMPARE(f->pos(), moved);
     }
+#else
+    QFAIL("built without the X11 client library (libxcb1-dev)");
+#endif
+}
+
+void TstTaskbar::keyboardComesBackWhenAWindowOrQuestionCloses()
+{
+#ifdef ZOK_TEST_XCB
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        runUnderOpenbox("keyboardComesBackWhenAWindowOrQuestionCloses");
+        return;
+    }
+    XTyper keys;
+    if (!keys.ready())
+        QSKIP("the X test extension libraries (libX11, libXtst) are missing");
+    f.reset();
+    platform::setTaskbar(nullptr);
+    f.reset(StartUp::Main());
+    QVERIFY(QTest::qWaitForWindowExposed(f.get(), kSlowDisplay));
+    AWAIT_VERIFY_WITH_TIMEOUT(f->isActiveWindow() && keys.focus() == f->winId(), kSlowDisplay);
+    // The settings page, where the two windows are opened.
+    KeyboardAccess::activate(f->Label9[SettingsTab]);
+    AWAIT_VERIFY(f->Picture5->isVisible());
+
+    // The sites window and the history window, each opened and closed with
+    // its close mark: the main window has the keys again, on the opener.
+    auto *sites = f->findChild<CompatibleSites *>();
+    auto *history = f->findChild<HistoryViewer *>();
+    struct Opened
+    {
+        ctl::Label *opener;
+        std::function<QWidget *()> window;
+        std::function<ctl::Label *()> closer;
+    };
+    const QList<Opened> windows{
+        {f->Label13[SitesButton], [sites] { return static_cast<QWidget *>(sites->window()); },
+         [sites] { return sites->window()->Label1; }},
+        {f->Label13[HistoryButton], [history] { return static_cast<QWidget *>(history->Load()); },
+         [history] { return history->Load()->Label1; }},
+    };
+    for (const Opened &o : windows) {
+        KeyboardAccess::activate(o.opener);
+        AWAIT_VERIFY_WITH_TIMEOUT(o.window() && o.window()->isVisible() && o.window()->isActiveWindow(),
+                                  kSlowDisplay);
+        AWAIT_VERIFY_WITH_TIMEOUT(keys.focus() == o.window()->winId(), kSlowDisplay);
+        KeyboardAccess::activate(o.closer());
+        AWAIT_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
+        AWAIT_VERIFY2_WITH_TIMEOUT(keys.focus() == f->winId(),
+                                   qPrintable(QStringLiteral("after %1: the keys go to window %2, not %3")
+                                                  .arg(o.opener->objectName())
+                                                  .arg(keys.focus())
+                                                  .arg(f->winId())),
+                                   kSlowDisplay);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(o.opener));
+    }
+
+    // A question (the queue's): answered, the keys are back on the control
+    // that had them.
+    f->Text1->setFocus();
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            box && keys.focus() != f->winId()) {
+            answer.stop();
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    answer.start(20);
+    platform::prompt().askYesNo(f.get(), QStringLiteral("ZOK Video Download App Queue"),
+                                QStringLiteral("Load it?"));
+    AWAIT_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
+    AWAIT_VERIFY_WITH_TIMEOUT(keys.focus() == f->winId(), kSlowDisplay);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text1));
+    keys.type('q');
+    AWAIT_VERIFY_WITH_TIMEOUT(f->Text1->text().endsWith(QLatin1Char('q')), kSlowDisplay);
 #else
     QFAIL("built without the X11 client library (libxcb1-dev)");
 #endif

@@ -197,6 +197,8 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     auto *keys = new KeyboardAccess(f);
     QObject::connect(&f, &Form1::PanelCreated, keys, &KeyboardAccess::attachPanel);
     QObject::connect(keys, &KeyboardAccess::ScrollDownloads, thumb, &ScrollThumb::ScrollBy);
+    QObject::connect(notice, &SavedNotice::NoticeShown, keys, &KeyboardAccess::Announce);
+    QObject::connect(fade, &PanelFade::FadeStarted, keys, &KeyboardAccess::PanelCancelled);
     keys->addPagePart(section->area());
     navigation->addPagePart(section->area());
     return made;

@@ -33,12 +33,18 @@ DownloadChoices::DownloadChoices(QWidget *parent, const QList<BrowserProfile> &b
 {
     setObjectName(QStringLiteral("DownloadChoices"));
     resize(kWidth, kHeight);
-    caption(this, QStringLiteral("QualityCaption"), QStringLiteral("Download quality"), 4);
+    // Each caption labels its chooser: screen readers on Linux read a
+    // chooser's value as its name, and its label through that relation.
+    ctl::Label *qualityCaption = caption(this, QStringLiteral("QualityCaption"),
+                                         QStringLiteral("Download quality"), 4);
     m_quality = chooser(this, QStringLiteral("QualityChoice"), 4);
+    qualityCaption->setBuddy(m_quality);
     for (ChoiceOptions::Quality q : ChoiceOptions::qualities())
         m_quality->addItem(ChoiceOptions::caption(q), ChoiceOptions::storedText(q));
-    caption(this, QStringLiteral("CookiesCaption"), QStringLiteral("Cookies from browser"), 34);
+    ctl::Label *cookiesCaption = caption(this, QStringLiteral("CookiesCaption"),
+                                         QStringLiteral("Cookies from browser"), 34);
     m_cookies = chooser(this, QStringLiteral("CookiesChoice"), 34);
+    cookiesCaption->setBuddy(m_cookies);
     m_cookies->addItem(QStringLiteral("None"), ChoiceOptions::kNoCookies);
     for (const BrowserProfile &b : m_browsers)
         m_cookies->addItem(b.caption, b.id);

@@ -11,6 +11,7 @@
 #include "platform/Wait.h"
 #include "ui/Form1.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -36,6 +37,18 @@ int selectedRetryOption(const Form1 &f)
             return i;
     return -1;
 }
+// The end of a run and the queue's hand-off give the keyboard to the address
+// bar or the queue list, except from a download panel the user is working
+// on (its Pause, Resume or Cancel): that keeps it.
+void giveKeyboard(Form1 &f, QWidget *to)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    for (const auto &[i, panel] : f.Picture2)
+        if (i > 0 && panel && focus && (panel == focus || panel->isAncestorOf(focus)))
+            return;
+    to->setFocus();
+}
+
 } // namespace
 
 DownloadController::DownloadController(Form1 &form, PanelDisplay &display)
@@ -237,7 +250,7 @@ std::optional<DownloadController::Job> DownloadController::handOff()
             const QPersistentModelIndex first(f.List4->model()->index(0, 0));
             const QString text = f.List4->item(0)->text();
             writeBar(text, text);
-            f.List4->setFocus();
+            giveKeyboard(f, f.List4);
             yield();
             if (!alive || f.Closing)
                 return std::nullopt;
@@ -513,7 +526,7 @@ void DownloadController::finishRun(const RunEnding &ending)
         if (ctl::Label *completion = f.Label4[m_runPanel])
             completion->setCaption(QString());
         f.Text1->setEnabled(true);
-        f.Text1->setFocus();
+        giveKeyboard(f, f.Text1);
         emit RunPaused(paused);
         return;
     }
@@ -567,7 +580,7 @@ void DownloadController::apply(OutputInterpreter::Changes changes)
         f.Label1[i]->setCaption(p.title);
     if (changes & I::Finished) {
         f.Text1->setEnabled(true);
-        f.Text1->setFocus();
+        giveKeyboard(f, f.Text1);
     }
 }
 

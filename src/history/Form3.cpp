@@ -144,7 +144,8 @@ Form3::Form3(QWidget *owner) : ctl::Picture(owner, QStringLiteral("Form3"))
     connect(strip, &ctl::PointerEvents::MouseMove, this, &Form3::onStripMove);
     connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { OpenRow(item); });
 
-    KeyboardAccess::addAction(Label1, KeyboardAccess::Kind::Button, QStringLiteral("Close"));
+    KeyboardAccess::addAction(this, KeyboardAccess::Kind::Window, QStringLiteral("Download History"));
+    KeyboardAccess::addAction(Label1, KeyboardAccess::Kind::Button, QStringLiteral("Close Download History"));
     KeyboardAccess::addAction(ListView1, KeyboardAccess::Kind::Control, QStringLiteral("Download History"));
     KeyboardAccess::setOpensRows(ListView1);
     KeyboardAccess::closeOnEscape(this, [this] { Unload(); });

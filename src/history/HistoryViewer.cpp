@@ -1,6 +1,7 @@
 #include "history/HistoryViewer.h"
 
 #include "history/Form3.h"
+#include "ui/FocusReturn.h"
 #include "ui/Form1.h"
 #include "ui/controls/PointerEvents.h"
 
@@ -17,6 +18,7 @@ Form3 *HistoryViewer::Load()
     if (Form3 *loaded = form())
         return loaded;
     m_form = new Form3(&f);
+    FocusReturn::watch(m_form, f.Label13[HistoryButton]);
     return m_form;
 }
 

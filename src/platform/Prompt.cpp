@@ -1,10 +1,21 @@
 #include "platform/Prompt.h"
 
+#include "platform/KeyboardReturn.h"
+
 #include <QMessageBox>
+#include <QPointer>
 
 namespace platform {
 
 namespace {
+// A closed box leaves the keyboard with its owner's window: some window
+// managers focus nothing once a box over a borderless window goes.
+void giveBack(QWidget *owner)
+{
+    if (owner)
+        giveKeyboardBack(owner->window());
+}
+
 Prompt *&current()
 {
     static Prompt *p = nullptr;
@@ -19,7 +30,9 @@ bool Prompt::askYesNo(QWidget *owner, const QString &title, const QString &text)
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    const bool yes = box.exec() == QMessageBox::Yes;
+    giveBack(owner);
+    return yes;
 }
 
 void Prompt::tell(QWidget *owner, const QString &title, const QString &text)
@@ -28,6 +41,7 @@ void Prompt::tell(QWidget *owner, const QString &title, const QString &text)
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
+    QObject::connect(box, &QMessageBox::finished, box, [owner = QPointer<QWidget>(owner)] { giveBack(owner); });
     box->show();
 }
 
@@ -35,6 +49,7 @@ void Prompt::tellAndWait(QWidget *owner, const QString &title, const QString &te
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, owner);
     box.exec();
+    giveBack(owner);
 }
 
 Prompt &prompt()

@@ -1,6 +1,7 @@
 #include "sites/CompatibleSites.h"
 
 #include "sites/Form4.h"
+#include "ui/FocusReturn.h"
 #include "ui/Form1.h"
 #include "ui/controls/PointerEvents.h"
 
@@ -19,6 +20,7 @@ void CompatibleSites::Open()
         form = new Form4(&f);
         m_form = form;
         form->Load();
+        FocusReturn::watch(form, f.Label13[SitesButton]);
         // Centred on the main window when first shown.
         const QRect owner = f.frameGeometry();
         form->move(owner.center() - QPoint(form->width() / 2, form->height() / 2));

@@ -1,6 +1,8 @@
 #include "sites/Form4.h"
 
+#include "ui/AccessibleActions.h"
 #include "ui/KeyboardAccess.h"
+#include "ui/QuietAccessibility.h"
 
 #include "platform/DataFolder.h"
 #include "sites/DataLines.h"
@@ -85,7 +87,9 @@ Form4::Form4(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint
     connect(bar, &ctl::PointerEvents::MouseDown, this, &Form4::titleBarDown);
     connect(bar, &ctl::PointerEvents::MouseMove, this, &Form4::titleBarMove);
 
-    KeyboardAccess::addAction(Label1, KeyboardAccess::Kind::Button, QStringLiteral("Close"));
+    KeyboardAccess::addAction(this, KeyboardAccess::Kind::Window, QStringLiteral("Compatible Sites"));
+    m_announcement = AccessibleActions::makeAnnouncement(this);
+    KeyboardAccess::addAction(Label1, KeyboardAccess::Kind::Button, QStringLiteral("Close Compatible Sites"));
     KeyboardAccess::addAction(Label3, KeyboardAccess::Kind::Button);
     KeyboardAccess::addAction(Text1, KeyboardAccess::Kind::Control, QStringLiteral("Search sites"));
     KeyboardAccess::addAction(List1, KeyboardAccess::Kind::Control, QStringLiteral("Compatible sites"));
@@ -198,6 +202,9 @@ void Form4::WholeNameSearch()
     searchStarted();
     const int mine = ++m_latestSearch;
     const QString query = Text1->text().toLower();
+    // The moving selection and the counter are for the eyes; a screen
+    // reader hears the outcome once.
+    const QuietAccessibility quiet(scanned());
     const int last = List1->count() - 1;
     bool found = false;
     for (int i = 0; i <= last && !found; ++i) {
@@ -216,6 +223,8 @@ void Form4::WholeNameSearch()
     }
     if (!found)
         Text1->setText(QStringLiteral("Not Found: ") + Text1->text());
+    m_heardText = Text1->text();
+    AccessibleActions::announce(m_announcement, Text1->text());
     searchEnded();
 }
 
@@ -234,6 +243,8 @@ void Form4::FirstLettersSearch()
     m_lettersRunning = true;
     int mine = m_latestSearch;
     const int last = List1->count() - 1;
+    const QuietAccessibility quiet(scanned());
+    bool matched = false, takenOver = false;
     for (int i = 0; i <= last; ++i) {
         const Step shown = step(i, mine);
         if (shown == Step::Closed) {
@@ -245,19 +256,42 @@ void Form4::FirstLettersSearch()
         }
         if (shown == Step::Superseded) {
             // A whole-name search asked for since ends this one.
-            if (m_latestSearch != m_latestLetters)
+            if (m_latestSearch != m_latestLetters) {
+                takenOver = true;
                 break;
+            }
             mine = m_latestSearch;
             i = -1;
             continue;
         }
         const QListWidgetItem *entry = List1->item(i);
         const QString typed = Text1->text();
-        if (entry && sites::trimBlanks(typed) == entry->text().left(typed.size()))
+        if (entry && sites::trimBlanks(typed) == entry->text().left(typed.size())) {
+            matched = true;
             break;
+        }
     }
     m_lettersRunning = false;
+    if (!takenOver)
+        announceLetters(matched);
     searchEnded();
+}
+
+QList<QObject *> Form4::scanned() const { return {List1, Label4}; }
+
+void Form4::announceLetters(bool matched)
+{
+    // A key that leaves the text as it was (Tab into the box, an arrow,
+    // Shift) scans again but has nothing new to say.
+    const QString typed = Text1->text();
+    if (typed == m_heardText)
+        return;
+    m_heardText = typed;
+    const QListWidgetItem *entry = List1->currentItem();
+    if (matched && entry)
+        AccessibleActions::announce(m_announcement, entry->text());
+    else
+        AccessibleActions::announce(m_announcement, QStringLiteral("Not Found: ") + typed);
 }
 
 void Form4::Unload()

@@ -97,10 +97,18 @@ private:
     void searchStarted() { ++m_searches; }
     void searchEnded();
     void searchBoxChanged();
+    // What a scan changes at every step (held back from screen readers).
+    QList<QObject *> scanned() const;
+    // Tells a screen reader where a first-letters search ended.
+    void announceLetters(bool matched);
     void titleBarDown(Qt::MouseButton button, QPointF pos);
     void titleBarMove(Qt::MouseButtons buttons, QPointF pos);
 
     bool m_unloaded = false;
+    // Carries the searches' outcomes to screen readers.
+    QObject *m_announcement = nullptr;
+    // The search text whose outcome was last announced.
+    QString m_heardText;
     // When a search last let the list and the counter paint (see step()).
     QElapsedTimer m_lastPaint;
     static constexpr qint64 kFrameMs = 16;

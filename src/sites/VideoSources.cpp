@@ -108,6 +108,9 @@ void VideoSources::PrepareSourceLists()
         list->setColumnWidth(1, 130);
         list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         list->setHeaderHidden(true);
+        // Read by what the columns hold; their titles stay as designed.
+        list->headerItem()->setData(0, Qt::AccessibleTextRole, QStringLiteral("Site"));
+        list->headerItem()->setData(1, Qt::AccessibleTextRole, QStringLiteral("Address"));
     }
 }
 

@@ -25,6 +25,9 @@ void installFactory();
 // True for an interface made by that factory (one made before a control
 // became an action reads it as plain text and is replaced).
 bool isOwnInterface(QAccessibleInterface *iface);
+// True for an interface made for a control's kind (an action, a status, a
+// group): a panel's label read as text before it became one is replaced.
+bool isKindInterface(QAccessibleInterface *iface);
 // An object outside the widget tree that carries announcements.
 QObject *makeAnnouncement(QObject *parent);
 // Announces text once, politely, through that object.

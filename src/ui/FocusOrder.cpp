@@ -15,8 +15,10 @@ const FocusRow kRows[] = {
     {"Label6(#)", Area::Downloads, Kind::Button},
     {"Label5(#)", Area::Downloads, Kind::Link},
     // settings page, top to bottom
-    {"Label13(4)", Area::Settings, Kind::Button},
-    {"Label13(5)", Area::Settings, Kind::Button},
+    {"Label13(4)", Area::Settings, Kind::Button, nullptr, nullptr, false,
+     "Choose the folder downloads are saved in"},
+    {"Label13(5)", Area::Settings, Kind::Button, nullptr, nullptr, false,
+     "Save downloads in this suggested folder"},
     {"Label13(3)", Area::Settings, Kind::Button},
     {"Check1(0)", Area::Settings, Kind::Control},
     {"Check1(1)", Area::Settings, Kind::Control},
@@ -47,7 +49,7 @@ const FocusRow kRows[] = {
     {"QualityChoice", Area::Settings, Kind::Control, "Download quality"},
     {"CookiesChoice", Area::Settings, Kind::Control, "Cookies from browser"},
     // the saved notice, while it is shown
-    {"Label19", Area::Settings, Kind::Button},
+    {"Label19", Area::Settings, Kind::Button, "Close notice"},
     // side panel and support links
     {"ListView1(0)", Area::Side, Kind::Control, nullptr, "Label11(0)", true},
     {"ListView1(1)", Area::Side, Kind::Control, nullptr, "Label11(2)", true},
@@ -64,6 +66,9 @@ const FocusRow kRows[] = {
     {"Label14", Area::None, Kind::Status, "Clock"},
     {"Label25", Area::None, Kind::Status, "Videos in download queue"},
     {"Label24", Area::None, Kind::Status, "Target site"},
+    // the option groups, named by their questions
+    {"Picture13", Area::None, Kind::Group, nullptr, "Label29"},
+    {"Picture12", Area::None, Kind::Group, nullptr, "Label28"},
 };
 } // namespace
 

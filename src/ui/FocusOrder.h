@@ -7,7 +7,7 @@
 
 // "#" stands for the index of each download panel (newest first).
 // name: what a screen reader reads instead of the caption; nameFrom: a label
-// whose caption names the control.
+// whose caption names the control; description: read after the name.
 struct FocusRow
 {
     const char *control;
@@ -15,7 +15,8 @@ struct FocusRow
     KeyboardAccess::Kind kind;
     const char *name = nullptr;
     const char *nameFrom = nullptr;
-    bool opensRows = false; // a list whose rows open on a click: Enter opens the current one
+    bool opensRows = false;            // a list whose rows open on a click: Enter opens the current one
+    const char *description = nullptr; // what an action does, where its caption does not say
 };
 
 extern const std::span<const FocusRow> kFocusOrder;

@@ -51,6 +51,13 @@ void Form1::resizeEvent(QResizeEvent *e)
     emit Resized();
 }
 
+bool Form1::focusNextPrevChild(bool next)
+{
+    if (focusMover && focusMover(next))
+        return true;
+    return QWidget::focusNextPrevChild(next);
+}
+
 void Form1::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -165,6 +166,9 @@ public:
     QList<QPixmap> ImageList2; // settings picture
 
     ResizeRules *resizeRules() const { return m_rules; }
+    // Where the keyboard goes when the control that has it is disabled or
+    // hidden: true when it placed the focus; unset or false, Qt's next one.
+    std::function<bool(bool next)> focusMover;
     // The pointing hand of the window's pointer pictures, hot spot on the
     // fingertip.
     QCursor pointingHand() const;
@@ -179,6 +183,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *e) override;
     void changeEvent(QEvent *e) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildDesign(); // DesignModel.cpp

@@ -31,6 +31,15 @@ using AccessibleActions::kNameProperty;
 
 // The panel texts that end a download, announced once.
 const char *const kEndings[] = {"Download Completed:", "Download Failed:"};
+// The title a download starts with, announced once.
+const char kStarting[] = "Downloading:";
+// The titles of a paused or resumed panel, announced while the keyboard is on
+// that panel.
+const char *const kStates[] = {"Download Paused:", "Resuming:", "Waiting to resume:"};
+
+// The window's name for assistive technology (its title stays empty: the
+// proxy window carries the title the taskbar shows).
+const char kWindowName[] = "ZOK Video Download App";
 
 // F6 visits these in turn; the window buttons belong to the header.
 constexpr Area kF6Areas[] = {Area::Header, Area::Downloads, Area::Side};
@@ -52,7 +61,18 @@ KeyboardAccess::KeyboardAccess(Form1 &form) : QObject(&form), f(form)
 {
     ActionKeys::instance();
     m_announcement = AccessibleActions::makeAnnouncement(&f);
+    describe(&f, Kind::Window, QString::fromLatin1(kWindowName));
     registerRows(-1);
+    // The panel template is never read: the interfaces Qt made for it while
+    // the window was built give way to ones that say so.
+    if (ctl::Picture *panelTemplate = f.Picture2[TemplatePanel]) {
+        describe(panelTemplate, Kind::Group, QString());
+        for (QWidget *w : panelTemplate->findChildren<QWidget *>())
+            if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+                iface && !AccessibleActions::isOwnInterface(iface))
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    }
+    f.focusMover = [this](bool) { return keepFocusOnPanel(); };
     for (const auto &[i, panel] : f.Picture2)
         if (i > 0)
             attachPanel(i);
@@ -63,7 +83,11 @@ KeyboardAccess::KeyboardAccess(Form1 &form) : QObject(&form), f(form)
     });
 }
 
-KeyboardAccess::~KeyboardAccess() { ActionKeys::instance().forgetEscape(f.Picture8); }
+KeyboardAccess::~KeyboardAccess()
+{
+    f.focusMover = nullptr;
+    ActionKeys::instance().forgetEscape(f.Picture8);
+}
 
 void KeyboardAccess::addAction(QWidget *w, Kind kind, const QString &name, const QString &description)
 {
@@ -107,14 +131,18 @@ void KeyboardAccess::describe(QWidget *w, Kind kind, const QString &name, const 
         if (!description.isEmpty())
             w->setAccessibleDescription(description);
         break;
-    case Kind::Status: w->setAccessibleName(name); break;
-    case Kind::Group: break;
+    case Kind::Status:
+    case Kind::Window: w->setAccessibleName(name); break;
+    case Kind::Group:
+        if (!name.isEmpty())
+            w->setProperty(kNameProperty, name);
+        break;
     }
     // An interface made before the control became an action (a label makes
     // one as soon as its caption is set) would keep reading it as plain text.
     if (!known && kind != Kind::Control) {
         if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
-            iface && !AccessibleActions::isOwnInterface(iface)) {
+            iface && !AccessibleActions::isKindInterface(iface)) {
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
         }
     }
@@ -153,6 +181,61 @@ void KeyboardAccess::closeOnEscape(QWidget *window, std::function<void()> close)
 QWidget *KeyboardAccess::markedControl() { return ActionKeys::instance().marked(); }
 
 QObject *KeyboardAccess::announcement() const { return m_announcement; }
+
+void KeyboardAccess::Announce(const QString &text) { AccessibleActions::announce(m_announcement, text); }
+
+int KeyboardAccess::panelOf(const QWidget *w) const
+{
+    for (const auto &[i, panel] : f.Picture2)
+        if (i > 0 && panel && (panel == w || panel->isAncestorOf(w)))
+            return i;
+    return -1;
+}
+
+bool KeyboardAccess::keepFocusOnPanel()
+{
+    QWidget *focus = QApplication::focusWidget();
+    const int panel = focus ? panelOf(focus) : -1;
+    if (panel < 0)
+        return false;
+    ctl::Picture *group = f.Picture2[panel];
+    if (group && group->isVisible() && focus != group) {
+        // Pause while it waits for the downloader, Resume while the run
+        // starts again: the panel keeps the keyboard, and the control has it
+        // back as soon as it can take it.
+        m_heldFor = focus;
+        group->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    focusAfterPanel(panel);
+    return true;
+}
+
+void KeyboardAccess::focusAfterPanel(int panel)
+{
+    m_heldFor = nullptr;
+    // The next panel down (the panels run newest first), else the address bar.
+    for (QWidget *w : focusChain())
+        if (areaOf(w) == Area::Downloads && panelOf(w) >= 0 && panelOf(w) < panel) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    if (f.Text1 && f.Text1->isEnabled() && f.Text1->isVisible()) {
+        f.Text1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The bar is disabled while a download starts: the window holds the
+    // keyboard until the bar can have it.
+    m_barHeldByWindow = true;
+    f.setFocus(Qt::OtherFocusReason);
+}
+
+void KeyboardAccess::PanelCancelled(int index)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && panelOf(focus) == index)
+        focusAfterPanel(index);
+}
 
 bool KeyboardAccess::isEnding(const QString &title)
 {
@@ -208,15 +291,22 @@ void KeyboardAccess::registerRows(int panel)
         QString accessibleName = row.name ? QString::fromLatin1(row.name) : QString();
         if (row.nameFrom) {
             const QString from = QString::fromLatin1(row.nameFrom);
-            if (QWidget *source = panel >= 0 ? firstNamed(f, from) : inWindow(from))
+            if (QWidget *source = panel >= 0 ? firstNamed(f, from) : inWindow(from)) {
                 accessibleName = captionOf(source);
+                // Named by what the caption says now (a heading the sources
+                // file sets), not by its design text.
+                if (auto *caption = qobject_cast<ctl::Label *>(source))
+                    connect(caption, &ctl::Label::Change, control,
+                            [control, caption, kind = row.kind] { describe(control, kind, captionOf(caption)); });
+            }
         }
         // The main window's actions keep no focus policy: Tab and F6 are
         // moved by this class, which gives them the focus directly, and a
         // label with a focus policy makes a text document of its own (tens of
         // kilobytes each, for every panel too: measured by bench/startup and
         // bench/thousand).
-        describe(control, row.kind, accessibleName);
+        describe(control, row.kind, accessibleName,
+                 row.description ? QString::fromLatin1(row.description) : QString());
         if (row.opensRows)
             setOpensRows(control);
     }
@@ -235,10 +325,28 @@ void KeyboardAccess::titleChanged(int panel)
 {
     ctl::Label *title = f.Label1[panel];
     ctl::Picture *group = f.Picture2[panel];
-    if (!title || !group || m_announced.contains(panel) || !isEnding(title->caption()))
+    if (!title || !group)
+        return;
+    const QString caption = title->caption();
+    if (caption.startsWith(QLatin1String(kStarting)) && !m_started.contains(panel)) {
+        m_started.insert(panel);
+        Announce(ctl::Label::shownPart(caption));
+        return;
+    }
+    // A pause or a resume asked for from this panel: its new state.
+    const bool onPanel = QApplication::focusWidget() && group->isAncestorOf(QApplication::focusWidget());
+    if ((onPanel || QApplication::focusWidget() == group)
+        && std::any_of(std::begin(kStates), std::end(kStates),
+                       [&caption](const char *s) { return caption.startsWith(QLatin1String(s)); })) {
+        QAccessibleEvent changed(group, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+        Announce(ctl::Label::shownPart(caption));
+        return;
+    }
+    if (m_announced.contains(panel) || !isEnding(caption))
         return;
     m_announced.insert(panel);
-    const QString text = ctl::Label::shownPart(title->caption());
+    const QString text = ctl::Label::shownPart(caption);
     // The panel group reads the new title from now on.
     QAccessibleEvent changed(group, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
@@ -338,6 +446,17 @@ bool KeyboardAccess::eventFilter(QObject *watched, QEvent *event)
                 if (!focus || focus == &f)
                     f.Text1->setFocus(Qt::OtherFocusReason);
             }
+        }
+    }
+    if (m_heldFor && watched == m_heldFor
+        && (event->type() == QEvent::EnabledChange || event->type() == QEvent::Show)) {
+        QWidget *held = m_heldFor;
+        QWidget *focus = QApplication::focusWidget();
+        const int panel = panelOf(held);
+        if (held->isEnabled() && held->isVisible()) {
+            m_heldFor = nullptr;
+            if (panel > 0 && (focus == f.Picture2[panel] || focus == &f || !focus))
+                held->setFocus(Qt::OtherFocusReason);
         }
     }
     if (event->type() == QEvent::FocusIn) {

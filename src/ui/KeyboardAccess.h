@@ -48,6 +48,7 @@ public:
         Status,  // a label that changes often (clock, counter): read on
                  // demand, never announced on its own
         Group,   // a download panel: its texts read as one group
+        Window,  // a window read as a frame with its name
     };
     // Where a focus stop of the main window is, for F6.
     enum class Area { Header, Downloads, Settings, Side, WindowButtons, None };
@@ -89,6 +90,13 @@ public:
     // a notification with the last message as its name).
     QObject *announcement() const;
 
+public slots:
+    // Says text once to assistive technology, as a notification.
+    void Announce(const QString &text);
+    // Panel index was cancelled: the keyboard leaves it for the next panel
+    // (or the address bar).
+    void PanelCancelled(int index);
+
 signals:
     // A download panel's end was announced to assistive technology.
     void Announced(int panel, const QString &text);
@@ -110,6 +118,12 @@ private:
     void bringIntoView(QWidget *w);
     bool pageKey(bool up);
     void titleChanged(int panel);
+    // The download panel (index above 0) w is on, or -1.
+    int panelOf(const QWidget *w) const;
+    // The focused control of a panel is disabled or hidden: the panel keeps
+    // the keyboard (Form1::focusMover).
+    bool keepFocusOnPanel();
+    void focusAfterPanel(int panel);
 
     // The part of w's page that holds it: the page or a part added to it.
     QWidget *pagePartOf(const QWidget *w) const;
@@ -117,6 +131,10 @@ private:
     Form1 &f;
     QList<QPointer<QWidget>> m_pageParts;
     QSet<int> m_announced;
+    QSet<int> m_started;
+    // A panel's control that left the keyboard to its panel while it could
+    // not take it (disabled or hidden), and has it back when it can.
+    QPointer<QWidget> m_heldFor;
     QObject *m_announcement = nullptr;
     // The address bar was disabled (a download starting) while it had the
     // keyboard: the window holds it until the bar is usable again.

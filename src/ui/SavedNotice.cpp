@@ -64,6 +64,7 @@ void SavedNotice::ShowSavedNotice(const QString &message, double referenceTop)
     ctl::setLeft(notice, ctl::width(f.Picture5) / 2 - ctl::width(notice) / 2);
     ctl::setTop(notice, 3 * ctl::height(notice) + referenceTop);
     notice->setVisible(true);
+    emit NoticeShown(ctl::Label::shownPart(message));
 }
 
 void SavedNotice::fitMessage()

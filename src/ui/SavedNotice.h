@@ -30,6 +30,10 @@ public:
     // The notice after a "Save Settings" click: saved, or why not.
     void ShowSettingsOutcome(const SaveOutcome &outcome);
 
+signals:
+    // The notice was shown with this message (screen readers hear it once).
+    void NoticeShown(const QString &message);
+
 private:
     void fitMessage();
     void closeLabelNormal();

@@ -2,7 +2,9 @@
 # What a screen reader sees of the main window: started with accessibility
 # on, the program's accessible tree (AT-SPI, read through pyatspi as Orca
 # reads it) offers every action of the downloads view with its role, its name
-# and "Press", and no control that takes the focus lacks a name.
+# and "Press", and no control that takes the focus lacks a name; the window is
+# a frame with the program's name, no placeholder of the panel template is
+# showing, and the choosers are labelled by their captions.
 # Usage: accessible_tree.py PROGRAM   (run inside dbus-run-session and xvfb-run)
 import os
 import subprocess
@@ -30,7 +32,7 @@ EXPECTED = [
     ("link", "email software development", "Press"),
     ("text", "Video address", "SetFocus"),
     ("tree", "Video Sources", None),
-    ("tree", "Adult Content", None),
+    ("tree", "Learn & Explore", None),
     # on the settings page (not showing until it is chosen)
     ("push button", "Save Settings", "Press"),
     ("push button", "Display Download History", "Press"),
@@ -71,6 +73,26 @@ def walk(node, out):
         walk(child, out)
 
 
+def labelled_by(node, found=None):
+    """The names of the labels that label a combo box, over the whole tree."""
+    if found is None:
+        found = set()
+    for child in node:
+        if child is None:
+            continue
+        try:
+            if child.getRoleName() == "combo box":
+                for relation in child.getRelationSet():
+                    if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+                        for i in range(relation.getNTargets()):
+                            found.add(relation.getTarget(i).name)
+        except Exception as e:  # a node that went away meanwhile
+            print("note:", e)
+            continue
+        labelled_by(child, found)
+    return found
+
+
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory() as home:
@@ -96,6 +118,20 @@ def main():
                     break
                 time.sleep(0.2)
             failures = []
+            # The window is a frame with the program's name.
+            frames = [child.name for child in app if child is not None and child.getRoleName() == "frame"]
+            if "ZOK Video Download App" not in frames:
+                failures.append("no frame named 'ZOK Video Download App' (frames: %r)" % frames)
+            # The panel template's placeholders are never showing (the clock
+            # shows its own until its first tick).
+            for role, name, actions, focusable, showing in nodes:
+                if showing and "<%" in (name or "") and name != "<%TimeDate%>":
+                    failures.append("showing placeholder: %s %r" % (role, name))
+            # The choosers are labelled by their captions.
+            labelled = labelled_by(app)
+            for chooser, caption in (("QualityChoice", "Download quality"), ("CookiesChoice", "Cookies from browser")):
+                if caption not in labelled:
+                    failures.append("no combo box labelled by %r (labelled: %r)" % (caption, sorted(labelled)))
             for role, name, action in EXPECTED:
                 match = [n for n in nodes if n[0] == role and n[1] == name]
                 if not match:

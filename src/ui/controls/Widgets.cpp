@@ -1,5 +1,6 @@
 #include "ui/controls/Widgets.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -162,8 +163,14 @@ void ProgressBar::setRange(int lo, int hi)
 
 void ProgressBar::setValue(int v)
 {
-    m_value = std::clamp(v, m_min, m_max);
+    const int value = std::clamp(v, m_min, m_max);
+    if (value == m_value)
+        return;
+    m_value = value;
     update();
+    // Screen readers report progress from the bar's value changes.
+    QAccessibleValueChangeEvent changed(this, m_value);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void ProgressBar::setBarColor(const QColor &c)
