@@ -16,8 +16,6 @@ using FormPtr = std::unique_ptr<Form1>;
 
 void clickLabel(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2)); }
 
-
-
 } // namespace
 
 class TstSettingsBytes : public QObject
@@ -42,83 +40,81 @@ void TstSettingsBytes::savedFileMatchesEarlierVersions_data()
     QTest::addColumn<QByteArray>("expected"); // "<home>" stands for the home folder
 
     const QByteArray none;
-    QTest::newRow("first start, saved at once")
-        << none << "<keep>"
-        << "000000"
-        << "<keep>" << -1 << -1 << "<keep>"
-        << "<keep>" 
-        << QByteArray("[DefSettings]\n"
-        "defClipMonitor=0\n"
-        "defGEObypass=0\n"
-        "defGEOcountry=0\n"
-        "defISOcode=\n"
-        "defISOcountry=\n"
-        "defNOPlayList=0\n"
-        "defSaveLocation=\n"
-        "defVidLogs=1\n"
-        "defVidQueue=0\n"
-        "defVidReTries=0\n"
-        "defVidReTriesValue=5\n"
-        "defYesPlayList=0\n");
-    QTest::newRow("every box ticked that can be")
-        << none << "<home>/Clips"
-        << "010111"
-        << "Germany DE" << 2 << 1 << "2.5"
-        << "audio" 
-        << QByteArray("[DefSettings]\n"
-        "defClipMonitor=1\n"
-        "defGEObypass=0\n"
-        "defGEOcountry=1\n"
-        "defISOcode=DE\n"
-        "defISOcountry=Germany DE\n"
-        "defNOPlayList=0\n"
-        "defQuality=audio\n"
-        "defSaveLocation=<home>/Clips\n"
-        "defVidLogs=2\n"
-        "defVidQueue=1\n"
-        "defVidReTries=1\n"
-        "defVidReTriesValue=2.5\n"
-        "defYesPlayList=1\n");
+    QTest::newRow("first start, saved at once") << none << "<keep>"
+                                                << "000000"
+                                                << "<keep>" << -1 << -1 << "<keep>"
+                                                << "<keep>"
+                                                << QByteArray("[DefSettings]\n"
+                                                              "defClipMonitor=0\n"
+                                                              "defGEObypass=0\n"
+                                                              "defGEOcountry=0\n"
+                                                              "defISOcode=\n"
+                                                              "defISOcountry=\n"
+                                                              "defNOPlayList=0\n"
+                                                              "defSaveLocation=\n"
+                                                              "defVidLogs=1\n"
+                                                              "defVidQueue=0\n"
+                                                              "defVidReTries=0\n"
+                                                              "defVidReTriesValue=5\n"
+                                                              "defYesPlayList=0\n");
+    QTest::newRow("every box ticked that can be") << none << "<home>/Clips"
+                                                  << "010111"
+                                                  << "Germany DE" << 2 << 1 << "2.5"
+                                                  << "audio"
+                                                  << QByteArray("[DefSettings]\n"
+                                                                "defClipMonitor=1\n"
+                                                                "defGEObypass=0\n"
+                                                                "defGEOcountry=1\n"
+                                                                "defISOcode=DE\n"
+                                                                "defISOcountry=Germany DE\n"
+                                                                "defNOPlayList=0\n"
+                                                                "defQuality=audio\n"
+                                                                "defSaveLocation=<home>/Clips\n"
+                                                                "defVidLogs=2\n"
+                                                                "defVidQueue=1\n"
+                                                                "defVidReTries=1\n"
+                                                                "defVidReTriesValue=2.5\n"
+                                                                "defYesPlayList=1\n");
     // Blanks around the folder are not stored; texts with ";", "," or "=",
     // a leading "@", quotes, backslashes and letters beyond ASCII are.
     QTest::newRow("texts that need quoting and escapes")
         << none << "  <home>/My \"Clips\", new; =  "
         << "100110"
         << "@Côte d'Ivoire\\ CI" << 0 << 2 << "&H1F"
-        << "720" 
+        << "720"
         << QByteArray("[DefSettings]\n"
-        "defClipMonitor=1\n"
-        "defGEObypass=1\n"
-        "defGEOcountry=0\n"
-        "defISOcode=CI\n"
-        "defISOcountry=@@C\xc3\xb4te d'Ivoire\\\\ CI\n"
-        "defNOPlayList=0\n"
-        "defQuality=720\n"
-        "defSaveLocation=\"<home>/My \\\"Clips\\\", new; =\"\n"
-        "defVidLogs=0\n"
-        "defVidQueue=0\n"
-        "defVidReTries=2\n"
-        "defVidReTriesValue=31\n"
-        "defYesPlayList=1\n");
+                      "defClipMonitor=1\n"
+                      "defGEObypass=1\n"
+                      "defGEOcountry=0\n"
+                      "defISOcode=CI\n"
+                      "defISOcountry=@@C\xc3\xb4te d'Ivoire\\\\ CI\n"
+                      "defNOPlayList=0\n"
+                      "defQuality=720\n"
+                      "defSaveLocation=\"<home>/My \\\"Clips\\\", new; =\"\n"
+                      "defVidLogs=0\n"
+                      "defVidQueue=0\n"
+                      "defVidReTries=2\n"
+                      "defVidReTriesValue=31\n"
+                      "defYesPlayList=1\n");
     QTest::newRow("retry count with an exponent and blanks")
         << none << "<home>/Videos"
         << "000001"
         << "Korea, Republic of KR" << 1 << 0 << " 1e3 "
-        << "1080" 
+        << "1080"
         << QByteArray("[DefSettings]\n"
-        "defClipMonitor=0\n"
-        "defGEObypass=0\n"
-        "defGEOcountry=0\n"
-        "defISOcode=KR\n"
-        "defISOcountry=\"Korea, Republic of KR\"\n"
-        "defNOPlayList=0\n"
-        "defQuality=1080\n"
-        "defSaveLocation=<home>/Videos\n"
-        "defVidLogs=1\n"
-        "defVidQueue=1\n"
-        "defVidReTries=0\n"
-        "defVidReTriesValue=1000\n"
-        "defYesPlayList=0\n");
+                      "defClipMonitor=0\n"
+                      "defGEObypass=0\n"
+                      "defGEOcountry=0\n"
+                      "defISOcode=KR\n"
+                      "defISOcountry=\"Korea, Republic of KR\"\n"
+                      "defNOPlayList=0\n"
+                      "defQuality=1080\n"
+                      "defSaveLocation=<home>/Videos\n"
+                      "defVidLogs=1\n"
+                      "defVidQueue=1\n"
+                      "defVidReTries=0\n"
+                      "defVidReTriesValue=1000\n"
+                      "defYesPlayList=0\n");
     // Other sections, unknown keys and typed values stay as they were; a
     // choice set back to its default leaves the file.
     QTest::newRow("earlier file with more in it")
@@ -127,24 +123,24 @@ void TstSettingsBytes::savedFileMatchesEarlierVersions_data()
         << "<keep>"
         << "000100"
         << "<keep>" << -1 << -1 << "12"
-        << "best" 
+        << "best"
         << QByteArray("[DefSettings]\n"
-        "defClipMonitor=1\n"
-        "defGEObypass=0\n"
-        "defGEOcountry=0\n"
-        "defISOcode=\n"
-        "defISOcountry=\n"
-        "defNOPlayList=0\n"
-        "defSaveLocation=\n"
-        "defUnknown=kept\n"
-        "defVidLogs=1\n"
-        "defVidQueue=0\n"
-        "defVidReTries=0\n"
-        "defVidReTriesValue=12\n"
-        "defYesPlayList=0\n"
-        "\n"
-        "[Downloader]\n"
-        "releaseAddress=http://127.0.0.1/x\n");
+                      "defClipMonitor=1\n"
+                      "defGEObypass=0\n"
+                      "defGEOcountry=0\n"
+                      "defISOcode=\n"
+                      "defISOcountry=\n"
+                      "defNOPlayList=0\n"
+                      "defSaveLocation=\n"
+                      "defUnknown=kept\n"
+                      "defVidLogs=1\n"
+                      "defVidQueue=0\n"
+                      "defVidReTries=0\n"
+                      "defVidReTriesValue=12\n"
+                      "defYesPlayList=0\n"
+                      "\n"
+                      "[Downloader]\n"
+                      "releaseAddress=http://127.0.0.1/x\n");
 }
 
 void TstSettingsBytes::savedFileMatchesEarlierVersions()
@@ -189,7 +185,7 @@ void TstSettingsBytes::savedFileMatchesEarlierVersions()
     f.reset();
 
     const QByteArray saved = filebytes::read(testEnv().settingsFile());
-        QCOMPARE(saved, QByteArray(expected).replace("<home>", home.toUtf8()));
+    QCOMPARE(saved, QByteArray(expected).replace("<home>", home.toUtf8()));
 }
 
 ZOK_TEST_MAIN(TstSettingsBytes)
