@@ -863,6 +863,10 @@ void TstSettings::loadedValuesReachThePage()
     QVERIFY(settings->load(rowOf("defVidReTriesValue"), QStringLiteral("abc")));
     QCOMPARE(f->Text2->text(), QStringLiteral("5"));
     QCOMPARE(v.retryCount, QStringLiteral("5"));
+    // An unknown choice leaves the chooser at its default, unchanged or not.
+    QVERIFY(settings->load(rowOf("defQuality"), QStringLiteral("bogus")));
+    QCOMPARE(choices->qualityText(), QStringLiteral("best"));
+    QCOMPARE(v.quality, QStringLiteral("best"));
     QVERIFY(settings->load(rowOf("defQuality"), QStringLiteral("720")));
     QCOMPARE(choices->qualityText(), QStringLiteral("720"));
     QCOMPARE(v.quality, QStringLiteral("720"));
