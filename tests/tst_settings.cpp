@@ -1,7 +1,10 @@
 // Settings store, settings-page rules and start-up values.
 #include "app/DownloaderConfigFile.h"
+#include "app/SettingsBinding.h"
 #include "app/SettingsStore.h"
 #include "app/StartUp.h"
+#include "common/UserSettings.h"
+#include "downloader/DownloadChoices.h"
 #include "platform/SettingsFile.h"
 #include "support/AnsweringPrompt.h"
 #include "support/FileBytes.h"
@@ -42,6 +45,14 @@ template <std::size_t N>
 QByteArray raw(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
+}
+
+const UserSettings::Row &rowOf(const char *key)
+{
+    for (const UserSettings::Row &row : UserSettings::rows())
+        if (qstrcmp(row.key, key) == 0)
+            return row;
+    qFatal("no setting %s", key);
 }
 
 // The files in a folder, sorted.
@@ -89,6 +100,8 @@ private slots:
     void retryBoxHoldsOnlyNumbers_data();
     void retryBoxHoldsOnlyNumbers();
     void savedRetryValueIsTheLeadingNumber();
+    void pageChangesReachTheSettings();
+    void loadedValuesReachThePage();
 };
 
 void TstSettings::storeLivesInTheUsersConfigFolder()
@@ -762,6 +775,106 @@ void TstSettings::savedRetryValueIsTheLeadingNumber()
     clickLabel(f->Label13[2]);
     QSettings raw(testEnv().settingsFile(), platform::settingsFormat());
     QCOMPARE(raw.value(QStringLiteral("DefSettings/defVidReTriesValue")).toString(), QStringLiteral("31"));
+}
+
+void TstSettings::pageChangesReachTheSettings()
+{
+    FormPtr f = start();
+    auto *settings = f->findChild<UserSettings *>();
+    auto *choices = f->findChild<DownloadChoices *>(QStringLiteral("DownloadChoices"));
+    QVERIFY(settings && choices);
+    const SettingsValues &v = settings->values();
+    // What start-up showed is what the settings hold.
+    QCOMPARE(v.saveLocation, QString());
+    QCOMPARE(v.retryCount, QStringLiteral("5"));
+    QCOMPARE(v.logging, std::optional<int>(1));
+    QCOMPARE(v.retryMode, std::optional<int>(0));
+
+    const QString folder = QStringLiteral("  ") + testEnv().home() + QStringLiteral("/Clips ");
+    f->Label13[1]->setCaption(folder);
+    QCOMPARE(v.saveLocation, folder);
+    QTest::mouseClick(f->Check1[0], Qt::LeftButton);
+    QVERIFY(v.geoBypass);
+    // The page's own rule clears the partner, and the settings follow.
+    QTest::mouseClick(f->Check1[1], Qt::LeftButton);
+    QVERIFY(v.geoBypassCountry);
+    QVERIFY(!v.geoBypass);
+    QTest::mouseClick(f->Check1[3], Qt::LeftButton);
+    QVERIFY(v.clipboardMonitor);
+    f->Check1[5]->setValue(1);
+    QVERIFY(v.queueing);
+    // The chooser sets the code label.
+    f->Combo1->setText(QStringLiteral("Germany DE"));
+    QCOMPARE(v.countryText, QStringLiteral("Germany DE"));
+    QCOMPARE(v.countryCode, QStringLiteral("DE"));
+    QTest::mouseClick(f->Option1[2], Qt::LeftButton);
+    QCOMPARE(v.logging, std::optional<int>(2));
+    QTest::mouseClick(f->Option2[1], Qt::LeftButton);
+    QCOMPARE(v.retryMode, std::optional<int>(1));
+    // Letters in the retry box give way to 5.
+    f->Text2->setText(QStringLiteral("12"));
+    QCOMPARE(v.retryCount, QStringLiteral("12"));
+    f->Text2->setText(QStringLiteral("abc"));
+    QCOMPARE(v.retryCount, QStringLiteral("5"));
+    choices->qualityChooser()->setCurrentIndex(choices->qualityChooser()->findText(QStringLiteral("Audio only")));
+    QCOMPARE(v.quality, QStringLiteral("audio"));
+
+    // "Delete Setting" clears the location and the monitor box.
+    clickLabel(f->Label13[3]);
+    QCOMPARE(v.saveLocation, QString());
+    QVERIFY(!v.clipboardMonitor);
+    QVERIFY(v.queueing);
+    QCOMPARE(v.countryText, QStringLiteral("Germany DE"));
+}
+
+void TstSettings::loadedValuesReachThePage()
+{
+    FormPtr f = start();
+    auto *settings = f->findChild<UserSettings *>();
+    auto *binding = f->findChild<SettingsBinding *>();
+    auto *choices = f->findChild<DownloadChoices *>(QStringLiteral("DownloadChoices"));
+    QVERIFY(settings && binding && choices);
+    const SettingsValues &v = settings->values();
+
+    QVERIFY(settings->load(rowOf("defISOcountry"), QStringLiteral("Korea, Republic of KR")));
+    QCOMPARE(f->Combo1->text(), QStringLiteral("Korea, Republic of KR"));
+    QCOMPARE(f->Label23->caption(), QStringLiteral("KR"));
+    QCOMPARE(v.countryCode, QStringLiteral("KR"));
+    QVERIFY(settings->load(rowOf("defSaveLocation"), testEnv().home() + QStringLiteral("/Clips")));
+    QCOMPARE(f->Label13[1]->caption(), testEnv().home() + QStringLiteral("/Clips"));
+    QCOMPARE(f->DefPath, QStringLiteral("Clips"));
+    QVERIFY(settings->load(rowOf("defClipMonitor"), QStringLiteral("1")));
+    QCOMPARE(f->Check1[3]->value(), 1);
+    QVERIFY(f->Timer5->isEnabled());
+    QVERIFY(settings->load(rowOf("defGEObypass"), QStringLiteral("1")));
+    QVERIFY(settings->load(rowOf("defGEOcountry"), QStringLiteral("1")));
+    QCOMPARE(f->Check1[0]->value(), 0);
+    QCOMPARE(f->Check1[1]->value(), 1);
+    QVERIFY(!v.geoBypass);
+    QVERIFY(settings->load(rowOf("defVidLogs"), QStringLiteral("0")));
+    QVERIFY(f->Option1[0]->isChecked());
+    QVERIFY(!f->Option1[1]->isChecked());
+    // A refused text reaches nothing.
+    QVERIFY(!settings->load(rowOf("defVidReTries"), QStringLiteral("5")));
+    QVERIFY(f->Option2[0]->isChecked());
+    QCOMPARE(v.retryMode, std::optional<int>(0));
+
+    // What a control does not take as it stands, the settings do not keep.
+    QVERIFY(settings->load(rowOf("defVidReTriesValue"), QStringLiteral("abc")));
+    QCOMPARE(f->Text2->text(), QStringLiteral("5"));
+    QCOMPARE(v.retryCount, QStringLiteral("5"));
+    // An unknown choice leaves the chooser at its default, unchanged or not.
+    QVERIFY(settings->load(rowOf("defQuality"), QStringLiteral("bogus")));
+    QCOMPARE(choices->qualityText(), QStringLiteral("best"));
+    QCOMPARE(v.quality, QStringLiteral("best"));
+    QVERIFY(settings->load(rowOf("defQuality"), QStringLiteral("720")));
+    QCOMPARE(choices->qualityText(), QStringLiteral("720"));
+    QCOMPARE(v.quality, QStringLiteral("720"));
+    QVERIFY(settings->load(rowOf("defQuality"), QStringLiteral("bogus")));
+    QCOMPARE(v.quality, choices->qualityText());
+    QVERIFY(v.quality != QLatin1String("bogus"));
+
+    QVERIFY(v == binding->PageValues());
 }
 
 ZOK_TEST_MAIN(TstSettings)

@@ -1,37 +1,23 @@
 #pragma once
 // The user's preferences in the per-user settings store, and the settings
-// page's "Save Settings" and "Delete Setting" buttons. The controls are the
-// live settings; the store is read at start-up and written only on request.
-#include "common/DownloadChoiceTexts.h"
+// page's "Save Settings" and "Delete Setting" buttons. The store is read into
+// the typed settings at start-up (the page shows them as they are loaded)
+// and written from them only on request.
 #include "common/SaveOutcome.h"
 
-#include <QList>
 #include <QObject>
 #include <QString>
 #include <memory>
-#include <utility>
 
 class Form1;
 class QSettings;
-
-// The stored texts of the settings controls at one moment, as key and text,
-// in the order of the store's table. A control with nothing to store (an
-// option group with no option selected) is left out, and so is a download
-// choice at its default.
-struct SettingsSnapshot
-{
-    QList<std::pair<QString, QString>> values;
-
-    // choices: the download choices' texts (left out when null).
-    static SettingsSnapshot of(Form1 &f, const DownloadChoiceTexts *choices = nullptr);
-};
+class UserSettings;
 
 class SettingsStore : public QObject
 {
     Q_OBJECT
 public:
-    // choices: the download choices, stored with the window's controls.
-    explicit SettingsStore(Form1 &form, DownloadChoiceTexts *choices = nullptr);
+    SettingsStore(Form1 &form, UserSettings &settings);
 
     static constexpr const char *kSection = "DefSettings";
     // The store's file.
@@ -40,16 +26,17 @@ public:
     // The longest stored text that is applied: longer than any folder path.
     static constexpr qsizetype kMaxValueLength = 4096;
 
-    // The rows of the store's table (SettingsStore.cpp), in the order of
-    // loading: the save location and the three boxes the output template is
-    // set after, then the rest of the settings page, then the download
-    // choices.
+    // The rows of the settings table (common/UserSettings.cpp), counted
+    // from 1 in the order of loading: the save location and the three boxes
+    // the output template is set after, then the rest of the settings page,
+    // then the rows after it (the download choices first).
     static constexpr int kLastRowBeforeTemplate = 4;
     static constexpr int kLastPageRow = 12;
-    static constexpr int kLastRow = 14;
+    static int lastRow();
 
-    // Applies the stored rows first..last (1 to kLastRow) to their controls;
-    // a value longer than kMaxValueLength leaves its control as it is.
+    // Loads the stored rows first..last (1 to lastRow()) into the settings;
+    // a value longer than kMaxValueLength, or one the file holds in a form
+    // this program does not read, leaves its setting as it is.
     void Load(int firstRow, int lastRow);
     // "Save Settings": writes the keys, then the configuration file.
     // Nothing is saved for a save folder the downloader would not get as it
@@ -75,5 +62,5 @@ private:
     std::unique_ptr<QSettings> open() const;
 
     Form1 &f;
-    DownloadChoiceTexts *m_choices;
+    UserSettings &m_settings;
 };

@@ -2,8 +2,10 @@
 
 #include "app/DownloaderConfigFile.h"
 #include "app/SaveLocation.h"
+#include "app/SettingsBinding.h"
 #include "app/SettingsControls.h"
 #include "app/SettingsStore.h"
+#include "common/UserSettings.h"
 #include "downloader/BrowserProfiles.h"
 #include "downloader/DownloadChoices.h"
 #include "downloader/DownloaderSection.h"
@@ -48,6 +50,7 @@
 #include "ui/WindowChrome.h"
 #include "ui/controls/Geometry.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
@@ -108,7 +111,12 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     made.choices = new DownloadChoices(
         f.Picture5, BrowserProfiles::find(QDir::homePath(), QStandardPaths::writableLocation(
                                                                 QStandardPaths::GenericConfigLocation)));
-    made.store = new SettingsStore(f, made.choices);
+    // The typed settings, shown by the settings page and kept by the store.
+    auto *settings = new UserSettings(&f);
+    auto *binding = new SettingsBinding(f, *settings, made.choices);
+    for (QComboBox *chooser : {made.choices->qualityChooser(), made.choices->cookiesChooser()})
+        QObject::connect(chooser, &QComboBox::currentIndexChanged, binding, &SettingsBinding::ChoicesChanged);
+    made.store = new SettingsStore(f, *settings);
     new SettingsControls(f);
     made.countries = new CountryChooser(f);
     auto *site = new TargetSite(f);
@@ -282,7 +290,7 @@ Form1 *Main()
     made.store->Load(1, SettingsStore::kLastRowBeforeTemplate);
     f->OutputTemplate = QLatin1String(DownloaderConfigFile::kTemplate);
     made.store->Load(SettingsStore::kLastRowBeforeTemplate + 1, SettingsStore::kLastPageRow);
-    made.store->Load(SettingsStore::kLastPageRow + 1, SettingsStore::kLastRow);
+    made.store->Load(SettingsStore::kLastPageRow + 1, SettingsStore::lastRow());
     made.sources->LoadVideoSources(platform::shippedDataFile(QStringLiteral("shortcuts-datafile.dat")));
     for (const auto &[i, card] : f->Label22)
         card->setBackColor(palette::kArea);

@@ -1,11 +1,14 @@
 // The stored settings, fed as arbitrary bytes of the settings file and read
 // by the program's own start-up reading into the settings page's controls.
 // Checked: check boxes only ever hold 0 or 1, at most one option of a group
-// is selected, and reading never changes the file.
+// is selected, the typed settings hold what the page shows, and reading
+// never changes the file.
 #include "FuzzSupport.h"
 
+#include "app/SettingsBinding.h"
 #include "app/SettingsStore.h"
 #include "app/StartUp.h"
+#include "common/UserSettings.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 
@@ -20,6 +23,8 @@ struct Window
 {
     Form1 *form = nullptr; // lives as long as the application object
     SettingsStore *store = nullptr;
+    UserSettings *settings = nullptr;
+    SettingsBinding *binding = nullptr;
 };
 
 Window &window()
@@ -29,7 +34,9 @@ Window &window()
     if (!w.form) {
         w.form = StartUp::Main();
         w.store = w.form->findChild<SettingsStore *>();
-        FUZZ_CHECK(w.store);
+        w.settings = w.form->findChild<UserSettings *>();
+        w.binding = w.form->findChild<SettingsBinding *>();
+        FUZZ_CHECK(w.store && w.settings && w.binding);
     }
     return w;
 }
@@ -62,13 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(file.setFileTime(QDateTime::fromSecsSinceEpoch(++stamp), QFileDevice::FileModificationTime));
     }
 
-    w.store->Load(1, SettingsStore::kLastPageRow);
+    w.store->Load(1, SettingsStore::lastRow());
 
     Form1 &f = *w.form;
     for (int i = 0; i <= 5; ++i)
         FUZZ_CHECK(f.Check1[i]->value() == 0 || f.Check1[i]->value() == 1);
     FUZZ_CHECK(selectedCount(f.Option1) <= 1);
     FUZZ_CHECK(selectedCount(f.Option2) <= 1);
+    FUZZ_CHECK(w.settings->values() == w.binding->PageValues());
 
     QFile file(path);
     FUZZ_CHECK(file.open(QIODevice::ReadOnly));
