@@ -154,8 +154,7 @@ bool windowManagerRunning()
 // child runs them all, since the display and the window manager take longer
 // to start than the checks.
 const char *const kUnderOpenbox[] = {"x11StateSetOnTheMainWindowOnly", "keyboardGoesToTheAddressBarAtStart",
-                                     "restoredWhereItWasLeft",
-                                     "keyboardComesBackWhenAWindowOrQuestionCloses"};
+                                     "restoredWhereItWasLeft", "keyboardComesBackWhenAWindowOrQuestionCloses"};
 
 // Checks that the child ran the test function `name` and passed it (the
 // child is started at the first call).
