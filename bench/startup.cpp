@@ -425,6 +425,7 @@ int main(int argc, char *argv[])
     std::printf(
         "RESULT\tresident memory 3 s after start-up%s (median of %d)\t%.1f\tMiB\t%.1f\t<= 1.3x reference\n",
         on.c_str(), runs, mib, refMib);
-    std::printf("RESULT\tstart-up watcher resolution (map request to notice)\t%.3f\tms\n", median(latency));
+    std::printf("RESULT\tstart-up watcher resolution%s (map request to notice)\t%.3f\tms\n", on.c_str(),
+                median(latency));
     return 0;
 }
