@@ -41,7 +41,9 @@ results=$logs/results.tsv
 : >"$results"
 
 # run NAME LOG DISPLAY ARGUMENTS...: runs bench-NAME, its output kept in
-# LOG.log; DISPLAY is "x" (a private Xvfb) or "offscreen".
+# LOG.log; DISPLAY is "x" (a private Xvfb), "x2" (the same with the X server
+# and the benchmark on processors 0 and 1 only, as on a two-core machine) or
+# "offscreen".
 run() {
   local name=$1 label=$2 display=$3
   shift 3
@@ -53,8 +55,11 @@ run() {
   fi
   echo "== $label $*"
   local status
-  if [ "$display" = x ]; then
-    env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1920x1080x24" "$exe" "$@" 2>&1 | tee "$logs/$label.log"
+  local pin=()
+  [ "$display" = x2 ] && pin=(taskset -c 0,1)
+  if [ "$display" = x ] || [ "$display" = x2 ]; then
+    env -u QT_QPA_PLATFORM "${pin[@]}" xvfb-run -a -s "-screen 0 1920x1080x24" "$exe" "$@" 2>&1 |
+      tee "$logs/$label.log"
   else
     QT_QPA_PLATFORM=offscreen "$exe" "$@" 2>&1 | tee "$logs/$label.log"
   fi
@@ -68,7 +73,10 @@ run() {
 
 for b in "${benches[@]}"; do
   case $b in
-    startup) run startup startup x ;;
+    startup)
+      run startup startup x
+      run startup startup-2-processors x2
+      ;;
     idle) run idle idle x ;;
     flood)
       run flood flood offscreen

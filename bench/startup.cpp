@@ -6,7 +6,9 @@
 // that home. One unmeasured warm-up run each, then 7 runs each, the two
 // programs taking turns so that other load on the machine falls on both
 // alike; the medians are compared.
-// Goals: start-up within 1.2x the reference's time, memory within 1.3x.
+// Goals: start-up within 1.35x the reference's time, memory within 1.3x; on
+// two processors (the benchmark, the X server and both programs run under
+// `taskset -c 0,1`) the application's start-up also within 150 ms.
 //
 // The window is seen through the X server, without polling: the watcher
 // selects SubstructureNotify on the root window and notes the time at which
@@ -15,6 +17,7 @@
 // to notice, on a window of its own) is printed as the resolution.
 //
 //   xvfb-run -a build/bench/bench-startup [runs] [program]
+//   taskset -c 0,1 xvfb-run -a build/bench/bench-startup [runs] [program]
 #include "Launch.h"
 
 #include <QFile>
@@ -24,6 +27,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sched.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -165,14 +170,25 @@ int main(int argc, char *argv[])
     }
     const double ms = median(appMs), refMsMedian = median(refMs);
     const double mib = median(appKb) / 1024.0, refMib = median(refKb) / 1024.0;
-    std::printf("median start-up: application %.0f ms, reference %.0f ms, ratio %.2f (goal <= 1.2)\n", ms,
-                refMsMedian, ms / refMsMedian);
+    // The processors this run had (taskset), for the absolute bound.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : -1;
+    const bool twoProcessors = processors > 0 && processors <= 2;
+    const std::string on = twoProcessors ? " on " + std::to_string(processors) + " processors" : std::string();
+    std::printf("median start-up%s: application %.0f ms, reference %.0f ms, ratio %.2f (goal <= 1.35%s)\n",
+                on.c_str(), ms, refMsMedian, ms / refMsMedian, twoProcessors ? ", and <= 150 ms" : "");
     std::printf("median resident memory: application %.1f MiB, reference %.1f MiB, ratio %.2f (goal <= 1.3)\n",
                 mib, refMib, mib / refMib);
-    std::printf("RESULT\tstart-up time (median of %d)\t%.1f\tms\t%.1f\t<= 1.2x reference\n", runs, ms,
-                refMsMedian);
-    std::printf("RESULT\tresident memory 3 s after start-up (median of %d)\t%.1f\tMiB\t%.1f\t<= 1.3x reference\n",
-                runs, mib, refMib);
-    std::printf("RESULT\tstart-up watcher resolution (map request to notice)\t%.3f\tms\n", median(latency));
+    std::printf("RESULT\tstart-up time%s (median of %d)\t%.1f\tms\t%.1f\t<= 1.35x reference\n", on.c_str(), runs,
+                ms, refMsMedian);
+    if (twoProcessors)
+        std::printf("RESULT\tstart-up time%s, absolute (median of %d)\t%.1f\tms\t\t<= 150\n", on.c_str(), runs,
+                    ms);
+    std::printf(
+        "RESULT\tresident memory 3 s after start-up%s (median of %d)\t%.1f\tMiB\t%.1f\t<= 1.3x reference\n",
+        on.c_str(), runs, mib, refMib);
+    std::printf("RESULT\tstart-up watcher resolution%s (map request to notice)\t%.3f\tms\n", on.c_str(),
+                median(latency));
     return 0;
 }

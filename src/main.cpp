@@ -3,14 +3,13 @@
 #include "platform/HeapTuning.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowSystem.h"
-#include "ui/DesignFaces.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     platform::tuneHeap();
-    platform::startReadingFontConfiguration(design::kFacesBeforeShow);
+    platform::startReadingFontConfiguration();
     platform::ApplicationArguments args(argc, argv);
     QApplication app(args.argc(), args.argv());
     if (const std::optional<int> ended = StartUp::ClaimInstance(platform::SingleInstance::runtimeFolder()))

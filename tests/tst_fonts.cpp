@@ -9,9 +9,6 @@
 #include <QRawFont>
 #include <QtTest>
 
-#include <algorithm>
-#include <sched.h>
-
 class TstFonts : public QObject
 {
     Q_OBJECT
@@ -20,58 +17,31 @@ private slots:
     {
         QTest::addColumn<QString>("family");
         QTest::addColumn<bool>("fixedPitch");
-        QTest::newRow("Arial") << "Arial" << false;
-        QTest::newRow("Courier New") << "Courier New" << true;
-        QTest::newRow("MS Sans Serif") << "MS Sans Serif" << false;
+        // The metric-compatible face each name answers to (fonts-liberation
+        // is one of the program's dependencies), in plain, bold and italic.
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Arial") << "Arial" << false << "Liberation Sans";
+        QTest::newRow("Courier New") << "Courier New" << true << "Liberation Mono";
+        QTest::newRow("MS Sans Serif") << "MS Sans Serif" << false << "Liberation Sans";
     }
     void windowsNamesResolve()
     {
         QFETCH(QString, family);
         QFETCH(bool, fixedPitch);
+        QFETCH(QString, answer);
+        if (!QFontDatabase::families().contains(answer))
+            QSKIP("the metric-compatible fonts are not installed");
         platform::installFontSubstitutions();
         const QFontInfo info{QFont(family, 10)};
         // A resolved face that the font database knows, of the right kind.
         QVERIFY2(QFontDatabase::families().contains(info.family()), qPrintable(info.family()));
         QCOMPARE(info.fixedPitch(), fixedPitch);
-    }
-
-    // The reading thread keeps off the processor its maker is on, where the
-    // maker may run elsewhere: both start at once.
-    void readingThreadKeepsOffItsMakersProcessor()
-    {
-        cpu_set_t before;
-        CPU_ZERO(&before);
-        QVERIFY(sched_getaffinity(0, sizeof before, &before) == 0);
-        std::vector<int> two;
-        for (int cpu = 0; cpu < CPU_SETSIZE && two.size() < 2; ++cpu)
-            if (CPU_ISSET(cpu, &before))
-                two.push_back(cpu);
-        if (two.size() < 2)
-            QSKIP("needs two processors");
-        // This thread on two processors; the reading thread may have one.
-        cpu_set_t pair;
-        CPU_ZERO(&pair);
-        for (int cpu : two)
-            CPU_SET(cpu, &pair);
-        QVERIFY(sched_setaffinity(0, sizeof pair, &pair) == 0);
-        platform::startReadingFontConfiguration();
-        const platform::FontReadingPlace place = platform::fontReadingPlace();
-        sched_setaffinity(0, sizeof before, &before);
-
-        QVERIFY(std::find(two.begin(), two.end(), place.makersProcessor) != two.end());
-        QCOMPARE(place.allowed.size(), std::size_t(1));
-        QVERIFY(place.allowed.front() != place.makersProcessor);
-        QVERIFY(std::find(two.begin(), two.end(), place.allowed.front()) != two.end());
-
-        // On one processor there is nowhere else to go: the thread keeps it.
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(two.front(), &one);
-        QVERIFY(sched_setaffinity(0, sizeof one, &one) == 0);
-        platform::startReadingFontConfiguration();
-        const platform::FontReadingPlace alone = platform::fontReadingPlace();
-        sched_setaffinity(0, sizeof before, &before);
-        QCOMPARE(alone.allowed, std::vector<int>{two.front()});
+        for (const QFont &font : {QFont(family, 10), QFont(family, 9, QFont::Bold), QFont(family, 12, -1, true)}) {
+            const QFontInfo styled(font);
+            QCOMPARE(styled.family(), answer);
+            QCOMPARE(styled.bold(), font.bold());
+            QCOMPARE(styled.italic(), font.italic());
+        }
     }
 
     // Qt's generic families name no face of their own. An application font

@@ -1,7 +1,7 @@
 // Takes the README's pictures from the running program: the main window
 // during a real download (yt-dlp fetching from a local server, so no network
 // is needed) with a desktop behind it that shows through the see-through
-// areas, the finished download, and the settings page.
+// areas, the finished download, the settings page and the history window.
 //
 //   zok-screenshots OUTPUT_FOLDER [HOME SITE ADDRESS]
 //
@@ -16,6 +16,8 @@
 #include "app/SettingsStore.h"
 #include "app/StartUp.h"
 #include "engine/DownloadController.h"
+#include "history/Form3.h"
+#include "history/HistoryViewer.h"
 #include "platform/WindowColorKey.h"
 #include "support/MediaServer.h"
 #include "support/TestEnv.h"
@@ -171,7 +173,16 @@ int main(int argc, char *argv[])
     QObject::connect(controller, &DownloadController::Idle, f.get(), [&] {
         QTimer::singleShot(1500, f.get(), [&] {
             failures += !save(out, QStringLiteral("main-window-completed.png"), area);
-            QCoreApplication::exit(failures ? 1 : 0);
+            // The history window with the download just recorded.
+            auto *history = f->findChild<HistoryViewer *>();
+            history->Show();
+            QTimer::singleShot(1500, f.get(), [&, history] {
+                const QWidget *viewer = history->form();
+                failures += !viewer
+                            || !save(out, QStringLiteral("history-window.png"),
+                                     viewer->frameGeometry().adjusted(-24, -24, 24, 24));
+                QCoreApplication::exit(failures ? 1 : 0);
+            });
         });
     });
     QTimer::singleShot(120000, f.get(), [] {
