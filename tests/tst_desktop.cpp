@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -97,6 +98,26 @@ private slots:
                 box = b;
         QVERIFY(box);
         QCOMPARE(box->textFormat(), Qt::PlainText);
+        box->close();
+    }
+
+    // A long title over a short text shows whole: the frame draws it in
+    // bold beside the box's icon and its three buttons.
+    void boxIsWideEnoughForItsTitle()
+    {
+        const QString title = QStringLiteral("ZOK Video Download App Paused Downloads");
+        const QString text = QStringLiteral("clip (15%)");
+        platform::prompt().tell(nullptr, title, text);
+        QMessageBox *box = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<QMessageBox *>(w); b && b->text() == text)
+                box = b;
+        QVERIFY(box);
+        QFont bold = box->font();
+        bold.setBold(true);
+        const int titleWidth = QFontMetrics(bold).horizontalAdvance(title);
+        QVERIFY2(box->width() >= titleWidth + 100,
+                 qPrintable(QStringLiteral("%1 < %2 + 100").arg(box->width()).arg(titleWidth)));
         box->close();
     }
 };

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSettings>
 #include <QtTest>
 #include <memory>
@@ -136,6 +137,7 @@ private slots:
     void pageDrags();
     void pressesOnThePagesControlsDoNotDrag();
     void wheelScrollsThePageBetweenItsTopAndFoot();
+    void wheelOverAListScrollsItThenThePage();
     void dragReachesThePagesLastControl();
     void settingsViewHidesThePanels_data();
     void settingsViewHidesThePanels();
@@ -314,6 +316,39 @@ void TstNavigation::wheelScrollsThePageBetweenItsTopAndFoot()
     nav->ShowDownloadsView();
     ctl::setTop(f->Picture5, 0);
     wheel(f->Label27, -120);
+    QCOMPARE(pageTop(), 0.0);
+}
+
+void TstNavigation::wheelOverAListScrollsItThenThePage()
+{
+    nav->ShowSettingsView();
+    const double notch = QApplication::wheelScrollLines() * 20.0;
+    QWidget *queue = f->List4->viewport();
+    // An empty queue has nothing to scroll: the turn moves the page.
+    wheel(queue, -120);
+    QCOMPARE(pageTop(), -notch);
+    wheel(queue, 120);
+    QCOMPARE(pageTop(), 0.0);
+    // A long queue scrolls first, the page staying put...
+    for (int i = 0; i < 40; ++i)
+        f->List4->addItem(QStringLiteral("https://video.example/watch?v=%1").arg(i));
+    f->List4->doItemsLayout();
+    QScrollBar *bar = f->List4->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    wheel(queue, -120);
+    QVERIFY(bar->value() > 0);
+    QCOMPARE(pageTop(), 0.0);
+    // ...and once at its end the turns go on to the page.
+    bar->setValue(bar->maximum());
+    wheel(queue, -120);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(pageTop(), -notch);
+    // Back up: the list first, then the page.
+    wheel(queue, 120);
+    QVERIFY(bar->value() < bar->maximum());
+    QCOMPARE(pageTop(), -notch);
+    bar->setValue(bar->minimum());
+    wheel(queue, 120);
     QCOMPARE(pageTop(), 0.0);
 }
 

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QEvent>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -239,16 +240,27 @@ bool ViewNavigation::eventFilter(QObject *watched, QEvent *event)
     auto *target = qobject_cast<QWidget *>(watched);
     if (!target || !onPage(target))
         return false;
-    // Lists and choosers on the page scroll or choose with the wheel
-    // themselves; what they leave comes up to the page.
-    for (QWidget *w = target; w && w != f.Picture5 && !m_pageParts.contains(w); w = w->parentWidget())
-        if (qobject_cast<QAbstractScrollArea *>(w) || qobject_cast<QComboBox *>(w)
-            || qobject_cast<QAbstractSlider *>(w) || qobject_cast<QAbstractSpinBox *>(w))
-            return false;
     auto *e = static_cast<QWheelEvent *>(event);
     const double pixels = !e->pixelDelta().isNull()
                               ? e->pixelDelta().y()
                               : e->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * kWheelLine;
+    // Lists and choosers on the page scroll or choose with the wheel
+    // themselves. A list that cannot move that way hands the turn to the
+    // page here: it keeps its pointer events to itself, so an unused turn
+    // would never come up to the page.
+    for (QWidget *w = target; w && w != f.Picture5 && !m_pageParts.contains(w); w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
+            if (qAbs(e->angleDelta().x()) > qAbs(e->angleDelta().y()) || pixels == 0)
+                return false;
+            const QScrollBar *bar = area->verticalScrollBar();
+            if (pixels < 0 ? bar->value() < bar->maximum() : bar->value() > bar->minimum())
+                return false;
+            break;
+        }
+        if (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSlider *>(w)
+            || qobject_cast<QAbstractSpinBox *>(w))
+            return false;
+    }
     ScrollPage(pixels);
     e->accept();
     return true;
