@@ -104,6 +104,7 @@ private slots:
     void partialFilesOfAFile();
     void cancelStopsTheRunAndRemovesWhatItMade();
     void cancelOnAFinishedPanelOnlyFades();
+    void cancelAfterAResumeRemovesTheDownloadsOwnPartialFile();
     void realDownloaderCancelledLeavesNoPartialFile_data();
     void realDownloaderCancelledLeavesNoPartialFile();
     void realDownloaderCancelledMidStreamLeavesNoFragment();
@@ -206,6 +207,54 @@ void TstCancelDownload::cancelOnAFinishedPanelOnlyFades()
     QVERIFY(f->Picture2[1]->isHidden());
     QCOMPARE(removed.count(), 0);
     QCOMPARE(namesIn(folder), QStringList{"clip.mp4.part"});
+}
+
+// A download paused and continued made its partial file in its first run:
+// cancelled in the second, the file is still its own and goes.
+void TstCancelDownload::cancelAfterAResumeRemovesTheDownloadsOwnPartialFile()
+{
+    const QString folder = useSaveFolder();
+    touch(folder + QStringLiteral("/other.mp4.part"));
+    const QString clip = folder + QStringLiteral("/clip.mp4");
+    fakedl::install(app(),
+                    {"out [download] Destination: " + clip + "\\n", "touch " + clip + ".part",
+                     "touch " + clip + ".ytdl", "out \\r[download]  10.0% of 1.00MiB at 1.00KiB/s ETA 09:00",
+                     "sleep 120000", "exit 0"});
+    QSignalSpy finished(controller(), &DownloadController::RunFinished);
+    QSignalSpy paused(controller(), &DownloadController::RunPaused);
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (!f->Label3[1] || f->Label3[1]->caption() != QLatin1String("10%"))
+            return;
+        poll.stop();
+        release(f->PauseButton[1]);
+    });
+    poll.start(5);
+    f->Text1->setText(QStringLiteral("https://video.example/watch?v=1"));
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    poll.stop();
+    QCOMPARE(paused.count(), 1);
+    QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Paused: clip"));
+    QVERIFY(QFile::exists(clip + QStringLiteral(".part")));
+
+    fakedl::install(app(),
+                    {"out [download] Resuming download at byte 104857\\n",
+                     "out [download] Destination: " + clip + "\\n",
+                     "out \\r[download]  20.0% of 1.00MiB at 1.00KiB/s ETA 08:00", "sleep 120000", "exit 0"});
+    poll.disconnect(this);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (!f->Label3[1] || f->Label3[1]->caption() != QLatin1String("20%"))
+            return;
+        poll.stop();
+        release(f->Label6[1]);
+    });
+    poll.start(5);
+    release(f->PauseButton[1]);
+    AWAIT_VERIFY_WITH_TIMEOUT(finished.count() == 1, 10000);
+    poll.stop();
+    QCOMPARE(finished.last().at(1).value<RunEnding>().how, RunEnding::How::Signalled);
+    AWAIT_VERIFY_WITH_TIMEOUT(!QFile::exists(clip + QStringLiteral(".part")), 10000);
+    QCOMPARE(namesIn(folder), QStringList{"other.mp4.part"});
 }
 
 void TstCancelDownload::realDownloaderCancelledLeavesNoPartialFile_data()

@@ -67,6 +67,17 @@ void CancelDownload::onRunStarting(const PausedDownload &start)
     // is there now was not made by it.
     const QString folder = PauseResume::saveFolderOf(start);
     remember(QDir::cleanPath(folder.isEmpty() ? start.workingFolder : folder));
+    // A continued download's partial files were made by its own earlier
+    // runs: they are this download's, not something that was there before.
+    if (!start.destination.isEmpty()) {
+        const QFileInfo file(start.destination);
+        const QString at = file.absolutePath();
+        remember(at);
+        QSet<QString> &before = m_before[at];
+        for (const QString &name : partialFiles(file.fileName(), namesIn(at)))
+            before.remove(name);
+        m_destinations << start.destination;
+    }
 }
 
 void CancelDownload::onDestination(int panel, const QString &path)
