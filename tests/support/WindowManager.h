@@ -55,7 +55,10 @@ inline bool running()
 }
 
 // Waits until the window manager runs; false if it never did.
-[[nodiscard]] inline bool await(int timeoutMs) { return await::until([] { return running(); }, timeoutMs); }
+[[nodiscard]] inline bool await(int timeoutMs)
+{
+    return await::until([] { return running(); }, timeoutMs);
+}
 
 } // namespace windowManager
 #endif
@@ -73,8 +76,8 @@ inline QStringList xvfbWithOpenbox(const QString &openbox, const QStringList &co
                        QStringLiteral("sh"),
                        QStringLiteral("-c"),
                        QStringLiteral("\"$0\" --sm-disable & wm=$!; \"$@\"; rc=$?; kill $wm; wait $wm; exit $rc"),
-                       openbox} +
-           command;
+                       openbox}
+           + command;
 }
 
 } // namespace windowManager
