@@ -5,6 +5,7 @@
 #include "platform/SingleInstance.h"
 #include "support/Await.h"
 #include "support/TestEnv.h"
+#include "support/WindowManager.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/WindowChrome.h"
@@ -312,18 +313,17 @@ void TstSingleInstance::twoProgramsStartedTogether()
         QProcess child;
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(xvfb,
-                    {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
-                     QStringLiteral("sh"), QStringLiteral("-c"),
-                     QStringLiteral("\"$0\" --sm-disable & wm=$!; \"$@\"; rc=$?; kill $wm; wait $wm; exit $rc"),
-                     openbox, QCoreApplication::applicationFilePath(),
-                     QStringLiteral("twoProgramsStartedTogether")});
+        child.start(xvfb, windowManager::xvfbWithOpenbox(openbox, {QCoreApplication::applicationFilePath(),
+                                                                   QStringLiteral("twoProgramsStartedTogether")}));
         QVERIFY(child.waitForStarted(kSlow));
         QVERIFY(child.waitForFinished(3 * kSlow));
         const QByteArray said = child.readAll();
         QVERIFY2(said.contains("PASS   : TstSingleInstance::twoProgramsStartedTogether()"), said.constData());
         return;
     }
+    // The window manager first, as a desktop session has it before it starts
+    // programs.
+    QVERIFY2(windowManager::await(kSlow), "no window manager on this display");
     // Each start gets the test's own HOME, XDG folders and runtime folder.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QString::fromLatin1(kUnderOpenbox));

@@ -9,6 +9,7 @@
 #include "sites/Form4.h"
 #include "support/Await.h"
 #include "support/TestEnv.h"
+#include "support/WindowManager.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/KeyboardAccess.h"
@@ -127,28 +128,6 @@ QPoint placeOnScreen(QWindow *window)
     return at;
 }
 
-// Whether an EWMH window manager runs: the root names its check window, and
-// that window names itself.
-bool windowManagerRunning()
-{
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11->connection();
-    auto *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr);
-    const xcb_atom_t check = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(r);
-    auto checkWindowOf = [c, check](xcb_window_t w) {
-        auto *reply = xcb_get_property_reply(c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        xcb_window_t named = XCB_WINDOW_NONE;
-        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
-            named = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
-        free(reply);
-        return named;
-    };
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const xcb_window_t wm = checkWindowOf(root);
-    return wm != XCB_WINDOW_NONE && checkWindowOf(wm) == wm;
-}
-
 // The test functions that run again in a child on a private X display with
 // a real window manager: never the display of whoever runs the tests. One
 // child runs them all, since the display and the window manager take longer
@@ -172,18 +151,10 @@ void runUnderOpenbox(const char *name)
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         // The window manager runs for as long as the test does.
-        QStringList arguments{
-            QStringLiteral("-a"),
-            QStringLiteral("-s"),
-            QStringLiteral("-screen 0 1280x800x24"),
-            QStringLiteral("sh"),
-            QStringLiteral("-c"),
-            QStringLiteral("\"$0\" --sm-disable & wm=$!; \"$@\"; rc=$?; kill $wm; wait $wm; exit $rc"),
-            openbox,
-            QCoreApplication::applicationFilePath()};
+        QStringList command{QCoreApplication::applicationFilePath()};
         for (const char *function : kUnderOpenbox)
-            arguments << QString::fromLatin1(function);
-        child.start(xvfb, arguments);
+            command << QString::fromLatin1(function);
+        child.start(xvfb, windowManager::xvfbWithOpenbox(openbox, command));
         QVERIFY(child.waitForStarted(30000));
         QVERIFY(child.waitForFinished(120000));
         said = child.readAll();
@@ -295,7 +266,7 @@ void TstTaskbar::initTestCase()
     // only echo what the program wrote. It has to be up before the first
     // window is mapped.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        QTRY_VERIFY2_WITH_TIMEOUT(windowManagerRunning(), "no window manager on this display", 10000);
+        QVERIFY2(windowManager::await(kSlowDisplay), "no window manager on this display");
 #endif
 }
 
