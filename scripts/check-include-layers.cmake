@@ -1,5 +1,5 @@
 # Checks that the folders under src/ include each other in one direction only:
-#   common < platform < ui < engine, history, sites, downloader < app < main.cpp
+#   common < platform < engine < ui < history, sites, downloader, downloads < app < main.cpp
 # plugins/ holds code built into plugins of its own, loaded at run time: it
 # includes only common and platform (where the plugins' interfaces are), and
 # nothing outside it includes it.
@@ -18,15 +18,16 @@ endif()
 
 set(rank_common 0)
 set(rank_platform 1)
-set(rank_ui 2)
+set(rank_engine 2)
+set(rank_ui 3)
 set(rank_plugins 2)
-set(rank_engine 3)
-set(rank_history 3)
-set(rank_sites 3)
-set(rank_downloader 3)
-set(rank_app 4)
-set(rank_main 5)
-set(feature_rank 3)
+set(rank_history 4)
+set(rank_sites 4)
+set(rank_downloader 4)
+set(rank_downloads 4)
+set(rank_app 5)
+set(rank_main 6)
+set(feature_rank 4)
 
 file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp")
 set(faults "")
