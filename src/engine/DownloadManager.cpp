@@ -40,7 +40,10 @@ QList<int> DownloadManager::Resume(const QList<PausedDownload> &downloads)
 
 bool DownloadManager::Pause() { return m_current && m_current->Stop(true); }
 
-bool DownloadManager::Cancel(int panel) { return m_current && m_current->panel() == panel && m_current->Stop(false); }
+bool DownloadManager::Cancel(int panel)
+{
+    return m_current && m_current->panel() == panel && m_current->Stop(false);
+}
 
 void DownloadManager::LetGo()
 {
@@ -92,9 +95,10 @@ void DownloadManager::beginRun(const Job &job, int panel)
     const Download::Setup setup = m_view->setupFor(job, panel);
     auto *download = new Download(this);
     m_current = download;
+    download->Prepare(setup);
     m_view->follow(download);
     connect(download, &Download::Ended, this, &DownloadManager::onEnded);
-    download->Run(setup);
+    download->Run();
 }
 
 void DownloadManager::onEnded(Download::End how, const RunEnding &ending)
