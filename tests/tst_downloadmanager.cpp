@@ -89,8 +89,8 @@ private slots:
     void init()
     {
         platform::setClock(&m_clock);
-        fakedl::install(m_dir.path(), {QStringLiteral("out [download] 100% of 1.00MiB in 00:01\\n"),
-                                       QStringLiteral("exit 0")});
+        fakedl::install(m_dir.path(),
+                        {QStringLiteral("out [download] 100% of 1.00MiB in 00:01\\n"), QStringLiteral("exit 0")});
     }
     void cleanup() { platform::setClock(nullptr); }
 
@@ -216,8 +216,8 @@ void TstDownloadManager::downloadStates_data()
                                << Download::State::Completed << "100%";
     QTest::newRow("failed") << QStringList{dest, "out ERROR: Unable to download: HTTP Error 404\\n", "exit 1"} << 0
                             << Download::State::Failed << "Download Failed: Unable to download: HTTP Error 404";
-    QTest::newRow("paused") << QStringList{dest, slow, "drained", "sleep 60000", "exit 0"} << 1
-                            << Download::State::Paused << "";
+    QTest::newRow("paused")
+        << QStringList{dest, slow, "drained", "sleep 60000", "exit 0"} << 1 << Download::State::Paused << "";
     QTest::newRow("cancelled") << QStringList{dest, slow, "drained", "sleep 60000", "exit 0"} << 2
                                << Download::State::Cancelled << "Download Failed: Stopped";
 }

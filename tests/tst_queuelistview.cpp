@@ -32,27 +32,28 @@ void TstQueueListView::bothSidesHoldTheSameEntries_data()
     QTest::addColumn<Change>("change");
     QTest::addColumn<QStringList>("after");
     // Both start as a, b, c.
-    QTest::newRow("list: added") << Change([](QListWidget &l, AddressQueue &) { l.addItem("d"); })
-                                 << QStringList{"a", "b", "c", "d"};
-    QTest::newRow("list: several added") << Change([](QListWidget &l, AddressQueue &) { l.addItems({"d", "e"}); })
-                                         << QStringList{"a", "b", "c", "d", "e"};
+    QTest::newRow("list: added")
+        << Change([](QListWidget &l, AddressQueue &) { l.addItem("d"); }) << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("list: several added") << Change([](QListWidget &l, AddressQueue &) {
+        l.addItems({"d", "e"});
+    }) << QStringList{"a", "b", "c", "d", "e"};
     QTest::newRow("list: inserted first")
         << Change([](QListWidget &l, AddressQueue &) { l.insertItem(0, "z"); }) << QStringList{"z", "a", "b", "c"};
-    QTest::newRow("list: one removed") << Change([](QListWidget &l, AddressQueue &) { delete l.takeItem(1); })
-                                       << QStringList{"a", "c"};
+    QTest::newRow("list: one removed")
+        << Change([](QListWidget &l, AddressQueue &) { delete l.takeItem(1); }) << QStringList{"a", "c"};
     QTest::newRow("list: cleared") << Change([](QListWidget &l, AddressQueue &) { l.clear(); }) << QStringList{};
     QTest::newRow("list: text changed")
         << Change([](QListWidget &l, AddressQueue &) { l.item(2)->setText("C"); }) << QStringList{"a", "b", "C"};
     QTest::newRow("list: sorted backwards")
         << Change([](QListWidget &l, AddressQueue &) { l.sortItems(Qt::DescendingOrder); })
         << QStringList{"c", "b", "a"};
-    QTest::newRow("queue: taken") << Change([](QListWidget &, AddressQueue &q) { q.takeFirst(); })
-                                  << QStringList{"b", "c"};
+    QTest::newRow("queue: taken")
+        << Change([](QListWidget &, AddressQueue &q) { q.takeFirst(); }) << QStringList{"b", "c"};
     QTest::newRow("queue: put back first")
         << Change([](QListWidget &, AddressQueue &q) { q.insert(0, {"x"}); }) << QStringList{"x", "a", "b", "c"};
     QTest::newRow("queue: cleared") << Change([](QListWidget &, AddressQueue &q) { q.clear(); }) << QStringList{};
-    QTest::newRow("queue: removed last") << Change([](QListWidget &, AddressQueue &q) { q.remove(2); })
-                                         << QStringList{"a", "b"};
+    QTest::newRow("queue: removed last")
+        << Change([](QListWidget &, AddressQueue &q) { q.remove(2); }) << QStringList{"a", "b"};
 }
 
 void TstQueueListView::bothSidesHoldTheSameEntries()

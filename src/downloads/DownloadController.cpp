@@ -359,23 +359,8 @@ void DownloadController::apply(const Download &download, OutputInterpreter::Chan
         m_display.setCompletionNote(i, p.note);
     if (changes & I::Title)
         m_display.setTitleTip(i, p.titleTip, p.title);
-    if ((changes & I::Location) && f.Label5[i])
-        f.Label5[i]->setCaption(p.location);
-    if ((changes & I::Completion) && f.Label4[i])
-        f.Label4[i]->setCaption(p.completion);
-    if ((changes & I::Title) && f.Label1[i] && !(changes & I::Finished))
-        f.Label1[i]->setCaption(p.title);
-    if ((changes & I::PercentColor) && f.Label3[i])
-        f.Label3[i]->setForeColor(p.percentColor);
-    if ((changes & I::Percent) && f.Label3[i])
-        f.Label3[i]->setCaption(p.percent);
-    if ((changes & I::Progress) && f.PBar[i])
-        f.PBar[i]->setValue(p.progress);
-    if ((changes & I::BarColor) && f.PBar[i])
-        f.PBar[i]->setBarColor(p.barColor);
-    // The failure reason is written last, so that nothing overwrites it.
-    if ((changes & I::Title) && (changes & I::Finished) && f.Label1[i])
-        f.Label1[i]->setCaption(p.title);
+    if (DownloadPanelView *panel = DownloadPanel::at(f, i))
+        panel->Show(p, changes);
     if (changes & I::Finished) {
         f.Text1->setEnabled(true);
         giveKeyboard(f, f.Text1);
