@@ -36,6 +36,7 @@
 #include "sites/VideoSources.h"
 #include "ui/AddressDrop.h"
 #include "ui/CaretBlink.h"
+#include "ui/DownloadExtras.h"
 #include "ui/Form1.h"
 #include "ui/HeaderClock.h"
 #include "ui/HoverFeedback.h"
@@ -68,6 +69,7 @@ struct StartUpBehaviours
 {
     SettingsStore *store = nullptr;
     DownloadChoices *choices = nullptr;
+    DownloadExtras *extras = nullptr;
     VideoSources *sources = nullptr;
     CountryChooser *countries = nullptr;
     HistoryViewer *viewer = nullptr;
@@ -113,7 +115,8 @@ StartUpBehaviours attachBehaviours(Form1 &f)
                                                                 QStandardPaths::GenericConfigLocation)));
     // The typed settings, shown by the settings page and kept by the store.
     auto *settings = new UserSettings(&f);
-    auto *binding = new SettingsBinding(f, *settings, made.choices);
+    made.extras = new DownloadExtras(f.Picture5);
+    auto *binding = new SettingsBinding(f, *settings, made.choices, made.extras);
     for (QComboBox *chooser : {made.choices->qualityChooser(), made.choices->cookiesChooser()})
         QObject::connect(chooser, &QComboBox::currentIndexChanged, binding, &SettingsBinding::ChoicesChanged);
     made.store = new SettingsStore(f, *settings);
@@ -138,6 +141,10 @@ StartUpBehaviours attachBehaviours(Form1 &f)
         [choices = QPointer<DownloadChoices>(made.choices)](const QString &quality, const QString &cookies) {
             return choices ? choices->optionsFor(quality, cookies) : QStringList();
         });
+    controller->setExtras([settings] {
+        const SettingsValues &v = settings->values();
+        return CommandBuilder::Extras{v.subtitleLangs, v.embedSubtitles, v.rateLimit};
+    });
     made.viewer = new HistoryViewer(f);
     auto *log = new HistoryLog(f, *made.viewer);
     QObject::connect(controller, &DownloadController::RunFinished, log, &HistoryLog::RunEnded);
@@ -201,6 +208,9 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     made.choices->setParent(section->choicesHolder());
     made.choices->move(0, 0);
     made.choices->show();
+    made.extras->setParent(section->extrasHolder());
+    made.extras->move(0, 0);
+    made.extras->show();
     // Last: the keyboard reaches what the behaviours above made clickable.
     auto *keys = new KeyboardAccess(f);
     QObject::connect(&f, &Form1::PanelCreated, keys, &KeyboardAccess::attachPanel);
