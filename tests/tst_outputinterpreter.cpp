@@ -225,8 +225,12 @@ void TstOutputInterpreter::lines_data()
                        "completion=" + eta("00:07")};
     // Subtitle files come before the video: neither their names nor their
     // 100% are the video's.
-    const QStringList video{"location=Saving to Location: /v/Walk.mp4", "destination=/v/Walk.mp4",
-                            "videoTitle=Walk", "title=Downloading: Walk", "percent=10%", "color=red",
+    const QStringList video{"location=Saving to Location: /v/Walk.mp4",
+                            "destination=/v/Walk.mp4",
+                            "videoTitle=Walk",
+                            "title=Downloading: Walk",
+                            "percent=10%",
+                            "color=red",
                             "progress=10"};
     QTest::newRow("subtitle file told, then written, then the video")
         << plain
@@ -666,10 +670,9 @@ void TstOutputInterpreter::recordedOutputs_data()
     QTest::newRow("yt-dlp playlist") << "ytdlp_playlist.out" << 0 << "Downloading: Episode Three (3 of 3)"
                                      << "Episode Three.mp4"
                                      << "100%" << I::ElapsedPrefix + "00:00" << 100 << " (3 of 3)";
-    QTest::newRow("yt-dlp subtitles before the video")
-        << "ytdlp_subtitles.out" << 0 << "Downloading: Walk (1)"
-        << "Walk (1).mp4"
-        << "100%" << I::ElapsedPrefix + "00:00" << 100 << "";
+    QTest::newRow("yt-dlp subtitles before the video") << "ytdlp_subtitles.out" << 0 << "Downloading: Walk (1)"
+                                                       << "Walk (1).mp4"
+                                                       << "100%" << I::ElapsedPrefix + "00:00" << 100 << "";
     QTest::newRow("newest yt-dlp subtitles before the video")
         << "ytdlp2026_subtitles.out" << 0 << "Downloading: Walk (1)"
         << "Walk (1).mp4"

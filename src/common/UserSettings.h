@@ -29,7 +29,7 @@ struct SettingsValues
     QString cookiesBrowser = QStringLiteral("none");
     QString subtitleLangs; // as typed: "en", "de,en", "en.*"; empty: no subtitles
     bool embedSubtitles = false;
-    QString rateLimit; // as typed: "300K", "1.5M"; empty: no limit
+    QString rateLimit;  // as typed: "300K", "1.5M"; empty: no limit
     bool notify = true; // a desktop notice when a download ends while the window is not active
 
     bool operator==(const SettingsValues &other) const = default;

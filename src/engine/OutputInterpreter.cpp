@@ -50,9 +50,9 @@ constexpr QByteArrayView ElapsedMarker(" in ");
 constexpr QByteArrayView SubtitlesMarker("[info] writing video subtitles to: ");
 // The subtitle formats the downloader writes, in lower case.
 constexpr QLatin1StringView SubtitleExtensions[] = {
-    QLatin1StringView("vtt"),  QLatin1StringView("srt"),  QLatin1StringView("ass"),   QLatin1StringView("ssa"),
-    QLatin1StringView("ttml"), QLatin1StringView("dfxp"), QLatin1StringView("srv1"),  QLatin1StringView("srv2"),
-    QLatin1StringView("srv3"), QLatin1StringView("json3"), QLatin1StringView("sbv"), QLatin1StringView("lrc"),
+    QLatin1StringView("vtt"),  QLatin1StringView("srt"),   QLatin1StringView("ass"),  QLatin1StringView("ssa"),
+    QLatin1StringView("ttml"), QLatin1StringView("dfxp"),  QLatin1StringView("srv1"), QLatin1StringView("srv2"),
+    QLatin1StringView("srv3"), QLatin1StringView("json3"), QLatin1StringView("sbv"),  QLatin1StringView("lrc"),
 };
 
 bool hasSubtitleExtension(const QString &path)
