@@ -13,6 +13,7 @@
 #include "downloader/ToolVersions.h"
 #include "engine/CancelDownload.h"
 #include "engine/DownloadController.h"
+#include "engine/DownloadEndNotice.h"
 #include "engine/DownloadQueue.h"
 #include "engine/DownloaderTool.h"
 #include "engine/PanelDisplay.h"
@@ -24,6 +25,7 @@
 #include "history/HistoryLog.h"
 #include "history/HistoryViewer.h"
 #include "platform/DataFolder.h"
+#include "platform/DesktopNotice.h"
 #include "platform/DownloaderCopies.h"
 #include "platform/EndSignals.h"
 #include "platform/ExternalComponent.h"
@@ -149,6 +151,10 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     auto *log = new HistoryLog(f, *made.viewer);
     QObject::connect(controller, &DownloadController::RunFinished, log, &HistoryLog::RunEnded);
     QObject::connect(controller, &DownloadController::ItemEnded, log, &HistoryLog::RecordEnded);
+    // A notice on the desktop when a download ends out of the user's sight.
+    auto *endNotice = new DownloadEndNotice(f, *new platform::DesktopNotice(&f),
+                                            [settings] { return settings->values().notify; });
+    QObject::connect(controller, &DownloadController::RunFinished, endNotice, &DownloadEndNotice::RunEnded);
     // Hover resets come before any drag that shares their pointer movement.
     auto *hover = new HoverFeedback(f);
     new HeaderClock(f);
