@@ -85,7 +85,9 @@ public:
             return false;
         QDBusConnection bus = QDBusConnection::connectToBus(busAddress, QStringLiteral("test-watch"));
         const bool up = await::until(
-            [&bus] { return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")); },
+            [&bus] {
+                return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications"));
+            },
             20000);
         QDBusConnection::disconnectFromBus(QStringLiteral("test-watch"));
         return up;

@@ -39,8 +39,9 @@ void DownloadEndNotice::RunEnded(int panel, const RunEnding &ending)
     if (succeeded)
         name = caption.mid(completed.size()).trimmed();
     if (name.isEmpty())
-        name = !f.VideoTitle.isEmpty() ? f.VideoTitle : !file.isEmpty() ? QFileInfo(file).completeBaseName()
-                                                                          : f.TargetAddress;
+        name = !f.VideoTitle.isEmpty() ? f.VideoTitle
+               : !file.isEmpty()       ? QFileInfo(file).completeBaseName()
+                                       : f.TargetAddress;
     QString open;
     if (!file.isEmpty())
         open = succeeded ? file : QFileInfo(file).absolutePath();

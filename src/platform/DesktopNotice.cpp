@@ -51,8 +51,7 @@ bool DesktopNotice::connectBus()
         return false;
     }
     m_connected = true;
-    bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-                SLOT(onAction(uint, QString)));
+    bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this, SLOT(onAction(uint, QString)));
     bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                 SLOT(onClosed(uint, uint)));
     return true;
@@ -71,7 +70,8 @@ void DesktopNotice::Show(const QString &summary, const QString &body, const QStr
         return;
     // Whether "Open" can be offered: asked once, without waiting for it.
     m_asking = true;
-    QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
+    QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                      QStringLiteral("GetCapabilities"));
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection(m_connection).asyncCall(ask), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
         w->deleteLater();
@@ -99,18 +99,18 @@ void DesktopNotice::send(const QString &summary, const QString &body, const QStr
     call << QStringLiteral("ZOK Video Download App") << uint(0) << kIcon << summary << plain
          << (withOpen ? QStringList{kDefaultAction, QStringLiteral("Open"), kOpenAction, QStringLiteral("Open")}
                       : QStringList())
-         << hints
-         << int(kShownMs);
+         << hints << int(kShownMs);
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection(m_connection).asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, withOpen, openPath](QDBusPendingCallWatcher *w) {
-        w->deleteLater();
-        const QDBusPendingReply<uint> reply = *w;
-        if (reply.isError())
-            return;
-        if (withOpen)
-            m_open.insert(reply.value(), openPath);
-        emit Shown(reply.value());
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, withOpen, openPath](QDBusPendingCallWatcher *w) {
+                w->deleteLater();
+                const QDBusPendingReply<uint> reply = *w;
+                if (reply.isError())
+                    return;
+                if (withOpen)
+                    m_open.insert(reply.value(), openPath);
+                emit Shown(reply.value());
+            });
 }
 
 void DesktopNotice::onAction(uint id, const QString &action)

@@ -48,7 +48,7 @@ private:
     {
         QString summary, body, openPath;
     };
-    QList<Waiting> m_waiting; // notices made while the server was being asked
+    QList<Waiting> m_waiting;    // notices made while the server was being asked
     QHash<uint, QString> m_open; // notices shown with "Open": what it opens
 };
 
