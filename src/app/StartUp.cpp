@@ -13,6 +13,7 @@
 #include "downloader/ToolVersions.h"
 #include "downloads/CancelDownload.h"
 #include "downloads/DownloadController.h"
+#include "downloads/DownloadEndNotice.h"
 #include "downloads/DownloadQueue.h"
 #include "downloads/PauseResume.h"
 #include "downloads/QueueListView.h"
@@ -23,6 +24,7 @@
 #include "history/HistoryLog.h"
 #include "history/HistoryViewer.h"
 #include "platform/DataFolder.h"
+#include "platform/DesktopNotice.h"
 #include "platform/DownloaderCopies.h"
 #include "platform/EndSignals.h"
 #include "platform/ExternalComponent.h"
@@ -35,6 +37,7 @@
 #include "sites/VideoSources.h"
 #include "ui/AddressDrop.h"
 #include "ui/CaretBlink.h"
+#include "ui/DownloadExtras.h"
 #include "ui/Form1.h"
 #include "ui/HeaderClock.h"
 #include "ui/HoverFeedback.h"
@@ -69,6 +72,7 @@ struct StartUpBehaviours
 {
     SettingsStore *store = nullptr;
     DownloadChoices *choices = nullptr;
+    DownloadExtras *extras = nullptr;
     VideoSources *sources = nullptr;
     CountryChooser *countries = nullptr;
     HistoryViewer *viewer = nullptr;
@@ -114,7 +118,8 @@ StartUpBehaviours attachBehaviours(Form1 &f)
                                                                 QStandardPaths::GenericConfigLocation)));
     // The typed settings, shown by the settings page and kept by the store.
     auto *settings = new UserSettings(&f);
-    auto *binding = new SettingsBinding(f, *settings, made.choices);
+    made.extras = new DownloadExtras(f.Picture5);
+    auto *binding = new SettingsBinding(f, *settings, made.choices, made.extras);
     for (QComboBox *chooser : {made.choices->qualityChooser(), made.choices->cookiesChooser()})
         QObject::connect(chooser, &QComboBox::currentIndexChanged, binding, &SettingsBinding::ChoicesChanged);
     made.store = new SettingsStore(f, *settings);
@@ -139,10 +144,18 @@ StartUpBehaviours attachBehaviours(Form1 &f)
         [choices = QPointer<DownloadChoices>(made.choices)](const QString &quality, const QString &cookies) {
             return choices ? choices->optionsFor(quality, cookies) : QStringList();
         });
+    controller->setExtras([settings] {
+        const SettingsValues &v = settings->values();
+        return CommandBuilder::Extras{v.subtitleLangs, v.embedSubtitles, v.rateLimit};
+    });
     made.viewer = new HistoryViewer(f);
     auto *log = new HistoryLog(f, *made.viewer);
     QObject::connect(controller, &DownloadController::RunFinished, log, &HistoryLog::RunEnded);
     QObject::connect(controller, &DownloadController::ItemEnded, log, &HistoryLog::RecordEnded);
+    // A notice on the desktop when a download ends out of the user's sight.
+    auto *endNotice = new DownloadEndNotice(f, *new platform::DesktopNotice(&f),
+                                            [settings] { return settings->values().notify; });
+    QObject::connect(controller, &DownloadController::RunFinished, endNotice, &DownloadEndNotice::RunEnded);
     // Hover resets come before any drag that shares their pointer movement.
     auto *hover = new HoverFeedback(f);
     new HeaderClock(f);
@@ -209,6 +222,9 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     made.choices->setParent(section->choicesHolder());
     made.choices->move(0, 0);
     made.choices->show();
+    made.extras->setParent(section->extrasHolder());
+    made.extras->move(0, 0);
+    made.extras->show();
     // Last: the keyboard reaches what the behaviours above made clickable.
     auto *keys = new KeyboardAccess(f);
     QObject::connect(&f, &Form1::PanelCreated, keys, &KeyboardAccess::attachPanel);

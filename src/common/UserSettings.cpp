@@ -66,6 +66,15 @@ const UserSettings::Row kRows[] = {
      Written::UnlessDefault},
     {SettingId::CookiesBrowser, "defCookiesBrowser", "none", readText<&V::cookiesBrowser>,
      writeText<&V::cookiesBrowser>, Written::UnlessDefault},
+    // Subtitles, the speed limit and the desktop notice: at their defaults
+    // nothing is stored either.
+    {SettingId::SubtitleLangs, "defSubtitleLangs", "", readText<&V::subtitleLangs>,
+     writeTrimmed<&V::subtitleLangs>, Written::UnlessDefault},
+    {SettingId::EmbedSubtitles, "defEmbedSubtitles", "0", readCheck<&V::embedSubtitles>,
+     writeCheck<&V::embedSubtitles>, Written::UnlessDefault},
+    {SettingId::RateLimit, "defRateLimit", "", readText<&V::rateLimit>, writeTrimmed<&V::rateLimit>,
+     Written::UnlessDefault},
+    {SettingId::Notify, "defNotify", "1", readCheck<&V::notify>, writeCheck<&V::notify>, Written::UnlessDefault},
 };
 
 } // namespace

@@ -82,6 +82,8 @@ CommandBuilder::Settings DownloadController::currentSettings() const
         s.outputTemplate = configfile::outputPathFor(f.OutputTemplate, f.DefPath);
     if (m_choiceOptions)
         s.choiceOptions = m_choiceOptions();
+    if (m_extras)
+        s.extras = m_extras();
     return s;
 }
 

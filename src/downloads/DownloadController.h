@@ -47,6 +47,9 @@ public:
     // Where the options of the download choices come from when a run starts
     // (none when not set).
     void setChoiceOptions(std::function<QStringList()> options) { m_choiceOptions = std::move(options); }
+    // Where the subtitles and the speed limit come from when a run starts
+    // (none when not set).
+    void setExtras(std::function<CommandBuilder::Extras()> extras) { m_extras = std::move(extras); }
     // The download choices as the settings store keeps them (quality,
     // cookies), and the options of two such texts: a paused download keeps
     // the texts and continues with their options.
@@ -154,6 +157,7 @@ private:
     std::optional<QString> m_kept;    // an arrival a run's start cleared away
     bool m_writing = false;           // the controller writes the bar
     std::function<QStringList()> m_choiceOptions;
+    std::function<CommandBuilder::Extras()> m_extras;
     std::function<QPair<QString, QString>()> m_choiceTexts;
     std::function<QStringList(const QString &, const QString &)> m_optionsOf;
     PausedDownload m_runStart; // how the current run was started

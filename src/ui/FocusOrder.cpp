@@ -48,6 +48,10 @@ const FocusRow kRows[] = {
     {"CancelUpdateButton", Area::Settings, Kind::Button},
     {"QualityChoice", Area::Settings, Kind::Control, "Download quality"},
     {"CookiesChoice", Area::Settings, Kind::Control, "Cookies from browser"},
+    {"SubtitleLangs", Area::Settings, Kind::Control, "Subtitle languages"},
+    {"EmbedSubtitlesBox", Area::Settings, Kind::Control},
+    {"RateLimit", Area::Settings, Kind::Control, "Speed limit"},
+    {"NotifyBox", Area::Settings, Kind::Control},
     // the saved notice, while it is shown
     {"Label19", Area::Settings, Kind::Button, "Close notice"},
     // side panel and support links

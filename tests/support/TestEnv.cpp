@@ -28,6 +28,10 @@ TestEnv::TestEnv()
     qputenv("XDG_VIDEOS_DIR", videos().toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtimeFolder().toUtf8());
     qputenv("ZOK_APP_FOLDER", appFolder().toUtf8());
+    // Never the user's session bus: a test that wants one starts its own
+    // (and says so), the others get an address where no bus answers.
+    if (qEnvironmentVariableIsEmpty("ZOK_TEST_OWN_SESSION_BUS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + runtimeFolder() + "/no-session-bus").toUtf8());
     platform::setApplicationFolder(appFolder());
     platform::FileTransfer::setPluginFolder(pluginFolder());
     platform::setClipboard(&clipboard);
