@@ -69,13 +69,12 @@ void TstPlaylistLine::linesAreRead_data()
     QTest::newRow("carriage return before the line end")
         << QByteArray("{\"_type\": \"url\", \"url\": \"https://v.example/4\", \"playlist_index\": 4}\r")
         << entryLine({4, QString(), std::nullopt, "https://v.example/4"});
-    QTest::newRow("title with line breaks and an escape sequence")
-        << QByteArray(R"({"_type": "url", "url": "https://v.example/5", "title": "Two\nlines \u001b[31mred\u001b[0m", )"
-                      R"("playlist_index": 5})")
-        << entryLine({5, "Two lines red", std::nullopt, "https://v.example/5"});
-    QTest::newRow("address with a line break is not usable")
-        << QByteArray(R"({"_type": "url", "url": "https://v.example/6\n--exec", "title": "T", "playlist_index": 6})")
-        << entryLine({6, "T", std::nullopt, QString()});
+    QTest::newRow("title with line breaks and an escape sequence") << QByteArray(
+        R"({"_type": "url", "url": "https://v.example/5", "title": "Two\nlines \u001b[31mred\u001b[0m", )"
+        R"("playlist_index": 5})") << entryLine({5, "Two lines red", std::nullopt, "https://v.example/5"});
+    QTest::newRow("address with a line break is not usable") << QByteArray(
+        R"({"_type": "url", "url": "https://v.example/6\n--exec", "title": "T", "playlist_index": 6})")
+                                                             << entryLine({6, "T", std::nullopt, QString()});
     QTest::newRow("negative, fractional and huge numbers are unknown")
         << QByteArray(R"({"_type": "url", "url": "u", "duration": -3, "playlist_index": 1.5})")
         << entryLine({0, QString(), std::nullopt, "u"});
@@ -90,10 +89,10 @@ void TstPlaylistLine::linesAreRead_data()
     ListingLine video;
     video.kind = Kind::Video;
     video.entry = {0, "Clip", 12.0, "https://v.example/clip"};
-    QTest::newRow("single video")
-        << QByteArray(R"({"id": "clip", "title": "Clip", "webpage_url": "https://v.example/clip", "duration": 12, )"
-                      R"("playlist": null, "playlist_index": null, "formats": [{"url": "https://cdn/1"}]})")
-        << video;
+    QTest::newRow("single video") << QByteArray(
+        R"({"id": "clip", "title": "Clip", "webpage_url": "https://v.example/clip", "duration": 12, )"
+        R"("playlist": null, "playlist_index": null, "formats": [{"url": "https://cdn/1"}]})")
+                                  << video;
     ListingLine typedVideo = video;
     typedVideo.entry = {0, "Clip", std::nullopt, "https://v.example/clip"};
     QTest::newRow("single video by its type")
@@ -104,25 +103,25 @@ void TstPlaylistLine::linesAreRead_data()
     whole.kind = Kind::Playlist;
     whole.playlistTitle = "Whole";
     whole.entries = {{1, "A", std::nullopt, "https://v.example/a"}, {5, "B", 2.0, "https://v.example/b"}};
-    QTest::newRow("whole playlist in one object")
-        << QByteArray(R"({"_type": "playlist", "title": "Whole", "entries": [)"
-                      R"({"_type": "url", "url": "https://v.example/a", "title": "A"}, 7, )"
-                      R"({"_type": "url", "url": "https://v.example/b", "title": "B", "duration": 2, "playlist_index": 5}]})")
-        << whole;
+    QTest::newRow("whole playlist in one object") << QByteArray(
+        R"({"_type": "playlist", "title": "Whole", "entries": [)"
+        R"({"_type": "url", "url": "https://v.example/a", "title": "A"}, 7, )"
+        R"({"_type": "url", "url": "https://v.example/b", "title": "B", "duration": 2, "playlist_index": 5}]})")
+                                                  << whole;
     ListingLine empty;
     empty.kind = Kind::Playlist;
     QTest::newRow("playlist without entries")
         << QByteArray(R"({"_type": "playlist", "title": null, "entries": []})") << empty;
 
-    QTest::newRow("error line") << QByteArray("ERROR: [generic] Unable to download webpage: HTTP Error 404: Not Found")
-                                << kindOnly(Kind::Error,
-                                            "ERROR: [generic] Unable to download webpage: HTTP Error 404: Not Found");
-    QTest::newRow("coloured error line")
-        << QByteArray("\x1b[0;31mERROR:\x1b[0m Unsupported URL: http://x/\r")
-        << kindOnly(Kind::Error, "ERROR: Unsupported URL: http://x/");
+    QTest::newRow("error line")
+        << QByteArray("ERROR: [generic] Unable to download webpage: HTTP Error 404: Not Found")
+        << kindOnly(Kind::Error, "ERROR: [generic] Unable to download webpage: HTTP Error 404: Not Found");
+    QTest::newRow("coloured error line") << QByteArray("\x1b[0;31mERROR:\x1b[0m Unsupported URL: http://x/\r")
+                                         << kindOnly(Kind::Error, "ERROR: Unsupported URL: http://x/");
     QTest::newRow("warning") << QByteArray("WARNING: [generic] Falling back on generic information extractor")
                              << kindOnly(Kind::Ignored);
-    QTest::newRow("progress note") << QByteArray("[youtube:tab] PL: Downloading page 1") << kindOnly(Kind::Ignored);
+    QTest::newRow("progress note")
+        << QByteArray("[youtube:tab] PL: Downloading page 1") << kindOnly(Kind::Ignored);
     QTest::newRow("empty line") << QByteArray() << kindOnly(Kind::Ignored);
     QTest::newRow("broken JSON") << QByteArray(R"({"_type": "url", "url": "https://v.example/1", "title": "Fir)")
                                  << kindOnly(Kind::Ignored);
@@ -176,7 +175,8 @@ void TstPlaylistLine::hugeTextsAreCut()
     if (!titleStart.isEmpty()) {
         QCOMPARE(int(got.kind), int(Kind::Entry));
         QCOMPARE(got.entry.address, QStringLiteral("https://v.example/1"));
-        QVERIFY2(got.entry.title.size() <= playlist::kMaxTitleChars, qPrintable(QString::number(got.entry.title.size())));
+        QVERIFY2(got.entry.title.size() <= playlist::kMaxTitleChars,
+                 qPrintable(QString::number(got.entry.title.size())));
         QVERIFY(got.entry.title.startsWith(titleStart));
         QCOMPARE(got.entry.title.back(), QChar(0x2026));
         // Never half of a character.

@@ -66,6 +66,9 @@ const UserSettings::Row kRows[] = {
      Written::UnlessDefault},
     {SettingId::CookiesBrowser, "defCookiesBrowser", "none", readText<&V::cookiesBrowser>,
      writeText<&V::cookiesBrowser>, Written::UnlessDefault},
+    // Off is not stored, for the same reason.
+    {SettingId::ChoosePlaylist, "defChoosePlaylist", "0", readCheck<&V::choosePlaylist>,
+     writeCheck<&V::choosePlaylist>, Written::UnlessDefault},
 };
 
 } // namespace

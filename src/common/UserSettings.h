@@ -27,6 +27,7 @@ struct SettingsValues
     QString retryCount = QStringLiteral("5"); // the retry box's text, as typed
     QString quality = QStringLiteral("best");
     QString cookiesBrowser = QStringLiteral("none");
+    bool choosePlaylist = false; // ENTER lists a playlist's items to choose from
 
     bool operator==(const SettingsValues &other) const = default;
 };
@@ -47,6 +48,7 @@ enum class SettingId {
     RetryCount,
     Quality,
     CookiesBrowser,
+    ChoosePlaylist,
 };
 
 // How a typed value is read from a stored text and written as one. A read

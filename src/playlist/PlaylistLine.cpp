@@ -150,9 +150,9 @@ ListingLine readLine(QByteArrayView line)
         return out;
     }
     // Only the start of a very long line can be the error's own words.
-    const QString text =
-        linebreaks::printable(QString::fromUtf8(trimmed.first(std::min<qsizetype>(trimmed.size(), 4 * kMaxMessageChars))))
-            .trimmed();
+    const QString text = linebreaks::printable(QString::fromUtf8(trimmed.first(
+                                                   std::min<qsizetype>(trimmed.size(), 4 * kMaxMessageChars))))
+                             .trimmed();
     if (text.startsWith(QLatin1String("ERROR:"))) {
         out.kind = ListingLine::Kind::Error;
         out.message = cut(text, kMaxMessageChars);
