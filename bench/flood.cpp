@@ -14,6 +14,7 @@
 #include "engine/DOSOutputs.h"
 #include "engine/OutputInterpreter.h"
 #include "support/ProcStatus.h"
+#include "support/RunToEnd.h"
 #include "ui/controls/Label.h"
 #include "ui/controls/Widgets.h"
 
@@ -144,7 +145,7 @@ Result floodOnce(const QString &program, bool keepOutput = false)
     const double cpuBefore = processCpuSeconds();
     clock.start();
     timer.start();
-    dos.ExecuteCommand();
+    runToEnd(dos);
     r.seconds = clock.nsecsElapsed() / 1e9;
     r.cpuSeconds = processCpuSeconds() - cpuBefore;
     timer.stop();

@@ -6,7 +6,7 @@
 //
 //   build/bench/bench-overhead [megabytes] [rounds]
 #include "app/StartUp.h"
-#include "engine/DownloadController.h"
+#include "downloads/DownloadController.h"
 #include "support/FakeDownloader.h"
 #include "support/MediaServer.h"
 #include "support/TestEnv.h"

@@ -9,7 +9,7 @@
 //
 //   bench-queueshow [rounds] [entries...]
 #include "app/StartUp.h"
-#include "engine/DownloadQueue.h"
+#include "downloads/DownloadQueue.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 

@@ -17,12 +17,12 @@
 // running the downloader (quick enough to run under a profiler).
 // Runs on the off-screen platform unless QT_QPA_PLATFORM says otherwise.
 #include "app/StartUp.h"
-#include "engine/DownloadController.h"
-#include "engine/DownloadPanel.h"
+#include "downloads/DownloadController.h"
 #include "platform/Wait.h"
 #include "support/FakeDownloader.h"
 #include "support/ProcStatus.h"
 #include "support/TestEnv.h"
+#include "ui/DownloadPanel.h"
 #include "ui/Form1.h"
 #include "ui/ScrollThumb.h"
 #include "ui/controls/Geometry.h"

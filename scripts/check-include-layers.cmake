@@ -1,11 +1,10 @@
 # Checks that the folders under src/ include each other in one direction only:
-#   common < platform < ui < engine, history, sites, downloader, playlist < app < main.cpp
+#   common < platform < engine < ui < history, sites, downloader, downloads, playlist < app < main.cpp
 # plugins/ holds code built into plugins of its own, loaded at run time: it
 # includes only common and platform (where the plugins' interfaces are), and
 # nothing outside it includes it.
 # A file may include its own folder and the layers below it. The features do
-# not include each other (except that playlist/ uses the engine's runner),
-# and in app/ only the start-up routine (the one place
+# not include each other, and in app/ only the start-up routine (the one place
 # where behaviours are made and wired) includes the features. Ranks that only
 # go down leave no cycle between folders.
 # Behaviours are given each other by the start-up routine, so findChild is
@@ -19,16 +18,17 @@ endif()
 
 set(rank_common 0)
 set(rank_platform 1)
-set(rank_ui 2)
+set(rank_engine 2)
+set(rank_ui 3)
 set(rank_plugins 2)
-set(rank_engine 3)
-set(rank_history 3)
-set(rank_sites 3)
-set(rank_downloader 3)
-set(rank_playlist 3)
-set(rank_app 4)
-set(rank_main 5)
-set(feature_rank 3)
+set(rank_history 4)
+set(rank_sites 4)
+set(rank_downloader 4)
+set(rank_downloads 4)
+set(rank_playlist 4)
+set(rank_app 5)
+set(rank_main 6)
+set(feature_rank 4)
 
 file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp")
 set(faults "")
@@ -52,10 +52,7 @@ foreach(rel IN LISTS files)
       continue()
     endif()
     set(ok TRUE)
-    if(own STREQUAL "playlist" AND target STREQUAL "engine")
-      # The playlist feature runs the downloader with the engine's runner
-      # and builds its options with the engine's command builder.
-    elseif(target STREQUAL "plugins" OR NOT rank_${target} LESS rank_${own})
+    if(target STREQUAL "plugins" OR NOT rank_${target} LESS rank_${own})
       set(ok FALSE)
     elseif(own STREQUAL "app" AND rank_${target} EQUAL feature_rank
            AND NOT rel MATCHES "^app/StartUp\\.(h|cpp)$")

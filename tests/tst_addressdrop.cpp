@@ -1,7 +1,7 @@
 // Links dragged onto the window: on the address bar they replace its text,
 // on the downloads list they are entered as if typed and ENTER pressed.
 #include "app/StartUp.h"
-#include "engine/DownloadController.h"
+#include "downloads/DownloadController.h"
 #include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/FastClock.h"

@@ -4,9 +4,8 @@
 // fades. Once with the fake downloader's scripted files, once with the real
 // downloader fetching a file served on 127.0.0.1.
 #include "app/StartUp.h"
-#include "engine/CancelDownload.h"
-#include "engine/DownloadController.h"
-#include "engine/PanelFade.h"
+#include "downloads/CancelDownload.h"
+#include "downloads/DownloadController.h"
 #include "support/AnsweringPrompt.h"
 #include "support/Await.h"
 #include "support/FakeDownloader.h"
@@ -17,6 +16,7 @@
 #include "support/UnpackedRelease.h"
 #include "ui/ControlRoles.h"
 #include "ui/Form1.h"
+#include "ui/PanelFade.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // the current release) fetches a DASH stream made by ffmpeg in this test from
 // a server on 127.0.0.1, with the quality chosen on the settings page.
 #include "app/StartUp.h"
-#include "engine/DownloadController.h"
+#include "downloads/DownloadController.h"
 #include "engine/DownloaderTool.h"
 #include "platform/Wait.h"
 #include "support/FakeDownloader.h"

@@ -1,7 +1,7 @@
 // The geo-bypass country chooser.
 #include "app/StartUp.h"
+#include "downloads/DownloadController.h"
 #include "engine/CommandBuilder.h"
-#include "engine/DownloadController.h"
 #include "platform/SettingsFile.h"
 #include "sites/CountryChooser.h"
 #include "sites/CountryList.h"

@@ -1,5 +1,6 @@
 #include "engine/DOSOutputs.h"
 #include "support/Await.h"
+#include "support/RunToEnd.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -138,7 +139,7 @@ void TstDOSOutputs::threeLetters()
     DOSOutputs dos;
     Capture cap(dos);
     dos.setProgram(fake("yt-dlp", "out abc\n"));
-    QCOMPARE(dos.ExecuteCommand(), QStringLiteral("abc"));
+    QCOMPARE(runToEnd(dos), QStringLiteral("abc"));
     QVERIFY(cap.wellFormed());
     QCOMPARE(cap.joined(), QByteArray("abc"));
     QCOMPARE(cap.texts.join(QString()), QStringLiteral("abc"));
@@ -154,7 +155,7 @@ void TstDOSOutputs::silentProgram()
     DOSOutputs dos;
     Capture cap(dos);
     dos.setProgram(fake("yt-dlp", "exit 0\n"));
-    QCOMPARE(dos.ExecuteCommand(), QString());
+    QCOMPARE(runToEnd(dos), QString());
     QCOMPARE(cap.chunks, QByteArrayList{QByteArray()});
     QCOMPARE(dos.ending(), (RunEnding{RunEnding::How::Exited, 0}));
 }
@@ -182,7 +183,7 @@ void TstDOSOutputs::nothingToRun()
     DOSOutputs dos;
     Capture cap(dos);
     dos.setProgram(program);
-    QCOMPARE(dos.ExecuteCommand(), QString());
+    QCOMPARE(runToEnd(dos), QString());
     QVERIFY(cap.chunks.isEmpty());
     QCOMPARE(int(dos.ending().how), how);
     QVERIFY(!dos.isRunning());
@@ -192,9 +193,9 @@ void TstDOSOutputs::failedStartKeepsOutputs()
 {
     DOSOutputs dos;
     dos.setProgram(fake("yt-dlp", "out first run\n"));
-    QCOMPARE(dos.ExecuteCommand(), QStringLiteral("first run"));
+    QCOMPARE(runToEnd(dos), QStringLiteral("first run"));
     dos.setProgram(path("missing"));
-    QCOMPARE(dos.ExecuteCommand(), QString());
+    QCOMPARE(runToEnd(dos), QString());
     QCOMPARE(dos.Outputs(), QStringLiteral("first run"));
     QCOMPARE(dos.ending().how, RunEnding::How::NotStarted);
 }
@@ -204,7 +205,7 @@ void TstDOSOutputs::stderrInterleaved()
     DOSOutputs dos;
     Capture cap(dos);
     dos.setProgram(fake("yt-dlp", "out 1 out\\n\nerr 2 err\\n\nout 3 out\\n\nerr ERROR: 4 err\\n\nexit 1\n"));
-    QCOMPARE(dos.ExecuteCommand(), QStringLiteral("1 out\n2 err\n3 out\nERROR: 4 err\n"));
+    QCOMPARE(runToEnd(dos), QStringLiteral("1 out\n2 err\n3 out\nERROR: 4 err\n"));
     QVERIFY(cap.wellFormed());
     QCOMPARE(dos.ending(), (RunEnding{RunEnding::How::Exited, 1}));
 }
@@ -219,7 +220,7 @@ void TstDOSOutputs::chunksOfAtMost256Bytes()
     DOSOutputs dos;
     Capture cap(dos);
     dos.setProgram(fake("yt-dlp", "out " + expected + "\nout " + more + "\n"));
-    dos.ExecuteCommand();
+    runToEnd(dos);
     QVERIFY(cap.wellFormed());
     QCOMPARE(cap.joined(), expected + more);
     QVERIFY(cap.chunks.size() >= 4000 / 256 + 1);
@@ -243,7 +244,7 @@ void TstDOSOutputs::outputsKeepsOnlyTheLastPart()
     DOSOutputs dos;
     Capture cap(dos);
     dos.setProgram(fake("yt-dlp", script));
-    const QString result = dos.ExecuteCommand();
+    const QString result = runToEnd(dos);
     QVERIFY(cap.wellFormed());
     // Every byte was still handed out.
     QVERIFY(cap.joined().size() > 1024 * 1024);
@@ -270,7 +271,7 @@ void TstDOSOutputs::characterSplitBetweenReads()
     });
     dos.setProgram(fake("yt-dlp", "out Caf\\xc3\nawait " + go.toUtf8() + "\nout \\xa9 \\xe2\\x82\\xac\\n\n"));
     const QString expected = QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac\n");
-    QCOMPARE(dos.ExecuteCommand(), expected);
+    QCOMPARE(runToEnd(dos), expected);
     QCOMPARE(cap.chunks.first(), QByteArray("Caf\xc3"));
     QCOMPARE(cap.texts.first(), QStringLiteral("Caf"));
     QCOMPARE(cap.texts.join(QString()), expected);
@@ -282,7 +283,7 @@ void TstDOSOutputs::grandchildKeepsOutputOpen()
     DOSOutputs dos;
     Capture cap(dos);
     dos.setProgram(fake("yt-dlp", "out parent\\n\norphan grandchild\\n\nexit 3\n"));
-    QCOMPARE(dos.ExecuteCommand(), QStringLiteral("parent\ngrandchild\n"));
+    QCOMPARE(runToEnd(dos), QStringLiteral("parent\ngrandchild\n"));
     QVERIFY(cap.wellFormed());
     // The child's own status, although the run ended with the grandchild.
     QCOMPARE(dos.ending(), (RunEnding{RunEnding::How::Exited, 3}));
@@ -307,7 +308,7 @@ void TstDOSOutputs::ending()
     DOSOutputs dos;
     Capture cap(dos);
     dos.setProgram(fake("yt-dlp", script));
-    dos.ExecuteCommand();
+    runToEnd(dos);
     QVERIFY(cap.wellFormed());
     QCOMPARE(dos.ending(), (RunEnding{RunEnding::How(how), code}));
     QCOMPARE(cap.endingAtLastChunk, dos.ending());
@@ -319,7 +320,7 @@ void TstDOSOutputs::exitAfterOutputClosed()
     DOSOutputs dos;
     Capture cap(dos);
     dos.setProgram(fake("yt-dlp", "out bye\nclose\nsleep 200\nexit 5\n"));
-    QCOMPARE(dos.ExecuteCommand(), QStringLiteral("bye"));
+    QCOMPARE(runToEnd(dos), QStringLiteral("bye"));
     QCOMPARE(dos.ending(), (RunEnding{RunEnding::How::Exited, 5}));
     QCOMPARE(cap.endingAtLastChunk, dos.ending());
 }
@@ -331,7 +332,7 @@ void TstDOSOutputs::outputClosedButStillRunning()
     Capture cap(dos);
     dos.setExitGrace(20);
     dos.setProgram(fake("yt-dlp", "out bye\nclose\nawait " + go.toUtf8() + "\nexit 0\n"));
-    QCOMPARE(dos.ExecuteCommand(), QStringLiteral("bye"));
+    QCOMPARE(runToEnd(dos), QStringLiteral("bye"));
     QVERIFY(cap.wellFormed());
     QCOMPARE(dos.ending().how, RunEnding::How::Unknown);
     // The program was left running: it goes on once told to.
@@ -357,7 +358,7 @@ void TstDOSOutputs::eventLoopRunsWhileSilent()
     });
     timer.start();
     dos.setProgram(fake("yt-dlp", "out start\\n\nawait " + go.toUtf8() + "\nout end\\n\n"));
-    QCOMPARE(dos.ExecuteCommand(), QStringLiteral("start\nend\n"));
+    QCOMPARE(runToEnd(dos), QStringLiteral("start\nend\n"));
     QCOMPARE(dos.ending(), (RunEnding{RunEnding::How::Exited, 0}));
     QVERIFY(ticks >= 3);
     QVERIFY(runningAtTick);
@@ -378,7 +379,7 @@ void TstDOSOutputs::argumentsWorkingFolderAndInput()
     DOSOutputs dos;
     dos.setProgram(fake("yt-dlp", "stdin\n"));
     dos.setArguments(args);
-    QCOMPARE(dos.ExecuteCommand(), QStringLiteral("stdin:eof\n"));
+    QCOMPARE(runToEnd(dos), QStringLiteral("stdin:eof\n"));
 
     QStringList recorded = QString::fromUtf8(readFile(path("yt-dlp.record"))).split('\n', Qt::SkipEmptyParts);
     QVERIFY(!recorded.isEmpty());
@@ -402,14 +403,14 @@ void TstDOSOutputs::nestedRunsAndInheritedDescriptors()
     connect(&outer, &DOSOutputs::ReceiveOutputs, this, [&](const QByteArray &chunk) {
         if (!chunk.startsWith("A1"))
             return;
-        sameObjectResult = outer.ExecuteCommand(); // refused: already running
+        sameObjectResult = runToEnd(outer); // refused: already running
         inheritable = inheritableDescriptors();
-        innerResult = inner.ExecuteCommand();
+        innerResult = runToEnd(inner);
         QFile(go).open(QIODevice::WriteOnly);
     });
     outer.setProgram(fake("yt-dlp", "out A1\nawait " + go.toUtf8() + "\nout A2\nexit 0\n"));
     inner.setProgram(fake("youtube-dl", "out B\\n\nfds\n"));
-    QCOMPARE(outer.ExecuteCommand(), QStringLiteral("A1A2"));
+    QCOMPARE(runToEnd(outer), QStringLiteral("A1A2"));
     QVERIFY(outerCap.wellFormed());
     QCOMPARE(sameObjectResult, QString());
     QCOMPARE(outer.ending(), (RunEnding{RunEnding::How::Exited, 0}));
@@ -448,7 +449,7 @@ void TstDOSOutputs::pauseAfterThePipeIsReadEmpty()
         QFile(go).open(QIODevice::WriteOnly);
     });
     dos.setProgram(fake("yt-dlp", "out first\nawait " + go.toUtf8() + "\nsleep 50\nout second\nexit 0\n"));
-    QCOMPARE(dos.ExecuteCommand(), QStringLiteral("firstsecond"));
+    QCOMPARE(runToEnd(dos), QStringLiteral("firstsecond"));
     QCOMPARE(dos.ending(), (RunEnding{RunEnding::How::Exited, 0}));
     // The first pause released the program; "second" is followed by a pause
     // or directly by the end, never by anything else.
@@ -530,7 +531,7 @@ void TstDOSOutputs::destroyedRunnerLetsTheProgramFinish()
         }
     });
     dos->setProgram(fake("yt-dlp", "out start\\n\ndrained\nflood 2\ntouch " + done.toUtf8() + "\nexit 0\n"));
-    dos->ExecuteCommand();
+    runToEnd(*dos);
     QVERIFY(destroyed);
     AWAIT_VERIFY_WITH_TIMEOUT(QFile::exists(done), 60000);
 }

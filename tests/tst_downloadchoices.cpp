@@ -5,7 +5,7 @@
 #include "downloader/BrowserProfiles.h"
 #include "downloader/ChoiceOptions.h"
 #include "downloader/DownloadChoices.h"
-#include "engine/DownloadController.h"
+#include "downloads/DownloadController.h"
 #include "platform/SettingsFile.h"
 #include "platform/Wait.h"
 #include "support/FakeDownloader.h"

@@ -2,8 +2,8 @@
 // runs, removal after a question, Clear and Save Queue with the saved file,
 // the header counter, and the start-up offer of a saved queue.
 #include "app/StartUp.h"
-#include "engine/DownloadController.h"
-#include "engine/DownloadQueue.h"
+#include "downloads/DownloadController.h"
+#include "downloads/DownloadQueue.h"
 #include "platform/Wait.h"
 #include "support/AnsweringPrompt.h"
 #include "support/Await.h"

@@ -3,7 +3,7 @@
 // test on 127.0.0.1, the live panel, and the file in the chosen folder.
 #include "app/StartUp.h"
 #include "common/SampleAddress.h"
-#include "engine/DownloadController.h"
+#include "downloads/DownloadController.h"
 #include "platform/SettingsFile.h"
 #include "platform/Wait.h"
 #include "support/FakeDownloader.h"

@@ -2,7 +2,7 @@
 // (this session) or in DownloadHistory.dat, the log copy, and the viewer
 // window itself.
 #include "app/StartUp.h"
-#include "engine/DownloadController.h"
+#include "downloads/DownloadController.h"
 #include "history/Form3.h"
 #include "history/HistoryLog.h"
 #include "history/HistoryViewer.h"

@@ -3,7 +3,7 @@
 // their own titles in the viewer or in the log (or not at all), and the log
 // copy handed on.
 #include "app/StartUp.h"
-#include "engine/DownloadController.h"
+#include "downloads/DownloadController.h"
 #include "history/Form3.h"
 #include "history/HistoryLog.h"
 #include "history/HistoryViewer.h"

@@ -3,8 +3,8 @@
 // what happened in readable text, memory stays flat, the window keeps
 // working and the queued address still runs.
 #include "app/StartUp.h"
+#include "downloads/DownloadController.h"
 #include "engine/DOSOutputs.h"
-#include "engine/DownloadController.h"
 #include "engine/OutputInterpreter.h"
 #include "platform/Wait.h"
 #include "support/FakeDownloader.h"

@@ -5,11 +5,11 @@
 // on screen what the always-running timer showed. The clock ticks just after
 // each whole second; the text caret stops blinking after a while alone.
 #include "app/StartUp.h"
-#include "engine/DownloadPanel.h"
 #include "platform/LocalTime.h"
 #include "support/Await.h"
 #include "support/TestEnv.h"
 #include "ui/CaretBlink.h"
+#include "ui/DownloadPanel.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/HeaderClock.h"

@@ -4,7 +4,7 @@
 // the installed program starts, and a transfer from the installed bin folder
 // finds the plugin. Run from the installed bin folder, the program writes only into the
 // user's data folder and prefers the user's own downloader to one beside it.
-#include "engine/DownloadQueue.h"
+#include "downloads/DownloadQueue.h"
 #include "engine/DownloaderTool.h"
 #include "history/HistoryLog.h"
 #include "platform/AppFolder.h"

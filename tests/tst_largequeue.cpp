@@ -2,7 +2,7 @@
 // reading, the list shows every address as a list laid out in one go would,
 // the longest one setting how far it scrolls sideways, the last one reachable.
 #include "app/StartUp.h"
-#include "engine/DownloadQueue.h"
+#include "downloads/DownloadQueue.h"
 #include "support/Await.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"

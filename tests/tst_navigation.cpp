@@ -2,9 +2,9 @@
 // "Save Settings" placement and the saved notice.
 #include "app/SettingsStore.h"
 #include "app/StartUp.h"
-#include "engine/DownloadPanel.h"
 #include "platform/SettingsFile.h"
 #include "support/TestEnv.h"
+#include "ui/DownloadPanel.h"
 #include "ui/Form1.h"
 #include "ui/SavedNotice.h"
 #include "ui/ViewNavigation.h"

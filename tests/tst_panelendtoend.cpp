@@ -3,7 +3,7 @@
 // items, the same playlist again when its files are there already, and a
 // video whose picture and sound come as separate files merged into one.
 #include "app/StartUp.h"
-#include "engine/DownloadController.h"
+#include "downloads/DownloadController.h"
 #include "engine/DownloaderTool.h"
 #include "platform/DataFolder.h"
 #include "platform/Wait.h"

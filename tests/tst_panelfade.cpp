@@ -3,11 +3,11 @@
 // look, and the panels below sliding up, also after cancels in quick
 // succession, with a new panel placed below the last one shown.
 #include "app/StartUp.h"
-#include "engine/DownloadPanel.h"
-#include "engine/PanelFade.h"
 #include "support/Await.h"
 #include "support/TestEnv.h"
+#include "ui/DownloadPanel.h"
 #include "ui/Form1.h"
+#include "ui/PanelFade.h"
 #include "ui/controls/Geometry.h"
 
 #include <QApplication>

@@ -4,10 +4,10 @@
 // after a cancel), and the slide-up over a cancelled panel moves every later
 // panel once a tick.
 #include "app/StartUp.h"
-#include "engine/DownloadPanel.h"
-#include "engine/PanelDisplay.h"
 #include "support/TestEnv.h"
+#include "ui/DownloadPanel.h"
 #include "ui/Form1.h"
+#include "ui/PanelDisplay.h"
 #include "ui/ResizeRules.h"
 #include "ui/ScrollThumb.h"
 #include "ui/controls/Geometry.h"

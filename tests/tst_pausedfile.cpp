@@ -7,10 +7,11 @@
 // the current release) against a local server whose file changes while the
 // download is paused.
 #include "app/StartUp.h"
-#include "engine/DownloadController.h"
-#include "engine/PauseResume.h"
+#include "downloads/DownloadController.h"
+#include "downloads/PauseResume.h"
+#include "downloads/StopAll.h"
+#include "engine/PausedDownloadsFile.h"
 #include "engine/ServerFileChange.h"
-#include "engine/StopAll.h"
 #include "platform/Wait.h"
 #include "support/AnsweringPrompt.h"
 #include "support/Await.h"
@@ -80,7 +81,7 @@ private slots:
     {
         testEnv().reset();
         fakedl::uninstall(app());
-        QFile::remove(PauseResume::filePath());
+        QFile::remove(PausedDownloadsFile::filePath());
         saved = std::make_unique<QTemporaryDir>();
         prompt = std::make_unique<AnsweringPrompt>();
         clock.now = 1000;
@@ -92,7 +93,7 @@ private slots:
         f.reset();
         prompt.reset();
         platform::setClock(nullptr);
-        QFile::remove(PauseResume::filePath());
+        QFile::remove(PausedDownloadsFile::filePath());
     }
 
     void reportedTotalOfTheOutput_data();
@@ -174,10 +175,10 @@ void TstPausedFile::storedCommandLineIsNeverPassed()
         d.quality = QStringLiteral("best");
         d.cookies = QStringLiteral("none");
         const QJsonObject written =
-            QJsonDocument::fromJson(PauseResume::fileContents({d}).split('\n').value(1)).object();
+            QJsonDocument::fromJson(PausedDownloadsFile::fileContents({d}).split('\n').value(1)).object();
         o.insert(QStringLiteral("choices"), written.value(QStringLiteral("choices")));
     }
-    writeFile(PauseResume::filePath(), "ZOK paused downloads 1\n" + entry(o) + '\n');
+    writeFile(PausedDownloadsFile::filePath(), "ZOK paused downloads 1\n" + entry(o) + '\n');
     // The page's own choices differ from the kept ones.
     f->Check1[YesPlaylistBox]->setValue(1);
 
@@ -185,6 +186,7 @@ void TstPausedFile::storedCommandLineIsNeverPassed()
     prompt->answers = {true};
     QSignalSpy finished(controller(), &DownloadController::RunFinished);
     pauseResume()->StartUpPrompt();
+    settleDownloads();
 
     // The question and the panel show what the file says of it.
     QCOMPARE(prompt->asked.size(), 1);
@@ -248,10 +250,11 @@ void TstPausedFile::storedExecRunsNothing()
     o.insert(QStringLiteral("title"), QStringLiteral("clip"));
     o.insert(QStringLiteral("percent"), QStringLiteral("10%"));
     o.insert(QStringLiteral("destination"), folder + QStringLiteral("/clip.mp4"));
-    writeFile(PauseResume::filePath(), "ZOK paused downloads 1\n" + entry(o) + '\n');
+    writeFile(PausedDownloadsFile::filePath(), "ZOK paused downloads 1\n" + entry(o) + '\n');
     prompt->answers = {true};
     QSignalSpy finished(controller(), &DownloadController::RunFinished);
     pauseResume()->StartUpPrompt();
+    settleDownloads();
     QCOMPARE(finished.count(), 1);
     QVERIFY2(finished.first().at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[1]->caption()));
     QVERIFY(readAll(folder + QStringLiteral("/clip.mp4")) == server.body());
@@ -330,7 +333,7 @@ void TstPausedFile::changedFileOnTheServerStartsOver()
     QCOMPARE(f->Label2[1]->caption(), serverfile::kStartedOver);
     QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: clip"));
     QCOMPARE(f->Picture2.ubound(), 1); // in its own panel
-    QVERIFY(!QFile::exists(PauseResume::filePath()));
+    QVERIFY(!QFile::exists(PausedDownloadsFile::filePath()));
 }
 
 ZOK_TEST_MAIN(TstPausedFile)

@@ -5,10 +5,11 @@
 // where the partial file, the save folder or the downloader changed, and
 // the real downloader continuing a file byte for byte.
 #include "app/StartUp.h"
-#include "engine/DownloadController.h"
+#include "downloads/DownloadController.h"
+#include "downloads/PauseResume.h"
+#include "downloads/StopAll.h"
 #include "engine/OutputInterpreter.h"
-#include "engine/PauseResume.h"
-#include "engine/StopAll.h"
+#include "engine/PausedDownloadsFile.h"
 #include "history/HistoryLog.h"
 #include "platform/DataFolder.h"
 #include "platform/ProcessTable.h"
@@ -163,7 +164,7 @@ private slots:
     {
         testEnv().reset();
         fakedl::uninstall(app());
-        QFile::remove(PauseResume::filePath());
+        QFile::remove(PausedDownloadsFile::filePath());
         saved = std::make_unique<QTemporaryDir>();
         prompt = std::make_unique<AnsweringPrompt>();
         clock.now = 1000;
@@ -175,7 +176,7 @@ private slots:
         f.reset();
         prompt.reset();
         platform::setClock(nullptr);
-        QFile::remove(PauseResume::filePath());
+        QFile::remove(PausedDownloadsFile::filePath());
     }
 
     void fileKeepsEveryField();
@@ -225,17 +226,17 @@ void TstPauseResume::fileKeepsEveryField()
     odd.logged = false;
     const QList<PausedDownload> downloads{sample(QStringLiteral("https://v.example/1"), QStringLiteral("one")),
                                           odd};
-    const QByteArray contents = PauseResume::fileContents(downloads);
+    const QByteArray contents = PausedDownloadsFile::fileContents(downloads);
     // One download a line, whatever its texts hold.
     QCOMPARE(contents.count('\n'), 3);
-    QList<PausedDownload> back = PauseResume::readFile(contents);
+    QList<PausedDownload> back = PausedDownloadsFile::readFile(contents);
     QCOMPARE(back.size(), 2);
     QCOMPARE(back[0], downloads[0]);
     QCOMPARE(back[1], downloads[1]);
     // A file written with CR LF line ends reads the same.
     QByteArray crlf = contents;
     crlf.replace("\n", "\r\n");
-    QCOMPARE(PauseResume::readFile(crlf).size(), 2);
+    QCOMPARE(PausedDownloadsFile::readFile(crlf).size(), 2);
 }
 
 void TstPauseResume::damagedFileIsReadAsFarAsItIsWhole_data()
@@ -244,7 +245,7 @@ void TstPauseResume::damagedFileIsReadAsFarAsItIsWhole_data()
     QTest::addColumn<QStringList>("titles");
     const QList<PausedDownload> three{sample("https://v.example/1", "one"), sample("https://v.example/2", "two"),
                                       sample("https://v.example/3", "three")};
-    const QByteArray whole = PauseResume::fileContents(three);
+    const QByteArray whole = PausedDownloadsFile::fileContents(three);
     const QList<QByteArray> lines = whole.split('\n');
     QTest::newRow("whole") << whole << QStringList{"one", "two", "three"};
     QTest::newRow("cut inside the second") << whole.left(whole.indexOf(lines[2]) + 20) << QStringList{"one"};
@@ -265,7 +266,7 @@ void TstPauseResume::damagedFileIsReadAsFarAsItIsWhole()
     QFETCH(QByteArray, contents);
     QFETCH(QStringList, titles);
     QStringList read;
-    for (const PausedDownload &d : PauseResume::readFile(contents))
+    for (const PausedDownload &d : PausedDownloadsFile::readFile(contents))
         read << d.title;
     QCOMPARE(read, titles);
 }
@@ -287,7 +288,7 @@ void TstPauseResume::templateOfAConfigurationFile()
 {
     QFETCH(QByteArray, contents);
     QFETCH(QString, outputTemplate);
-    QCOMPARE(PauseResume::templateOf(contents), outputTemplate);
+    QCOMPARE(PausedDownloadsFile::templateOf(contents), outputTemplate);
 }
 
 void TstPauseResume::argumentsThatContinue_data()
@@ -337,7 +338,7 @@ void TstPauseResume::argumentsThatContinue()
     d.outputTemplate = startTemplate;
     d.destination = destination;
     d.workingFolder = QStringLiteral("/w");
-    QCOMPARE(PauseResume::saveTemplateFor(d, templateNow), expected);
+    QCOMPARE(PausedDownloadsFile::saveTemplateFor(d, templateNow), expected);
 }
 
 void TstPauseResume::saveFolderOfADownload_data()
@@ -374,7 +375,7 @@ void TstPauseResume::saveFolderOfADownload()
     d.destination = destination;
     d.outputTemplate = outputTemplate;
     d.workingFolder = QStringLiteral("/work");
-    QCOMPARE(PauseResume::saveFolderOf(d), folder);
+    QCOMPARE(PausedDownloadsFile::saveFolderOf(d), folder);
 }
 
 void TstPauseResume::partialFilesOfADownload_data()
@@ -400,8 +401,8 @@ void TstPauseResume::partialFilesOfADownload()
     QFETCH(bool, found);
     for (const QString &file : onDisk)
         writeFile(saved->filePath(file), "x");
-    QCOMPARE(PauseResume::partialExists(saved->filePath(name)), found);
-    QVERIFY(!PauseResume::partialExists(QString()));
+    QCOMPARE(PausedDownloadsFile::partialExists(saved->filePath(name)), found);
+    QVERIFY(!PausedDownloadsFile::partialExists(QString()));
 }
 
 void TstPauseResume::controlLooksLikeCancelAndShowsOnlyWhileRunning()
@@ -439,7 +440,7 @@ void TstPauseResume::controlLooksLikeCancelAndShowsOnlyWhileRunning()
     // A run that ended (here by Close All) has nothing to pause.
     QVERIFY(f->PauseButton[1]->isHidden());
     QVERIFY(f->Label1[1]->caption().startsWith(OutputInterpreter::FailedPrefix));
-    QVERIFY(!QFile::exists(PauseResume::filePath()));
+    QVERIFY(!QFile::exists(PausedDownloadsFile::filePath()));
 }
 
 void TstPauseResume::pauseEndsTheWholeGroupAndKeepsThePartialFile()
@@ -479,7 +480,7 @@ void TstPauseResume::pauseEndsTheWholeGroupAndKeepsThePartialFile()
     QCOMPARE(d.destination, saved->path() + QStringLiteral("/clip.mp4"));
     QCOMPARE(d.title, QStringLiteral("clip"));
     // Kept on disk at once, so that it outlives the program.
-    const QList<PausedDownload> onDisk = PauseResume::readFile(readAll(PauseResume::filePath()));
+    const QList<PausedDownload> onDisk = PausedDownloadsFile::readFile(readAll(PausedDownloadsFile::filePath()));
     QCOMPARE(onDisk.size(), 1);
     QCOMPARE(onDisk.first().choices, d.choices);
     QCOMPARE(onDisk.first().quality, d.quality);
@@ -515,7 +516,7 @@ void TstPauseResume::resumeContinuesInTheSamePanelWithTheSameArguments()
     QCOMPARE(again.first().cwd, first.cwd);
     QVERIFY(!again.first().args.contains(QStringLiteral("--no-continue")));
     QVERIFY(!again.first().args.contains(QStringLiteral("--force-overwrites")));
-    QVERIFY(!QFile::exists(PauseResume::filePath()));
+    QVERIFY(!QFile::exists(PausedDownloadsFile::filePath()));
 }
 
 void TstPauseResume::pauseFreesTheSlotForTheQueue()
@@ -604,7 +605,7 @@ void TstPauseResume::cancelWhileWaitingKeepsItFromStarting()
     QCOMPARE(started, QList<int>{2});
     QVERIFY(controller()->waitingPanels().isEmpty());
     QVERIFY(pauseResume()->paused().isEmpty());
-    QVERIFY(!QFile::exists(PauseResume::filePath()));
+    QVERIFY(!QFile::exists(PausedDownloadsFile::filePath()));
 }
 
 void TstPauseResume::resumeWhenThingsChanged_data()
@@ -641,7 +642,7 @@ void TstPauseResume::resumeWhenThingsChanged()
         QCOMPARE(f->Label3[1]->foreColor(), OutputInterpreter::Red);
         QVERIFY(f->PauseButton[1]->isHidden());
         QCOMPARE(ended.count(), 1);
-        QVERIFY(!QFile::exists(PauseResume::filePath()));
+        QVERIFY(!QFile::exists(PausedDownloadsFile::filePath()));
         return;
     }
     QCOMPARE(finished.count(), 1);
@@ -702,10 +703,10 @@ void TstPauseResume::cancelForgetsAPausedDownload()
 {
     fakedl::install(app(), longRun());
     startAndPause(QStringLiteral("https://video.example/watch?v=1"));
-    QVERIFY(QFile::exists(PauseResume::filePath()));
+    QVERIFY(QFile::exists(PausedDownloadsFile::filePath()));
     release(f->Label6[1]);
     QVERIFY(f->PauseButton[1]->isHidden());
-    QVERIFY(!QFile::exists(PauseResume::filePath()));
+    QVERIFY(!QFile::exists(PausedDownloadsFile::filePath()));
     QVERIFY(pauseResume()->paused().isEmpty());
     QVERIFY(QFile::exists(partial())); // the partial file stays
 }
@@ -748,7 +749,7 @@ void TstPauseResume::closeAllEndsPausedDownloadsAsFailures()
     QCOMPARE(ended.first().at(0).toString(), QStringLiteral("clip"));
     QCOMPARE(ended.first().at(1).toString(), QStringLiteral("https://video.example/watch?v=1"));
     QVERIFY(f->PauseButton[1]->isHidden());
-    QVERIFY(!QFile::exists(PauseResume::filePath()));
+    QVERIFY(!QFile::exists(PausedDownloadsFile::filePath()));
 }
 
 void TstPauseResume::restartOffersThePausedDownloads_data()
@@ -767,26 +768,27 @@ void TstPauseResume::restartOffersThePausedDownloads()
     fakedl::install(app(), longRun());
     startAndPause(QStringLiteral("https://video.example/watch?v=1"));
     const QStringList args = fakedl::records(app()).first().args;
-    const QByteArray file = readAll(PauseResume::filePath());
+    const QByteArray file = readAll(PausedDownloadsFile::filePath());
     QVERIFY(!file.isEmpty());
 
     // Closed and started again.
     f.reset();
-    QCOMPARE(readAll(PauseResume::filePath()), file);
+    QCOMPARE(readAll(PausedDownloadsFile::filePath()), file);
     fakedl::install(app(), quickRun());
     // The downloader runs where it ran first, wherever the program starts.
-    QList<PausedDownload> onDisk = PauseResume::readFile(file);
+    QList<PausedDownload> onDisk = PausedDownloadsFile::readFile(file);
     QCOMPARE(onDisk.size(), 1);
     QCOMPARE(onDisk.first().workingFolder, QDir::currentPath());
     const QString firstFolder = saved->path() + QStringLiteral("/where it ran");
     QVERIFY(QDir().mkpath(firstFolder));
     onDisk.first().workingFolder = firstFolder;
-    const QByteArray moved = PauseResume::fileContents(onDisk);
-    writeFile(PauseResume::filePath(), moved);
+    const QByteArray moved = PausedDownloadsFile::fileContents(onDisk);
+    writeFile(PausedDownloadsFile::filePath(), moved);
     f.reset(StartUp::Main());
     prompt->answers = answers;
     QSignalSpy finished(controller(), &DownloadController::RunFinished);
     pauseResume()->StartUpPrompt();
+    settleDownloads();
 
     QCOMPARE(prompt->asked.size(), answers.size());
     QCOMPARE(prompt->asked.first().title, PauseResume::kOfferTitle);
@@ -799,7 +801,7 @@ void TstPauseResume::restartOffersThePausedDownloads()
         QCOMPARE(fakedl::records(app()).first().args, args);
         QCOMPARE(fakedl::records(app()).first().cwd, firstFolder);
         QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download Completed: clip"));
-        QVERIFY(!QFile::exists(PauseResume::filePath()));
+        QVERIFY(!QFile::exists(PausedDownloadsFile::filePath()));
         return;
     }
     QCOMPARE(prompt->asked.last().title, PauseResume::kForgetTitle);
@@ -808,14 +810,14 @@ void TstPauseResume::restartOffersThePausedDownloads()
     QVERIFY(fakedl::records(app()).isEmpty());
     QVERIFY(QFile::exists(partial()));
     if (outcome == QLatin1String("forgotten")) {
-        QVERIFY(!QFile::exists(PauseResume::filePath()));
+        QVERIFY(!QFile::exists(PausedDownloadsFile::filePath()));
         return;
     }
-    QCOMPARE(readAll(PauseResume::filePath()), moved);
+    QCOMPARE(readAll(PausedDownloadsFile::filePath()), moved);
     // Kept ones stay in the file when another download is paused.
     fakedl::install(app(), longRun());
     startAndPause(QStringLiteral("https://video.example/watch?v=2"));
-    const QList<PausedDownload> both = PauseResume::readFile(readAll(PauseResume::filePath()));
+    const QList<PausedDownload> both = PausedDownloadsFile::readFile(readAll(PausedDownloadsFile::filePath()));
     QCOMPARE(both.size(), 2);
     QCOMPARE(both[0].address, QStringLiteral("https://video.example/watch?v=1"));
     QCOMPARE(both[1].address, QStringLiteral("https://video.example/watch?v=2"));
@@ -826,11 +828,12 @@ void TstPauseResume::damagedFileAtStartIsReadAsFarAsItIsWhole()
     const QString missing = saved->path() + QStringLiteral("/gone");
     PausedDownload one = sample(QStringLiteral("https://video.example/1"), QStringLiteral("first"));
     one.destination = missing + QStringLiteral("/first.mp4");
-    const QByteArray whole = PauseResume::fileContents(
+    const QByteArray whole = PausedDownloadsFile::fileContents(
         {one, sample(QStringLiteral("https://video.example/2"), QStringLiteral("second"))});
-    writeFile(PauseResume::filePath(), whole.left(whole.size() - 30));
+    writeFile(PausedDownloadsFile::filePath(), whole.left(whole.size() - 30));
     prompt->answers = {true};
     pauseResume()->StartUpPrompt();
+    settleDownloads();
     QCOMPARE(prompt->asked.size(), 1);
     QVERIFY(prompt->asked.first().text.contains(QStringLiteral("first (31%)")));
     QVERIFY(!prompt->asked.first().text.contains(QStringLiteral("second")));
@@ -838,9 +841,10 @@ void TstPauseResume::damagedFileAtStartIsReadAsFarAsItIsWhole()
     QCOMPARE(f->Label1[1]->caption(),
              QStringLiteral("Download Failed: first (%1)").arg(PauseResume::folderGoneText(missing)));
     QCOMPARE(f->Label3[1]->caption(), QStringLiteral("31%"));
-    QVERIFY(!QFile::exists(PauseResume::filePath()));
+    QVERIFY(!QFile::exists(PausedDownloadsFile::filePath()));
     // Asked once per run.
     pauseResume()->StartUpPrompt();
+    settleDownloads();
     QCOMPARE(prompt->asked.size(), 1);
 }
 
@@ -851,35 +855,37 @@ void TstPauseResume::overLongEntryIsLeftOutAndToldOnce()
     PausedDownload atBound = sample(QStringLiteral("https://video.example/2"), QString());
     atBound.destination.clear();
     // A title that makes the line exactly as long as the bound, and one more.
-    const qsizetype plain = PauseResume::fileContents({atBound}).split('\n').at(1).size();
-    atBound.title = QString(PauseResume::kMaxLineBytes - plain, QLatin1Char('t'));
-    QCOMPARE(PauseResume::fileContents({atBound}).split('\n').at(1).size(), PauseResume::kMaxLineBytes);
+    const qsizetype plain = PausedDownloadsFile::fileContents({atBound}).split('\n').at(1).size();
+    atBound.title = QString(PausedDownloadsFile::kMaxLineBytes - plain, QLatin1Char('t'));
+    QCOMPARE(PausedDownloadsFile::fileContents({atBound}).split('\n').at(1).size(),
+             PausedDownloadsFile::kMaxLineBytes);
     PausedDownload over = atBound;
     over.title += QLatin1Char('t');
     PausedDownload huge = sample(QStringLiteral("https://video.example/4"), QString(10 * 1024 * 1024, u'x'));
 
     const PausedDownload one = sample(QStringLiteral("https://video.example/1"), QStringLiteral("one"));
     const PausedDownload three = sample(QStringLiteral("https://video.example/3"), QStringLiteral("three"));
-    const QByteArray contents = PauseResume::fileContents({one, over, atBound, huge, three});
+    const QByteArray contents = PausedDownloadsFile::fileContents({one, over, atBound, huge, three});
     int leftOut = -1;
-    const QList<PausedDownload> read = PauseResume::readFile(contents, &leftOut);
+    const QList<PausedDownload> read = PausedDownloadsFile::readFile(contents, &leftOut);
     QCOMPARE(read, (QList<PausedDownload>{one, atBound, three}));
     QCOMPARE(leftOut, 2);
 
-    writeFile(PauseResume::filePath(), contents);
+    writeFile(PausedDownloadsFile::filePath(), contents);
     prompt->answers = {false, false}; // kept for the next start
     pauseResume()->StartUpPrompt();
+    settleDownloads();
     QCOMPARE(prompt->told.size(), 1);
     QCOMPARE(prompt->told[0].title, PauseResume::kOfferTitle);
     QCOMPARE(prompt->told[0].text, QStringLiteral("2 paused downloads were left out: their lines in %1 are "
                                                   "longer than 32 KB, longer than any download's.")
-                                       .arg(PauseResume::filePath()));
+                                       .arg(PausedDownloadsFile::filePath()));
     QCOMPARE(prompt->asked.size(), 2);
     const QString offer = prompt->asked[0].text;
     QVERIFY2(offer.contains(QStringLiteral("\none (31%)")) && offer.contains(QStringLiteral("\nthree (31%)")),
              qPrintable(offer));
     QVERIFY(!offer.contains(QStringLiteral("xxxx")));
-    QVERIFY(offer.size() < PauseResume::kMaxLineBytes + 1000);
+    QVERIFY(offer.size() < PausedDownloadsFile::kMaxLineBytes + 1000);
 }
 
 // The current release beside the project, else the one installed.

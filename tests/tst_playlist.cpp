@@ -5,7 +5,7 @@
 // window closed while its listing runs.
 #include "app/StartUp.h"
 #include "common/SampleAddress.h"
-#include "engine/DownloadController.h"
+#include "downloads/DownloadController.h"
 #include "playlist/PlaylistChooser.h"
 #include "playlist/PlaylistItems.h"
 #include "playlist/PlaylistWindow.h"
@@ -114,28 +114,31 @@ void TstPlaylist::listingOutputsAreShown_data()
         << QStringList{"1.  https://v.example/watch?v=1", "2.  Named"} << "Listing complete: 2 items found.";
     QTest::newRow("lines that are not JSON")
         << QStringList{"err WARNING: [generic] Falling back on generic information extractor\\n",
-                       "out [youtube:tab] Downloading page 1\\n", item(1, "Kept"), "out {\"_type\": \"url\", \"ti\\n",
-                       "out \\x01\\x02 noise\\n", item(2, "Also kept")}
+                       "out [youtube:tab] Downloading page 1\\n",
+                       item(1, "Kept"),
+                       "out {\"_type\": \"url\", \"ti\\n",
+                       "out \\x01\\x02 noise\\n",
+                       item(2, "Also kept")}
         << QStringList{"1.  Kept", "2.  Also kept"} << "Listing complete: 2 items found.";
     const QString huge(300000, QLatin1Char('h'));
-    QTest::newRow("huge title") << QStringList{item(1, huge)}
-                                << QStringList{"1.  " + QString(playlist::kMaxTitleChars - 1, QLatin1Char('h'))
-                                               + QChar(0x2026)}
-                                << "Listing complete: 1 item found.";
+    QTest::newRow("huge title")
+        << QStringList{item(1, huge)}
+        << QStringList{"1.  " + QString(playlist::kMaxTitleChars - 1, QLatin1Char('h')) + QChar(0x2026)}
+        << "Listing complete: 1 item found.";
     QTest::newRow("item split across writes")
-        << QStringList{item(1, "Whole").chopped(40), "drained",
-                       "out " + item(1, "Whole").right(40), "out " + item(2, "Last").mid(4).chopped(2)}
+        << QStringList{item(1, "Whole").chopped(40), "drained", "out " + item(1, "Whole").right(40),
+                       "out " + item(2, "Last").mid(4).chopped(2)}
         << QStringList{"1.  Whole", "2.  Last"} << "Listing complete: 2 items found.";
     QTest::newRow("error after some items")
-        << QStringList{item(1, "One"), item(2, "Two"), "err ERROR: [youtube:tab] PL7: Unable to download page 2\\n",
-                       "exit 1"}
+        << QStringList{item(1, "One"), item(2, "Two"),
+                       "err ERROR: [youtube:tab] PL7: Unable to download page 2\\n", "exit 1"}
         << QStringList{"1.  One", "2.  Two"}
         << "The listing failed after 2 items: ERROR: [youtube:tab] PL7: Unable to download page 2";
     QTest::newRow("error without items")
-        << QStringList{"err ERROR: Unsupported URL: https://list.example/playlist?id=7\\n", "exit 1"} << QStringList{}
-        << "The listing failed: ERROR: Unsupported URL: https://list.example/playlist?id=7";
-    QTest::newRow("exit with no items") << QStringList{"exit 0"} << QStringList{}
-                                        << "Nothing to download was found at this address.";
+        << QStringList{"err ERROR: Unsupported URL: https://list.example/playlist?id=7\\n", "exit 1"}
+        << QStringList{} << "The listing failed: ERROR: Unsupported URL: https://list.example/playlist?id=7";
+    QTest::newRow("exit with no items")
+        << QStringList{"exit 0"} << QStringList{} << "Nothing to download was found at this address.";
     QTest::newRow("failed exit with no items")
         << QStringList{"exit 2"} << QStringList{} << "The downloader ended without listing anything.";
     QTest::newRow("ended part way")
@@ -177,9 +180,10 @@ void TstPlaylist::listingOutputsAreShown()
 
 void TstPlaylist::singleVideoIsDownloadedWithoutAWindow()
 {
-    fakedl::install(app(), {"out {\"id\": \"clip\", \"title\": \"Clip\", \"webpage_url\": \"https://v.example/clip\", "
-                            "\"duration\": 12, \"playlist\": null, \"playlist_index\": null}\\n",
-                            "exit 0"});
+    fakedl::install(app(),
+                    {"out {\"id\": \"clip\", \"title\": \"Clip\", \"webpage_url\": \"https://v.example/clip\", "
+                     "\"duration\": 12, \"playlist\": null, \"playlist_index\": null}\\n",
+                     "exit 0"});
     auto *controller = f->findChild<DownloadController *>();
     QSignalSpy finished(controller, &DownloadController::RunFinished);
     QSignalSpy opened(chooser(), &PlaylistChooser::WindowOpened);

@@ -4,7 +4,7 @@
 // on its own with its own history record. A feed of 5,000 episodes is
 // listed whole while the window keeps answering.
 #include "app/StartUp.h"
-#include "engine/DownloadController.h"
+#include "downloads/DownloadController.h"
 #include "engine/DownloaderTool.h"
 #include "platform/DataFolder.h"
 #include "platform/Wait.h"
@@ -47,9 +47,10 @@ QList<QByteArray> logLines()
 // fileOf(N) on the server.
 QByteArray feedOf(const FolderServer &server, int count, const std::function<QString(int)> &fileOf)
 {
-    QByteArray feed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel><title>Show</title>"
-                      "<link>"
-                      + server.url(QString()).toUtf8() + "</link><description>d</description>\n";
+    QByteArray feed =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel><title>Show</title>"
+        "<link>"
+        + server.url(QString()).toUtf8() + "</link><description>d</description>\n";
     for (int i = 1; i <= count; ++i)
         feed += "<item><title>Episode " + QByteArray::number(i) + "</title><enclosure url=\""
                 + server.url(fileOf(i)).toUtf8() + "\" type=\"video/mp4\" length=\"1\"/><guid>"

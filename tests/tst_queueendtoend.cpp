@@ -2,7 +2,7 @@
 // chosen on the settings page and saved, then three addresses that reach the
 // address bar during a slow download, all fetched in order into that folder.
 #include "app/StartUp.h"
-#include "engine/DownloadController.h"
+#include "downloads/DownloadController.h"
 #include "platform/Wait.h"
 #include "support/AnsweringFolderChooser.h"
 #include "support/AnsweringPrompt.h"

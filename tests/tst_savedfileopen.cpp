@@ -4,15 +4,16 @@
 // in.
 #include "app/DownloaderConfigFile.h"
 #include "app/StartUp.h"
-#include "engine/DownloadController.h"
-#include "engine/PanelDisplay.h"
-#include "engine/PauseResume.h"
+#include "downloads/DownloadController.h"
+#include "downloads/PauseResume.h"
 #include "engine/PausedDownload.h"
+#include "engine/PausedDownloadsFile.h"
 #include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/FastClock.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
+#include "ui/PanelDisplay.h"
 
 #include <QApplication>
 #include <QDir>
@@ -144,7 +145,7 @@ void TstSavedFileOpen::saveFolderOfARun()
     // first, a new one by the configuration file's.
     PausedDownload start;
     start.workingFolder = root();
-    start.outputTemplate = resumedTemplate.isEmpty() ? PauseResume::templateOf(config) : resumedTemplate;
+    start.outputTemplate = resumedTemplate.isEmpty() ? PausedDownloadsFile::templateOf(config) : resumedTemplate;
     start.destination = QStringLiteral("/somewhere/else/clip.mp4");
     QCOMPARE(PanelDisplay::saveFolderOf(start), folder);
 }

@@ -1,14 +1,14 @@
 // The downloads list's scroll thumb: its drag and limits, the mapping of its
 // travel onto the whole list, and the mouse wheel.
 #include "app/StartUp.h"
-#include "engine/DownloadController.h"
-#include "engine/DownloadPanel.h"
-#include "engine/PanelFade.h"
+#include "downloads/DownloadController.h"
 #include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/TestEnv.h"
 #include "support/WidgetState.h"
+#include "ui/DownloadPanel.h"
 #include "ui/Form1.h"
+#include "ui/PanelFade.h"
 #include "ui/ScrollThumb.h"
 #include "ui/controls/Geometry.h"
 

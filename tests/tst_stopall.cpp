@@ -2,18 +2,18 @@
 // (read from /proc), ending real downloader processes with what they
 // started, and dismissing the visible panels one by one on the test clock.
 #include "app/StartUp.h"
-#include "engine/DownloadController.h"
-#include "engine/DownloadPanel.h"
-#include "engine/PanelFade.h"
+#include "downloads/DownloadController.h"
+#include "downloads/StopAll.h"
 #include "engine/StartedDownloaders.h"
-#include "engine/StopAll.h"
 #include "platform/ProcessTable.h"
 #include "platform/Wait.h"
 #include "support/AnsweringPrompt.h"
 #include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/TestEnv.h"
+#include "ui/DownloadPanel.h"
 #include "ui/Form1.h"
+#include "ui/PanelFade.h"
 
 #include <QApplication>
 #include <QDir>

@@ -11,15 +11,13 @@
 #include "downloader/DownloaderSection.h"
 #include "downloader/ReleaseUpdate.h"
 #include "downloader/ToolVersions.h"
-#include "engine/CancelDownload.h"
-#include "engine/DownloadController.h"
-#include "engine/DownloadQueue.h"
+#include "downloads/CancelDownload.h"
+#include "downloads/DownloadController.h"
+#include "downloads/DownloadQueue.h"
+#include "downloads/PauseResume.h"
+#include "downloads/StopAll.h"
 #include "engine/DownloaderTool.h"
-#include "engine/PanelDisplay.h"
-#include "engine/PanelFade.h"
-#include "engine/PauseResume.h"
 #include "engine/StartedDownloaders.h"
-#include "engine/StopAll.h"
 #include "history/Form3.h"
 #include "history/HistoryLog.h"
 #include "history/HistoryViewer.h"
@@ -42,6 +40,8 @@
 #include "ui/HoverFeedback.h"
 #include "ui/KeyboardAccess.h"
 #include "ui/Palette.h"
+#include "ui/PanelDisplay.h"
+#include "ui/PanelFade.h"
 #include "ui/SavedNotice.h"
 #include "ui/ScrollThumb.h"
 #include "ui/SupportLinks.h"
@@ -207,7 +207,12 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     QObject::connect(ends, &platform::EndSignals::EndRequested, chrome,
                      [chrome] { chrome->ButtonAction(CloseButton); });
     // The display lost: the window system ends the program on the spot.
-    platform::atUnexpectedExit(log, [log] { log->WritePending(false); });
+    // The run going on ends first, so that it is among them.
+    platform::atUnexpectedExit(log, [log, controller = QPointer<DownloadController>(controller)] {
+        if (controller)
+            controller->LetGo();
+        log->WritePending(false);
+    });
     new TaskbarPresence(f);
     auto *thumb = new ScrollThumb(f);
     // The list shows the panel of a download that starts, and closes up when

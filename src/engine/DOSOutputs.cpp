@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -68,8 +67,6 @@ DOSOutputs::DOSOutputs(QObject *parent) : QObject(parent), m_alive(std::make_sha
 DOSOutputs::~DOSOutputs()
 {
     *m_alive = false;
-    if (m_loop)
-        m_loop->exit();
     delete m_notifier;
     releasePipe();
     releaseChild();
@@ -96,10 +93,10 @@ QString DOSOutputs::CommandLine() const
     return parts.join(QLatin1Char(' '));
 }
 
-QString DOSOutputs::ExecuteCommand()
+bool DOSOutputs::Start()
 {
     if (m_running || m_program.isEmpty())
-        return QString();
+        return false;
 
     std::vector<QByteArray> arguments;
     arguments.reserve(static_cast<size_t>(m_arguments.size()));
@@ -110,26 +107,19 @@ QString DOSOutputs::ExecuteCommand()
     if (!child.pid) {
         const int rc = child.error;
         m_ending = {RunEnding::How::NotStarted, rc, rc == ENOENT ? missingPartOf(m_program) : QString()};
-        return QString();
+        return false;
     }
 
     m_pid = child.pid;
     m_group = child.pid;
     m_readFd = child.readFd;
     m_running = true;
-    m_done = false;
     m_ending = {RunEnding::How::Unknown, 0};
     m_outputs.clear();
     m_pending.clear();
     m_pendingAt = 0;
     m_unsettled = false;
     m_decoder.resetState();
-    {
-        const std::shared_ptr<bool> alive = m_alive;
-        emit Started(m_pid);
-        if (!*alive)
-            return QString();
-    }
     m_notifier = new QSocketNotifier(m_readFd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &DOSOutputs::onReadable);
     if (!m_resume) {
@@ -138,31 +128,32 @@ QString DOSOutputs::ExecuteCommand()
         m_resume->setInterval(0);
         connect(m_resume, &QTimer::timeout, this, &DOSOutputs::readBatch);
     }
-
     const std::shared_ptr<bool> alive = m_alive;
-    QEventLoop loop;
-    m_loop = &loop;
-    loop.exec();
-    if (!*alive)
-        return QString(); // destroyed by a handler during the run
-    m_loop = nullptr;
+    emit Started(m_pid);
+    return *alive;
+}
 
-    if (!m_done) {
-        // The loop was ended from outside: the application is quitting. Stop
-        // reading and leave the program running.
-        m_resume->stop();
-        delete m_exitPoll;
-        m_exitPoll = nullptr;
-        delete m_notifier;
-        m_notifier = nullptr;
-        releasePipe();
-        if (!reapChild())
-            releaseChild();
-        finishRun();
-        if (!*alive)
-            return QString();
+void DOSOutputs::LetGo()
+{
+    if (!m_running)
+        return;
+    // What it has written so far is handed out first (its title, its file).
+    if (m_notifier) {
+        const std::shared_ptr<bool> alive = m_alive;
+        readBatch();
+        if (!*alive || !m_running)
+            return;
     }
-    return m_outputs;
+    if (m_resume)
+        m_resume->stop();
+    delete m_exitPoll;
+    m_exitPoll = nullptr;
+    delete m_notifier;
+    m_notifier = nullptr;
+    releasePipe();
+    if (!reapChild())
+        releaseChild();
+    finishRun();
 }
 
 bool DOSOutputs::StopGroup(int graceMs)
@@ -295,14 +286,12 @@ void DOSOutputs::pollExit()
 void DOSOutputs::finishRun()
 {
     const std::shared_ptr<bool> alive = m_alive;
-    m_done = true;
     trimOutputs();
     emit ReceiveOutputs(QByteArray(), QString());
     if (!*alive)
         return;
     m_running = false;
-    if (m_loop)
-        m_loop->quit();
+    emit Finished();
 }
 
 bool DOSOutputs::reapChild()

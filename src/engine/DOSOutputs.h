@@ -2,16 +2,17 @@
 // Runs one console program with its standard output and standard error joined
 // into one pipe and hands what it writes to its owner, read by read.
 //
-// The wait for output keeps the event loop running (a local event loop fed by
-// a notifier on the pipe), so the window stays alive while the program is
-// silent. The run ends when every writer has closed the pipe, which includes
+// Start() returns at once; the output is read from the event loop (a notifier
+// on the pipe), so the window stays alive while the program is silent and
+// several runs can go on side by side. The run ends when every writer has
+// closed the pipe, which includes
 // grandchildren that inherited it. The program is never killed by the runner:
 // when the runner stops reading before the output has ended (the application
 // is quitting, or the runner is destroyed), the pipe is handed to a drain
 // process that reads on until the end, so the program can finish its work.
 //
 // Only the last MaxOutputsChars characters of a run's text are kept
-// (Outputs(), the result of ExecuteCommand()): a program can write without
+// (Outputs()): a program can write without
 // end, and every chunk is handed out as it comes anyway.
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -23,7 +24,6 @@
 #include <sys/types.h>
 #include <utility>
 
-class QEventLoop;
 class QSocketNotifier;
 class QTimer;
 
@@ -78,17 +78,22 @@ public:
     // run and at the start of every run that could be started.
     QString Outputs() const { return m_outputs; }
 
-    // Runs the program and returns once its output has ended (after the final
-    // empty chunk), with Outputs(). Returns the empty text, and raises no
-    // signal, when there is no program or it cannot be started. Refused (empty
-    // result) while this object is already running.
-    QString ExecuteCommand();
+    // Starts the program and returns at once: its output follows through
+    // ReceiveOutputs, its end as the final empty chunk and then Finished().
+    // False, and no signal raised, when there is no program or it cannot be
+    // started (ending() says why). Refused (false) while this object is
+    // already running.
+    bool Start();
 
     // How long to wait, after the end of the output, for the program's exit
     // before leaving it running and calling the ending unknown.
     void setExitGrace(int ms) { m_exitGraceMs = ms; }
 
     bool isRunning() const { return m_running; }
+    // Stops reading and leaves the program running (the program is
+    // quitting): the pipe goes to a drain, the run ends at once as usual,
+    // its ending unknown unless the program has already exited.
+    void LetGo();
     // Stops the running program and everything it started (its process
     // group) on request: asked to end at once, ended by force after
     // graceMs if any of them is still there. The run then ends as usual,
@@ -114,6 +119,9 @@ signals:
     // Everything written so far has been handed out and the pipe is empty
     // (raised once after each stretch of chunks, before waiting for more).
     void OutputsPaused();
+    // The run is over: raised once after the final empty chunk, with
+    // ending() and Outputs() known.
+    void Finished();
 
 private:
     void onReadable();
@@ -135,7 +143,6 @@ private:
     RunEnding m_ending;
 
     bool m_running = false;
-    bool m_done = false;
     pid_t m_pid = 0;
     int m_readFd = -1;
     QByteArray m_pending; // read from the pipe, not yet handed out
@@ -153,6 +160,5 @@ private:
     QTimer *m_exitPoll = nullptr;
     QElapsedTimer m_sinceEof;
     int m_exitGraceMs = 2000;
-    QEventLoop *m_loop = nullptr;
     std::shared_ptr<bool> m_alive;
 };

@@ -6,10 +6,10 @@
 
 #include <QKeyEvent>
 
-const QString PlaylistChooser::kHint =
-    QStringLiteral(" Enter the Video Address and Strike ENTER (Shift+ENTER: choose the items of a playlist) ");
-const QString PlaylistChooser::kChoiceHint =
-    QStringLiteral(" Enter the Video Address and Strike ENTER to choose the items of a playlist ");
+const QString PlaylistChooser::kHint = QStringLiteral(
+    " Enter the Video Address and Strike ENTER (Shift+ENTER: choose the items of a playlist) ");
+const QString PlaylistChooser::kChoiceHint = QStringLiteral(
+    " Enter the Video Address and Strike ENTER to choose the items of a playlist ");
 
 PlaylistChooser::PlaylistChooser(Form1 &form, Settings settings, Program program, Download download)
     : QObject(&form), f(form), m_settings(std::move(settings)), m_program(std::move(program)),

@@ -4,20 +4,6 @@
 
 #include <QTimer>
 
-namespace {
-// TEMPORARY until the runner's own asynchronous start is merged.
-template <class D>
-bool startRun(D &dos, PlaylistListing *listing)
-{
-    if constexpr (requires { dos.Start(); }) {
-        return dos.Start();
-    } else {
-        QTimer::singleShot(0, listing, [d = &dos] { d->ExecuteCommand(); });
-        return true;
-    }
-}
-} // namespace
-
 QStringList PlaylistListing::arguments(const CommandBuilder::Settings &settings, const QString &address)
 {
     QStringList args = CommandBuilder::build(settings, address).arguments;
@@ -64,7 +50,8 @@ void PlaylistListing::Start()
         else
             onOutput(chunk);
     });
-    if (!startRun(*dos, this))
+    connect(dos, &DOSOutputs::Finished, this, &PlaylistListing::finish);
+    if (!dos->Start())
         QTimer::singleShot(0, this, &PlaylistListing::finish);
 }
 

@@ -31,10 +31,7 @@ ctl::Label *caption(QWidget *parent, const QString &name, const QString &text, c
 // A caption shows "&&" as "&": a title is shown as it stands.
 QString asCaption(const QString &text) { return QString(text).replace(QLatin1Char('&'), QLatin1String("&&")); }
 
-QString itemsText(int n)
-{
-    return n == 1 ? PlaylistWindow::tr("1 item") : PlaylistWindow::tr("%1 items").arg(n);
-}
+QString itemsText(int n) { return n == 1 ? PlaylistWindow::tr("1 item") : PlaylistWindow::tr("%1 items").arg(n); }
 
 } // namespace
 
@@ -54,11 +51,13 @@ PlaylistWindow::PlaylistWindow(QWidget *owner, const QString &address)
     m_strip = new ctl::Picture(this, QStringLiteral("PlaylistStrip"));
     m_strip->setBackColor(palette::kPanel);
     ctl::setGeometry(m_strip, 2, 2, kWidth - 4, 25);
-    m_title = caption(m_strip, QStringLiteral("PlaylistTitle"), QString(), {8, 4, kWidth - 24, 17}, palette::kBright);
+    m_title = caption(m_strip, QStringLiteral("PlaylistTitle"), QString(), {8, 4, kWidth - 24, 17},
+                      palette::kBright);
     m_title->setFontSpec(QStringLiteral("MS Sans Serif"), 8.25, true);
     addRectangle(QStringLiteral("PlaylistFrame"), 2, 29, kWidth - 4, kHeight - 31, kLine);
 
-    ctl::Label *filterCaption = caption(this, QStringLiteral("PlaylistFilterCaption"), tr("Filter:"), {12, 40, 40, 17});
+    ctl::Label *filterCaption = caption(this, QStringLiteral("PlaylistFilterCaption"), tr("Filter:"),
+                                        {12, 40, 40, 17});
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("PlaylistFilter"));
     m_filter->setFrame(false);
@@ -184,7 +183,8 @@ QString PlaylistWindow::statusText(int found, std::optional<PlaylistListing::End
 {
     using End = PlaylistListing::End;
     if (!end)
-        return found == 0 ? tr("Listing the items…") : tr("Listing the items… %1 found so far.").arg(itemsText(found));
+        return found == 0 ? tr("Listing the items…")
+                          : tr("Listing the items… %1 found so far.").arg(itemsText(found));
     switch (*end) {
     case End::Complete:
     case End::Video:
@@ -195,8 +195,9 @@ QString PlaylistWindow::statusText(int found, std::optional<PlaylistListing::End
         return found == 0 ? tr("The listing failed: %1").arg(message)
                           : tr("The listing failed after %1: %2").arg(itemsText(found), message);
     case End::Incomplete:
-        return found == 0 ? tr("The downloader ended without listing anything.")
-                          : tr("The downloader ended before the list was complete: %1 found.").arg(itemsText(found));
+        return found == 0
+                   ? tr("The downloader ended without listing anything.")
+                   : tr("The downloader ended before the list was complete: %1 found.").arg(itemsText(found));
     case End::NotStarted: return tr("The downloader could not be started.");
     }
     return QString();

@@ -3,7 +3,7 @@
 // unchanged (a line of blanks, which gives an empty entry, aside).
 #include "FuzzSupport.h"
 
-#include "engine/DownloadQueue.h"
+#include "downloads/DownloadQueue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

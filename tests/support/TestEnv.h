@@ -4,6 +4,7 @@
 // clipboard and desktop hand-offs are recorded instead of reaching the system.
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
+#include "support/Settle.h"
 
 #include <QObject>
 #include <QStringList>
@@ -93,7 +94,7 @@ QStringList testArguments(const QObject &testObject, int argc, char *argv[]);
     int main(int argc, char *argv[])                                                                              \
     {                                                                                                             \
         TestEnv env;                                                                                              \
-        QApplication app(argc, argv);                                                                             \
+        TestApplication app(argc, argv);                                                                          \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                  \
         TestObject tc;                                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                \

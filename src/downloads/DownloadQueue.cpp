@@ -1,7 +1,7 @@
-#include "engine/DownloadQueue.h"
+#include "downloads/DownloadQueue.h"
 
 #include "common/BoundedLines.h"
-#include "engine/DownloadController.h"
+#include "downloads/DownloadController.h"
 #include "platform/DataFolder.h"
 #include "platform/Prompt.h"
 #include "ui/Form1.h"

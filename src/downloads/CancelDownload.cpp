@@ -1,9 +1,10 @@
-#include "engine/CancelDownload.h"
+#include "downloads/CancelDownload.h"
 
-#include "engine/DownloadController.h"
-#include "engine/PanelFade.h"
-#include "engine/PauseResume.h"
+#include "downloads/DownloadController.h"
+#include "downloads/PauseResume.h"
 #include "engine/PausedDownload.h"
+#include "engine/PausedDownloadsFile.h"
+#include "ui/PanelFade.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +66,7 @@ void CancelDownload::onRunStarting(const PausedDownload &start)
     m_before.clear();
     // The folder the run will write into, as it stands before the run: what
     // is there now was not made by it.
-    const QString folder = PauseResume::saveFolderOf(start);
+    const QString folder = PausedDownloadsFile::saveFolderOf(start);
     remember(QDir::cleanPath(folder.isEmpty() ? start.workingFolder : folder));
     // A continued download's partial files were made by its own earlier
     // runs: they are this download's, not something that was there before.

@@ -1,9 +1,9 @@
-#include "engine/StopAll.h"
+#include "downloads/StopAll.h"
 
-#include "engine/PanelFade.h"
 #include "engine/StartedDownloaders.h"
 #include "platform/Wait.h"
 #include "ui/Form1.h"
+#include "ui/PanelFade.h"
 #include "ui/controls/PointerEvents.h"
 
 namespace {

@@ -1,11 +1,10 @@
-#include "engine/DownloadPanel.h"
+#include "ui/DownloadPanel.h"
 
 #include "ui/Form1.h"
 #include "ui/Palette.h"
 #include "ui/ResizeRules.h"
 #include "ui/controls/Geometry.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -39,8 +38,6 @@ ctl::Label *copyLabel(const ctl::Label *tpl, QWidget *panel, const QString &name
     l->setCaption(caption);
     return l;
 }
-
-void yield() { QCoreApplication::processEvents(); }
 
 } // namespace
 
@@ -79,7 +76,6 @@ int Create(Form1 &f)
 
     ctl::setGeometry(panel, 10, lowest + tplHeight * 1.02, ctl::width(f.Picture1[DownloadsListArea]) - 100,
                      tplHeight);
-    yield();
     panel->show();
     panel->raise();
 
@@ -146,7 +142,6 @@ int Create(Form1 &f)
     emit f.PanelCreated(i);
 
     ctl::setHeight(f.Picture1[DownloadsListArea], ctl::height(f.Picture2[FirstPanel]) * i * 1.03);
-    yield();
     return i;
 }
 

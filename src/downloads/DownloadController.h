@@ -4,12 +4,14 @@
 // address or the address bar back at rest.
 #include "engine/CommandBuilder.h"
 #include "engine/DOSOutputs.h"
+#include "engine/Download.h"
 #include "engine/OutputInterpreter.h"
 #include "engine/PausedDownload.h"
 
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStringList>
 #include <deque>
@@ -31,12 +33,16 @@ public:
     // controller rests between runs is kept: that address starts when the
     // rest is over, before any queued address.
     void EnterKey(int key, Qt::KeyboardModifiers shift = {});
-    // Runs the downloader for TargetAddress into panel PanelIndex; returns
-    // when its output has ended.
+    // Runs the downloader for TargetAddress into panel PanelIndex; its end
+    // is told by RunFinished (or RunPaused).
     void GetVideoDownload();
 
     // The current run's runner (null between runs).
-    DOSOutputs *objDOS() const { return m_dos; }
+    DOSOutputs *objDOS() const { return m_download ? m_download->runner() : nullptr; }
+    // The download being run (null between runs).
+    Download *current() const { return m_download; }
+    // From ENTER until the address bar rests again (tests wait on Idle).
+    bool isBusy() const;
     // The options of the settings page as they stand now.
     CommandBuilder::Settings currentSettings() const;
     // Where the options of the download choices come from when a run starts
@@ -55,6 +61,10 @@ public:
     // them alike: an address reaching the bar now arrives during a download.
     // The controller's own writes to the bar are not arrivals.
     bool takesArrivals() const;
+
+    // The program is ending: a running downloader is left running, and its
+    // run ends now (told by RunFinished), so that its record is written.
+    void LetGo();
 
     // Starts the first queued address when nothing runs (a saved queue
     // taken at start-up); the rest of the queue follows as after any run.
@@ -116,13 +126,23 @@ private:
         QString address;
         std::optional<PausedDownload> resume;
     };
-    // Runs the job, then the queued ones, until the bar rests again.
+    // Runs the job, then the queued ones, until the bar rests again: each
+    // step is taken from the event loop, after the one before has ended.
     void runFrom(Job first);
     void startOne(const Job &job);
-    // After a run: the next download waiting to be continued, else the next
-    // queued address, taken out of the queue, once the rest after the run
-    // is over; nothing when the queue stays empty.
-    std::optional<Job> handOff();
+    void showPanel(const Job &job);
+    void beginRun(const Job &job);
+    // After a run's end: the same download again, or the hand-off.
+    void afterRun();
+    // The hand-off after a run: the next download waiting to be continued,
+    // else the next queued address, taken out of the queue, once the rest
+    // after the run is over; nothing when the queue stays empty. Each look
+    // is one step; handedOff takes what it found.
+    void handOff();
+    void handOffStep();
+    void takeQueued(const QPersistentModelIndex &first, const QString &text);
+    void handedOff(std::optional<Job> queued);
+    void rest();
     // Writes the bar; what it held is kept for the end when it was not
     // own (the address the controller put there) and is not queued.
     void writeBar(const QString &text, const QString &own);
@@ -131,17 +151,17 @@ private:
     bool refuseRunning(const QString &address);
     bool acceptsEnteredAddress() const;
     std::optional<QString> takeEnteredAddress();
-    void onOutput(const QByteArray &chunk);
-    void onPause();
+    void onEnded(Download::End how, const RunEnding &ending);
     void finishRun(const RunEnding &ending);
     void apply(OutputInterpreter::Changes changes);
+    // The window is going: nothing more is started.
+    bool stopped() const;
     void onAddressClick();
     void onAddressDblClick();
 
     Form1 &f;
     PanelDisplay &m_display;
-    QPointer<DOSOutputs> m_dos;
-    std::unique_ptr<OutputInterpreter> m_interpreter;
+    QPointer<Download> m_download;
     int m_runPanel = 0;
     bool m_active = false;
     bool m_resting = false;           // in the waits between runs
@@ -151,14 +171,10 @@ private:
     std::function<QStringList()> m_choiceOptions;
     std::function<QPair<QString, QString>()> m_choiceTexts;
     std::function<QStringList(const QString &, const QString &)> m_optionsOf;
-    std::deque<PausedDownload> m_waiting;      // paused downloads to continue next
-    std::optional<PausedDownload> m_resume;    // the one the next run continues
-    PausedDownload m_runStart;                 // how the current run was started
-    bool m_pausing = false;                    // the current run was asked to pause
-    std::optional<PausedDownload> m_continued; // the paused download the current run continues
-    QString m_expectedTotal;                   // the size its file had at the pause
-    QString m_lastTotal;                       // the size the current run last reported
-    bool m_fileChanged = false;                // it reported another: the run is being stopped
-    std::optional<Job> m_startOver;            // the download again, from nothing, next
+    std::deque<PausedDownload> m_waiting;   // paused downloads to continue next
+    std::optional<PausedDownload> m_resume; // the one the next run continues
+    PausedDownload m_runStart;              // how the current run was started
+    std::optional<Job> m_startOver;         // the download again, from nothing, next
+    bool m_rested = false;                  // the hand-off's first rest is over
     std::function<bool(const QString &)> m_stillDownloading;
 };

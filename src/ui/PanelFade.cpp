@@ -1,4 +1,4 @@
-#include "engine/PanelFade.h"
+#include "ui/PanelFade.h"
 
 #include "ui/Form1.h"
 #include "ui/Palette.h"

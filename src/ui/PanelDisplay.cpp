@@ -1,8 +1,8 @@
-#include "engine/PanelDisplay.h"
+#include "ui/PanelDisplay.h"
 
 #include "common/NumberText.h"
-#include "engine/PauseResume.h"
 #include "engine/PausedDownload.h"
+#include "engine/PausedDownloadsFile.h"
 #include "platform/Desktop.h"
 #include "ui/Form1.h"
 #include "ui/ResizeRules.h"
@@ -87,7 +87,7 @@ QString PanelDisplay::saveFolderOf(const PausedDownload &start)
 {
     PausedDownload d = start;
     d.destination.clear();
-    const QString folder = PauseResume::saveFolderOf(d);
+    const QString folder = PausedDownloadsFile::saveFolderOf(d);
     return folder.isEmpty() ? d.workingFolder : folder;
 }
 

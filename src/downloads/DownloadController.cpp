@@ -1,27 +1,26 @@
-#include "engine/DownloadController.h"
+#include "downloads/DownloadController.h"
 
 #include "common/ConfigFilePath.h"
 #include "common/SampleAddress.h"
-#include "engine/DownloadPanel.h"
+#include "downloads/PauseResume.h"
 #include "engine/DownloaderTool.h"
-#include "engine/PanelDisplay.h"
-#include "engine/PauseResume.h"
+#include "engine/PausedDownloadsFile.h"
 #include "engine/ServerFileChange.h"
 #include "platform/Prompt.h"
 #include "platform/Wait.h"
+#include "ui/DownloadPanel.h"
 #include "ui/Form1.h"
+#include "ui/PanelDisplay.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPersistentModelIndex>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
 namespace {
-void yield() { QCoreApplication::processEvents(); }
-
 const QString kBusyTitle = QStringLiteral("Download Already Running");
 QString busyText(const QString &address)
 {
@@ -58,6 +57,16 @@ DownloadController::DownloadController(Form1 &form, PanelDisplay &display)
             [this](int key, Qt::KeyboardModifiers shift) { EnterKey(key, shift); });
     connect(f.Text1, &ctl::TextBox::Click, this, &DownloadController::onAddressClick);
     connect(f.Text1, &ctl::TextBox::DblClick, this, &DownloadController::onAddressDblClick);
+    // The program is ending with a download running: the downloader goes
+    // on, and the run ends here, before the history log (made later, so
+    // told later) writes what is pending.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &DownloadController::LetGo);
+}
+
+void DownloadController::LetGo()
+{
+    if (m_download)
+        m_download->LetGo();
 }
 
 CommandBuilder::Settings DownloadController::currentSettings() const
@@ -107,36 +116,45 @@ void DownloadController::runFrom(Job job)
     m_active = true;
     m_entered.reset();
     m_kept.reset();
-    const QPointer<Form1> alive(&f);
-    for (;;) {
-        startOne(job);
-        if (!alive || f.Closing)
-            return;
-        // A file that changed on the server is fetched again at once, in
-        // its panel, before anything else.
-        std::optional<Job> again;
-        again.swap(m_startOver);
-        if (again) {
-            job = *again;
-            continue;
-        }
-        std::optional<Job> queued = handOff();
-        if (!alive || f.Closing)
-            return;
-        if (std::optional<QString> entered = takeEnteredAddress()) {
-            // The queued address stays first in the queue, after this one
-            // (unless ENTER was pressed on that address itself, shown in the
-            // bar); a paused download stays first in its own line.
-            if (queued && queued->resume)
-                m_waiting.push_front(*queued->resume);
-            else if (queued && entered->trimmed() != queued->address.trimmed())
-                f.List4->insertItem(0, queued->address);
-            job = Job{*entered, std::nullopt};
-        } else if (queued) {
-            job = *queued;
-        } else {
-            break;
-        }
+    startOne(job);
+}
+
+bool DownloadController::stopped() const { return f.Closing; }
+
+void DownloadController::afterRun()
+{
+    if (stopped())
+        return;
+    // A file that changed on the server is fetched again at once, in its
+    // panel, before anything else.
+    std::optional<Job> again;
+    again.swap(m_startOver);
+    if (again) {
+        startOne(*again);
+        return;
+    }
+    handOff();
+}
+
+void DownloadController::handedOff(std::optional<Job> queued)
+{
+    m_resting = false;
+    if (stopped())
+        return;
+    if (std::optional<QString> entered = takeEnteredAddress()) {
+        // The queued address stays first in the queue, after this one
+        // (unless ENTER was pressed on that address itself, shown in the
+        // bar); a paused download stays first in its own line.
+        if (queued && queued->resume)
+            m_waiting.push_front(*queued->resume);
+        else if (queued && entered->trimmed() != queued->address.trimmed())
+            f.List4->insertItem(0, queued->address);
+        startOne(Job{*entered, std::nullopt});
+        return;
+    }
+    if (queued) {
+        startOne(*queued);
+        return;
     }
     m_active = false;
     // An address that reached the bar and was not downloaded is left there,
@@ -202,86 +220,91 @@ bool DownloadController::refuseRunning(const QString &address)
 
 bool DownloadController::CancelRun(int panel)
 {
-    if (panel != m_runPanel || !PauseRun())
-        return false;
     // Cancelled, not paused: the run ends as any run that was stopped.
-    m_pausing = false;
-    return true;
+    return panel == m_runPanel && f.DownloadInProgress && m_download && m_download->Stop(false);
 }
 
-bool DownloadController::PauseRun()
-{
-    if (!f.DownloadInProgress || !m_dos || !m_interpreter || m_interpreter->isFinished())
-        return false;
-    if (!m_dos->StopGroup())
-        return false;
-    m_pausing = true;
-    return true;
-}
+bool DownloadController::PauseRun() { return f.DownloadInProgress && m_download && m_download->Stop(true); }
 
-std::optional<DownloadController::Job> DownloadController::handOff()
+void DownloadController::handOff()
 {
-    const QPointer<Form1> alive(&f);
-    std::optional<Job> queued;
-    bool rested = false;
     m_resting = true;
-    for (;;) {
-        if (!m_waiting.empty()) {
-            // A paused download continued during a run goes before the queue.
-            // It stays in line during the rest: Cancel or Close All meanwhile
-            // takes it out, and then it does not start.
-            const int panel = m_waiting.front().panel;
-            platform::waitSeconds(2);
-            if (!alive || f.Closing)
-                return std::nullopt;
+    m_rested = false;
+    handOffStep();
+}
+
+void DownloadController::handOffStep()
+{
+    if (stopped())
+        return;
+    if (!m_waiting.empty()) {
+        // A paused download continued during a run goes before the queue.
+        // It stays in line during the rest: Cancel or Close All meanwhile
+        // takes it out, and then it does not start.
+        const int panel = m_waiting.front().panel;
+        platform::afterSeconds(2, this, [this, panel] {
+            if (stopped())
+                return;
             const auto next = std::find_if(m_waiting.begin(), m_waiting.end(),
                                            [panel](const PausedDownload &d) { return d.panel == panel; });
-            if (next == m_waiting.end())
-                continue;
-            queued = Job{next->address, *next};
-            m_waiting.erase(next);
-            break;
-        }
-        if (f.List4->count() > 0) {
-            // Queued addresses run one after another, first in, first out.
-            // The entry is followed, not its row: a removal answered or a
-            // "Clear Queue" during the yield takes that very entry, and then
-            // it is not downloaded.
-            const QPersistentModelIndex first(f.List4->model()->index(0, 0));
-            const QString text = f.List4->item(0)->text();
-            writeBar(text, text);
-            giveKeyboard(f, f.List4);
-            yield();
-            if (!alive || f.Closing)
-                return std::nullopt;
-            if (!first.isValid()) {
-                if (f.Text1->text() == text)
-                    writeBar(QString(), text);
-                continue;
+            if (next == m_waiting.end()) {
+                handOffStep();
+                return;
             }
-            delete f.List4->takeItem(first.row());
-            // The address is taken now: whatever reaches the bar during the
-            // wait does not replace it.
-            queued = Job{text, std::nullopt};
-            platform::waitSeconds(2);
-            if (!alive || f.Closing)
-                return std::nullopt;
-            break;
-        }
-        // An address queued during the rest after the last run is started
-        // too, instead of waiting in the queue for a run that may not come;
-        // an address entered meanwhile goes first.
-        if (rested)
-            break;
-        platform::waitSeconds(1);
-        if (!alive || f.Closing)
-            return std::nullopt;
-        rested = true;
-        if (m_entered)
-            break;
+            Job queued{next->address, *next};
+            m_waiting.erase(next);
+            handedOff(queued);
+        });
+        return;
     }
-    m_resting = false;
-    return queued;
+    if (f.List4->count() > 0) {
+        // Queued addresses run one after another, first in, first out.
+        // The entry is followed, not its row: a removal answered or a
+        // "Clear Queue" before it is taken takes that very entry, and then
+        // it is not downloaded.
+        const QPersistentModelIndex first(f.List4->model()->index(0, 0));
+        const QString text = f.List4->item(0)->text();
+        writeBar(text, text);
+        giveKeyboard(f, f.List4);
+        QTimer::singleShot(0, this, [this, first, text] { takeQueued(first, text); });
+        return;
+    }
+    // An address queued during the rest after the last run is started
+    // too, instead of waiting in the queue for a run that may not come;
+    // an address entered meanwhile goes first.
+    if (m_rested) {
+        handedOff(std::nullopt);
+        return;
+    }
+    platform::afterSeconds(1, this, [this] {
+        if (stopped())
+            return;
+        m_rested = true;
+        if (m_entered)
+            handedOff(std::nullopt);
+        else
+            handOffStep();
+    });
+}
+
+void DownloadController::takeQueued(const QPersistentModelIndex &first, const QString &text)
+{
+    if (stopped())
+        return;
+    if (!first.isValid()) {
+        if (f.Text1->text() == text)
+            writeBar(QString(), text);
+        handOffStep();
+        return;
+    }
+    delete f.List4->takeItem(first.row());
+    // The address is taken now: whatever reaches the bar during the wait
+    // does not replace it.
+    Job queued{text, std::nullopt};
+    platform::afterSeconds(2, this, [this, queued] {
+        if (!stopped())
+            handedOff(queued);
+    });
 }
 
 void DownloadController::writeBar(const QString &text, const QString &own)
@@ -301,6 +324,8 @@ void DownloadController::writeBar(const QString &text, const QString &own)
     m_writing = false;
 }
 
+bool DownloadController::isBusy() const { return m_active || f.DownloadInProgress; }
+
 bool DownloadController::takesArrivals() const { return m_active && !m_writing; }
 
 // From the end of a run's output until the next run starts.
@@ -310,7 +335,7 @@ bool DownloadController::acceptsEnteredAddress() const
         return false;
     if (m_resting)
         return true;
-    return f.DownloadInProgress && m_interpreter && m_interpreter->isFinished();
+    return f.DownloadInProgress && m_download && m_download->outputEnded();
 }
 
 std::optional<QString> DownloadController::takeEnteredAddress()
@@ -327,6 +352,7 @@ void DownloadController::startOne(const Job &job)
         // A continued download stays paused, ready to be continued later.
         if (job.resume)
             emit RunPaused(*job.resume);
+        afterRun();
         return;
     }
     // A continued download that is in the history already is not recorded
@@ -335,7 +361,14 @@ void DownloadController::startOne(const Job &job)
     f.VisiblePanelCount = 0;
     f.TargetAddress = address.trimmed();
     f.Text1->setEnabled(false);
-    yield();
+    // Each step is taken after the window has shown the one before.
+    QTimer::singleShot(0, this, [this, job] { showPanel(job); });
+}
+
+void DownloadController::showPanel(const Job &job)
+{
+    if (stopped())
+        return;
     if (job.resume && job.resume->panel > 0 && f.Picture2[job.resume->panel]) {
         f.PanelIndex = job.resume->panel;
     } else {
@@ -347,10 +380,16 @@ void DownloadController::startOne(const Job &job)
         // Its title is known before the downloader names it again.
         f.VideoTitle = job.resume->title;
     }
-    yield();
-    emit AddressTaken(address);
+    QTimer::singleShot(0, this, [this, job] { beginRun(job); });
+}
+
+void DownloadController::beginRun(const Job &job)
+{
+    if (stopped())
+        return;
+    emit AddressTaken(job.address);
     f.Label7->show();
-    writeBar(QString(), address);
+    writeBar(QString(), job.address);
     GetVideoDownload();
 }
 
@@ -361,139 +400,41 @@ void DownloadController::GetVideoDownload()
     f.DownloadInProgress = true;
     m_runPanel = f.PanelIndex;
 
-    auto *dos = new DOSOutputs(this);
-    m_dos = dos;
-    m_pausing = false;
     // A continued download runs as it was started; the downloader in use is
     // the one found now.
-    std::optional<PausedDownload> resume;
-    resume.swap(m_resume);
-    // The command is always built here: a paused download keeps the user's
-    // choices, never a command line, so nothing read back from a file is
-    // passed to the downloader as it stands.
-    CommandBuilder::Settings settings = currentSettings();
-    QPair<QString, QString> texts = m_choiceTexts ? m_choiceTexts() : QPair<QString, QString>();
-    if (resume && resume->choices) {
-        CommandBuilder::Settings kept = *resume->choices;
-        kept.configFile = settings.configFile;
-        kept.configFileExists = settings.configFileExists;
-        texts = {resume->quality, resume->cookies};
-        kept.choiceOptions = m_optionsOf ? m_optionsOf(texts.first, texts.second) : settings.choiceOptions;
-        settings = kept;
-    }
-    QStringList arguments = CommandBuilder::build(settings, f.TargetAddress).arguments;
-    QString workingFolder = QDir::currentPath();
-    if (resume) {
-        if (!resume->saveTemplate.isEmpty()) {
-            // Given on the command line, it wins over the configuration file's.
-            // Before the "--" and the address the command ends with.
-            const qsizetype at = std::max<qsizetype>(0, arguments.size() - 2);
-            arguments.insert(at, resume->saveTemplate);
-            arguments.insert(at, QStringLiteral("-o"));
-        }
-        if (!resume->workingFolder.isEmpty()) {
-            workingFolder = resume->workingFolder;
-            dos->setWorkingDirectory(workingFolder);
-        }
-    }
-    dos->setArguments(arguments);
-    dos->setProgram(DownloaderTool::resolve());
-    m_runStart = PausedDownload{};
-    m_runStart.address = f.TargetAddress;
-    // The template this run writes by: the configuration file's, or the one
-    // the command carries while there is no file.
-    m_runStart.outputTemplate = settings.configFileExists ? PauseResume::templateOfFile(settings.configFile)
-                                                          : settings.outputTemplate;
-    settings.configFile.clear();
-    settings.configFileExists = false;
-    settings.choiceOptions.clear();
-    m_runStart.choices = settings;
-    m_runStart.quality = texts.first;
-    m_runStart.cookies = texts.second;
-    m_runStart.workingFolder = workingFolder;
-    m_runStart.panel = m_runPanel;
-    if (resume) {
-        m_runStart.outputTemplate = resume->outputTemplate;
-        m_runStart.destination = resume->destination;
-        m_runStart.reportedTotal = resume->reportedTotal;
-    }
-    m_continued = resume;
-    m_expectedTotal = resume ? resume->reportedTotal : QString();
-    m_lastTotal.clear();
-    m_fileChanged = false;
-    emit RunStarting(m_runStart);
+    Download::Setup setup;
+    setup.resume.swap(m_resume);
+    setup.address = f.TargetAddress;
+    setup.settings = currentSettings();
+    setup.texts = m_choiceTexts ? m_choiceTexts() : QPair<QString, QString>();
+    setup.optionsOf = m_optionsOf;
+    setup.program = DownloaderTool::resolve();
+    setup.host = f.Label21->caption();
+    setup.panel = m_runPanel;
 
-    m_interpreter = std::make_unique<OutputInterpreter>(workingFolder);
-    m_interpreter->setHost(f.Label21->caption());
-    connect(dos, &DOSOutputs::ReceiveOutputs, this,
-            [this](const QByteArray &chunk, const QString &) { onOutput(chunk); });
-    connect(dos, &DOSOutputs::OutputsPaused, this, &DownloadController::onPause);
-    connect(dos, &DOSOutputs::Started, this, [this, dos](pid_t pid) {
-        emit DownloaderStarted(m_runPanel, pid, QFileInfo(dos->program()).fileName(), m_runStart.address);
+    auto *download = new Download(this);
+    m_download = download;
+    download->setTitleSource([this] { return f.VideoTitle; });
+    connect(download, &Download::Starting, this, [this](const PausedDownload &start) {
+        m_runStart = start;
+        emit RunStarting(start);
     });
-
-    if (!dos->program().isEmpty())
-        dos->ExecuteCommand();
-    // Nothing ran, or the program could not be started: no end-of-output
-    // chunk came, so the end is marked here.
-    if (m_interpreter && !m_interpreter->isFinished())
-        finishRun(dos->program().isEmpty() ? RunEnding{RunEnding::How::NotStarted, DownloaderTool::whyMissing()}
-                                           : dos->ending());
-
-    f.VideoTitle.clear();
-    f.TargetAddress.clear();
-    f.DownloadInProgress = false;
-    m_interpreter.reset();
-    dos->deleteLater();
+    connect(download, &Download::DownloaderStarted, this,
+            [this](pid_t group, const QString &program, const QString &address) {
+                emit DownloaderStarted(m_runPanel, group, program, address);
+            });
+    connect(download, &Download::Changed, this, &DownloadController::apply);
+    connect(download, &Download::OutputArrived, this, [this] { f.historyTimer()->setEnabled(true); });
+    connect(download, &Download::Ended, this, &DownloadController::onEnded);
+    download->Run(setup);
 }
 
-void DownloadController::onOutput(const QByteArray &chunk)
+void DownloadController::onEnded(Download::End how, const RunEnding &ending)
 {
-    if (!m_interpreter)
+    Download *download = m_download;
+    if (!download)
         return;
-    if (const QString total = serverfile::reportedTotal(chunk); !total.isEmpty()) {
-        // Another size than at the pause: the file changed on the server,
-        // and what follows would be joined to the old file's bytes. Nothing
-        // of it is shown; the run is stopped and starts over.
-        if (!m_expectedTotal.isEmpty() && total != m_expectedTotal && !m_fileChanged && m_dos) {
-            m_fileChanged = true;
-            m_dos->StopGroup();
-        }
-        m_lastTotal = total;
-    }
-    if (m_fileChanged && !chunk.isEmpty())
-        return;
-    // The history log may have cleared the title since the last read.
-    m_interpreter->setVideoTitle(f.VideoTitle);
-    if (chunk.isEmpty())
-        finishRun(m_dos ? m_dos->ending() : RunEnding{RunEnding::How::Unknown, 0});
-    else
-        m_interpreter->feed(chunk, [this](OutputInterpreter::Changes c) { apply(c); });
-    f.historyTimer()->setEnabled(true);
-}
-
-void DownloadController::onPause()
-{
-    if (!m_interpreter)
-        return;
-    m_interpreter->setVideoTitle(f.VideoTitle);
-    apply(m_interpreter->settle());
-}
-
-void DownloadController::finishRun(const RunEnding &ending)
-{
-    if (std::exchange(m_fileChanged, false) && m_continued) {
-        // Whatever it wrote, finished or not, joins two files: it goes, and
-        // the download starts again from nothing in the same panel.
-        m_pausing = false;
-        m_interpreter->finish(ending);
-        const QString written = !m_interpreter->panel().destination.isEmpty() ? m_interpreter->panel().destination
-                                                                              : m_continued->destination;
-        serverfile::removePartials(written);
-        PausedDownload again = *m_continued;
-        again.reportedTotal.clear();
-        again.percent.clear();
-        again.progress = 0;
+    if (how == Download::End::StartOver) {
         if (ctl::Label *percent = f.Label3[m_runPanel])
             percent->setCaption(QStringLiteral("00%"));
         if (ctl::ProgressBar *bar = f.PBar[m_runPanel])
@@ -502,35 +443,33 @@ void DownloadController::finishRun(const RunEnding &ending)
             caption->setAutoSize(true);
             caption->setCaption(serverfile::kStartedOver);
         }
-        m_startOver = Job{again.address, again};
-        return;
-    }
-    // A run that finished before the request to pause reached it is done.
-    if (std::exchange(m_pausing, false) && !ending.succeeded()) {
-        apply(m_interpreter->settle());
-        PausedDownload paused = m_runStart;
-        const OutputInterpreter::Panel &p = m_interpreter->panel();
-        paused.title = !f.VideoTitle.isEmpty() ? f.VideoTitle : p.videoTitle;
-        if (!p.destination.isEmpty())
-            paused.destination = p.destination;
-        if (!m_lastTotal.isEmpty())
-            paused.reportedTotal = m_lastTotal;
+        m_startOver = Job{download->startOverAs().address, download->startOverAs()};
+    } else if (how == Download::End::Paused) {
+        PausedDownload paused = download->pausedAs();
         if (ctl::Label *percent = f.Label3[m_runPanel])
             paused.percent = percent->caption();
         if (ctl::ProgressBar *bar = f.PBar[m_runPanel])
             paused.progress = bar->value();
         paused.logged = f.HistoryLogged;
-        // The run is over, but without the failure its ending would show.
-        m_interpreter->finish(ending);
         // Nothing is expected to complete while it is paused.
         if (ctl::Label *completion = f.Label4[m_runPanel])
             completion->setCaption(QString());
         f.Text1->setEnabled(true);
         giveKeyboard(f, f.Text1);
         emit RunPaused(paused);
-        return;
+    } else {
+        finishRun(ending);
     }
-    apply(m_interpreter->finish(ending));
+    f.VideoTitle.clear();
+    f.TargetAddress.clear();
+    f.DownloadInProgress = false;
+    m_download = nullptr;
+    download->deleteLater();
+    afterRun();
+}
+
+void DownloadController::finishRun(const RunEnding &ending)
+{
     // A finished run always ends titled as completed, also when the last
     // line named a new file (a merge) after the percentage reached 100.
     if (ending.succeeded())
@@ -543,7 +482,9 @@ void DownloadController::apply(OutputInterpreter::Changes changes)
     using I = OutputInterpreter;
     if (!changes)
         return;
-    const I::Panel &p = m_interpreter->panel();
+    if (!m_download)
+        return;
+    const I::Panel &p = m_download->shown();
     const int i = m_runPanel;
     if (changes & I::Item) {
         // The item before is over: it gets a record of its own, and the next
