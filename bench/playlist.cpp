@@ -60,12 +60,15 @@ size_t heapInUse()
 
 QByteArray feedOf(const FolderServer &server, int count)
 {
-    QByteArray feed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel><title>Show</title>"
-                      "<link>"
-                      + server.url(QString()).toUtf8() + "</link><description>d</description>\n";
+    QByteArray feed =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel><title>Show</title>"
+        "<link>"
+        + server.url(QString()).toUtf8() + "</link><description>d</description>\n";
     for (int i = 1; i <= count; ++i)
-        feed += "<item><title>Episode number " + QByteArray::number(i) + " of the long running show</title>"
-                "<enclosure url=\"" + server.url(QStringLiteral("e%1.mp4").arg(i)).toUtf8()
+        feed += "<item><title>Episode number " + QByteArray::number(i)
+                + " of the long running show</title>"
+                  "<enclosure url=\""
+                + server.url(QStringLiteral("e%1.mp4").arg(i)).toUtf8()
                 + "\" type=\"video/mp4\" length=\"1\"/><guid>" + QByteArray::number(i) + "</guid></item>\n";
     feed += "</channel></rss>\n";
     return feed;
@@ -110,16 +113,16 @@ Listed listInWindow(Form1 &f, const QString &address)
     Listed out;
     auto *chooser = f.findChild<PlaylistChooser *>();
     QSignalSpy ended(chooser, &PlaylistChooser::ListingEnded);
-    QMetaObject::Connection hook = QObject::connect(chooser, &PlaylistChooser::WindowOpened, &f,
-                                                    [&out](PlaylistWindow *w) {
-                                                        out.window = w;
-                                                        QObject::connect(w->items(), &QAbstractItemModel::rowsInserted,
-                                                                         w, [&out](const QModelIndex &, int a, int b) {
-                                                                             const qint64 now = monotonicNs();
-                                                                             for (int i = a; i <= b; ++i)
-                                                                                 out.shownNs.push_back(now);
-                                                                         });
-                                                    });
+    QMetaObject::Connection hook = QObject::connect(
+        chooser, &PlaylistChooser::WindowOpened, &f, [&out](PlaylistWindow *w) {
+            out.window = w;
+            QObject::connect(w->items(), &QAbstractItemModel::rowsInserted, w,
+                             [&out](const QModelIndex &, int a, int b) {
+                                 const qint64 now = monotonicNs();
+                                 for (int i = a; i <= b; ++i)
+                                     out.shownNs.push_back(now);
+                             });
+        });
     QElapsedTimer sinceTick;
     bool ticked = false;
     QTimer beat;
@@ -172,12 +175,13 @@ int main(int argc, char *argv[])
         std::unique_ptr<Form1> f(StartUp::Main());
         const Listed l = listInWindow(*f, address);
         if (a < 0 || l.ms < 0 || !l.window || l.window->items()->rowCount() != kItems) {
-            std::fprintf(stderr, "round %d: the feed was not listed whole (alone %.0f ms, window %.0f ms, %d rows)\n",
+            std::fprintf(stderr,
+                         "round %d: the feed was not listed whole (alone %.0f ms, window %.0f ms, %d rows)\n",
                          r + 1, a, l.ms, l.window ? l.window->items()->rowCount() : -1);
             return 1;
         }
-        std::printf("round %d: yt-dlp alone %.0f ms, through the window %.0f ms, longest stall %.1f ms\n", r + 1, a,
-                    l.ms, l.stallMs);
+        std::printf("round %d: yt-dlp alone %.0f ms, through the window %.0f ms, longest stall %.1f ms\n", r + 1,
+                    a, l.ms, l.stallMs);
         alone.push_back(a);
         listed.push_back(l.ms);
         stalls.push_back(l.stallMs);
@@ -188,17 +192,20 @@ int main(int argc, char *argv[])
     const QString times = env.root() + QStringLiteral("/printed.txt");
     const QString wrapper = env.appFolder() + QStringLiteral("/yt-dlp");
     qputenv("PL_BENCH_TIMES", QFile::encodeName(times));
-    const QByteArray script = "#!" + QFile::encodeName(python) + "\n"
-                              "import os, subprocess, sys, time\n"
-                              "log = open(os.environ['PL_BENCH_TIMES'], 'w')\n"
-                              "p = subprocess.Popen(['" + QFile::encodeName(downloader) + "'] + sys.argv[1:], "
-                              "stdout=subprocess.PIPE)\n"
-                              "out = sys.stdout.buffer\n"
-                              "for line in p.stdout:\n"
-                              "    out.write(line); out.flush()\n"
-                              "    log.write('%d\\n' % time.monotonic_ns())\n"
-                              "log.close()\n"
-                              "sys.exit(p.wait())\n";
+    const QByteArray script = "#!" + QFile::encodeName(python)
+                              + "\n"
+                                "import os, subprocess, sys, time\n"
+                                "log = open(os.environ['PL_BENCH_TIMES'], 'w')\n"
+                                "p = subprocess.Popen(['"
+                              + QFile::encodeName(downloader)
+                              + "'] + sys.argv[1:], "
+                                "stdout=subprocess.PIPE)\n"
+                                "out = sys.stdout.buffer\n"
+                                "for line in p.stdout:\n"
+                                "    out.write(line); out.flush()\n"
+                                "    log.write('%d\\n' % time.monotonic_ns())\n"
+                                "log.close()\n"
+                                "sys.exit(p.wait())\n";
     if (!writeFile(wrapper, script, true)) {
         std::fprintf(stderr, "cannot write the wrapper\n");
         return 1;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
 #include <QWindow>
 
 namespace {
@@ -27,6 +28,23 @@ ctl::Label *caption(QWidget *parent, const QString &name, const QString &text, c
     ctl::setGeometry(l, r.x(), r.y(), r.width(), r.height());
     return l;
 }
+
+// The tick boxes light on the dark rows, as the main window's check boxes:
+// the style fills a box with the base colour and ticks it in the text
+// colour.
+class TickDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->palette.setColor(QPalette::Base, palette::kBright);
+        option->palette.setColor(QPalette::Window, palette::kBright);
+    }
+};
 
 // A caption shows "&&" as "&": a title is shown as it stands.
 QString asCaption(const QString &text) { return QString(text).replace(QLatin1Char('&'), QLatin1String("&&")); }
@@ -57,7 +75,7 @@ PlaylistWindow::PlaylistWindow(QWidget *owner, const QString &address)
     addRectangle(QStringLiteral("PlaylistFrame"), 2, 29, kWidth - 4, kHeight - 31, kLine);
 
     ctl::Label *filterCaption = caption(this, QStringLiteral("PlaylistFilterCaption"), tr("Filter:"),
-                                        {12, 40, 40, 17});
+                                        {12, 42, 40, 17});
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("PlaylistFilter"));
     m_filter->setFrame(false);
@@ -86,6 +104,12 @@ PlaylistWindow::PlaylistWindow(QWidget *owner, const QString &address)
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setTextElideMode(Qt::ElideRight);
     ctl::setColors(m_list, palette::kInUse, palette::kText);
+    m_list->setItemDelegate(new TickDelegate(m_list));
+    // The current row in the window's colours, not the desktop's.
+    QPalette rows = m_list->palette();
+    rows.setColor(QPalette::Highlight, palette::kGrey);
+    rows.setColor(QPalette::HighlightedText, palette::kHot);
+    m_list->setPalette(rows);
     ctl::setGeometry(m_list, 12, 68, kWidth - 24, 316);
 
     m_status = caption(this, QStringLiteral("PlaylistStatus"), QString(), {12, 392, kWidth - 24, 17});
