@@ -15,6 +15,7 @@
 #include "downloads/DownloadController.h"
 #include "downloads/DownloadQueue.h"
 #include "downloads/PauseResume.h"
+#include "downloads/QueueListView.h"
 #include "downloads/StopAll.h"
 #include "engine/DownloaderTool.h"
 #include "engine/StartedDownloaders.h"
@@ -151,6 +152,8 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     auto *notice = new SavedNotice(f);
     QObject::connect(made.store, &SettingsStore::SettingsSaved, notice, &SavedNotice::ShowSettingsOutcome);
     new SaveLocation(f);
+    // The queue list shows the engine's queue.
+    new QueueListView(*f.List4, controller->manager().queue(), controller);
     new DownloadQueue(f, notice, controller);
     // Choosing the items of a playlist: each chosen item becomes a download
     // of its own, queued and started as a saved queue is (the rest wait in

@@ -51,8 +51,9 @@ void giveKeyboard(Form1 &f, QWidget *to)
 } // namespace
 
 DownloadController::DownloadController(Form1 &form, PanelDisplay &display)
-    : QObject(&form), f(form), m_display(display)
+    : QObject(&form), f(form), m_display(display), m_manager(this)
 {
+    m_manager.setView(this);
     connect(f.Text1, &ctl::TextBox::KeyDown, this,
             [this](int key, Qt::KeyboardModifiers shift) { EnterKey(key, shift); });
     connect(f.Text1, &ctl::TextBox::Click, this, &DownloadController::onAddressClick);
@@ -63,11 +64,7 @@ DownloadController::DownloadController(Form1 &form, PanelDisplay &display)
     connect(qApp, &QCoreApplication::aboutToQuit, this, &DownloadController::LetGo);
 }
 
-void DownloadController::LetGo()
-{
-    if (m_download)
-        m_download->LetGo();
-}
+void DownloadController::LetGo() { m_manager.LetGo(); }
 
 CommandBuilder::Settings DownloadController::currentSettings() const
 {
@@ -92,7 +89,7 @@ void DownloadController::EnterKey(int key, Qt::KeyboardModifiers)
 {
     if (key != 13)
         return;
-    if (m_active && acceptsEnteredAddress()) {
+    if (m_manager.isActive() && acceptsEnteredAddress()) {
         // The bar is given back when a run's output ends, but the next run
         // only starts after the rest: keep the address for then.
         if (!m_entered) {
@@ -101,62 +98,114 @@ void DownloadController::EnterKey(int key, Qt::KeyboardModifiers)
         }
         return;
     }
-    // m_active also covers the waits between runs, when DownloadInProgress is
-    // already false but the queue is still being worked off.
-    if (f.DownloadInProgress || m_active)
+    // The manager is active also in the waits between runs, when
+    // DownloadInProgress is already false but the queue is still being
+    // worked off.
+    if (f.DownloadInProgress || m_manager.isActive())
         return;
     // Refused before anything changes: the address stays in the bar.
     if (refuseRunning(f.Text1->text()))
         return;
-    runFrom(Job{f.Text1->text(), std::nullopt});
-}
-
-void DownloadController::runFrom(Job job)
-{
-    m_active = true;
     m_entered.reset();
     m_kept.reset();
-    startOne(job);
+    m_manager.Start(Job{f.Text1->text(), std::nullopt});
 }
 
 bool DownloadController::stopped() const { return f.Closing; }
 
-void DownloadController::afterRun()
+bool DownloadController::accepts(const Job &job)
 {
-    if (stopped())
-        return;
-    // A file that changed on the server is fetched again at once, in its
-    // panel, before anything else.
-    std::optional<Job> again;
-    again.swap(m_startOver);
-    if (again) {
-        startOne(*again);
-        return;
-    }
-    handOff();
+    if (!refuseRunning(job.address))
+        return true;
+    // A continued download stays paused, ready to be continued later.
+    if (job.resume)
+        emit RunPaused(*job.resume);
+    return false;
 }
 
-void DownloadController::handedOff(std::optional<Job> queued)
+void DownloadController::starting(const Job &job)
 {
-    m_resting = false;
-    if (stopped())
-        return;
-    if (std::optional<QString> entered = takeEnteredAddress()) {
-        // The queued address stays first in the queue, after this one
-        // (unless ENTER was pressed on that address itself, shown in the
-        // bar); a paused download stays first in its own line.
-        if (queued && queued->resume)
-            m_waiting.push_front(*queued->resume);
-        else if (queued && entered->trimmed() != queued->address.trimmed())
-            f.List4->insertItem(0, queued->address);
-        startOne(Job{*entered, std::nullopt});
-        return;
-    }
-    if (queued) {
-        startOne(*queued);
-        return;
-    }
-    m_active = false;
+    // A continued download that is in the history already is not recorded
+    // again.
+    f.HistoryLogged = job.resume && job.resume->logged;
+    f.VisiblePanelCount = 0;
+    f.TargetAddress = job.address.trimmed();
+    f.Text1->setEnabled(false);
+}
+
+int DownloadController::panelFor(const Job &job)
+{
+    if (job.resume && job.resume->panel > 0 && f.Picture2[job.resume->panel])
+        f.PanelIndex = job.resume->panel;
+    else
+        DownloadPanel::Create(f);
+    // A continued download's title is known before the downloader names it
+    // again.
+    if (job.resume)
+        f.VideoTitle = job.resume->title;
+    return f.PanelIndex;
+}
+
+Download::Setup DownloadController::setupFor(const Job &job, int panel)
+{
+    emit AddressTaken(job.address);
+    f.Label7->show();
+    writeBar(QString(), job.address);
+    f.DownloadInProgress = true;
+    m_runPanel = panel;
+    // A continued download runs as it was started; the downloader in use is
+    // the one found now.
+    Download::Setup setup;
+    setup.resume = job.resume;
+    if (setup.resume)
+        setup.resume->panel = panel;
+    setup.address = f.TargetAddress;
+    setup.settings = currentSettings();
+    setup.texts = m_choiceTexts ? m_choiceTexts() : QPair<QString, QString>();
+    setup.optionsOf = m_optionsOf;
+    setup.program = DownloaderTool::resolve();
+    setup.host = f.Label21->caption();
+    setup.panel = panel;
+    return setup;
+}
+
+void DownloadController::follow(Download *download)
+{
+    download->setTitleSource([this] { return f.VideoTitle; });
+    connect(download, &Download::Starting, this, [this](const PausedDownload &start) {
+        m_runStart = start;
+        emit RunStarting(start);
+    });
+    connect(download, &Download::DownloaderStarted, this,
+            [this](pid_t group, const QString &program, const QString &address) {
+                emit DownloaderStarted(m_runPanel, group, program, address);
+            });
+    connect(download, &Download::Changed, this,
+            [this, download](OutputInterpreter::Changes changes) { apply(*download, changes); });
+    connect(download, &Download::OutputArrived, this, [this] { f.historyTimer()->setEnabled(true); });
+}
+
+void DownloadController::offering(const QString &address)
+{
+    writeBar(address, address);
+    giveKeyboard(f, f.List4);
+}
+
+void DownloadController::withdrawn(const QString &address)
+{
+    if (f.Text1->text() == address)
+        writeBar(QString(), address);
+}
+
+std::optional<QString> DownloadController::takeEntered()
+{
+    std::optional<QString> entered;
+    entered.swap(m_entered);
+    return entered;
+}
+
+void DownloadController::rested()
+{
     // An address that reached the bar and was not downloaded is left there,
     // ready for ENTER: the newest one, else one that a later run's start
     // had to clear away.
@@ -173,41 +222,29 @@ void DownloadController::Resume(const QList<PausedDownload> &downloads)
 {
     if (downloads.isEmpty() || f.Closing)
         return;
-    const bool now = !m_active && !f.DownloadInProgress;
-    for (qsizetype k = now ? 1 : 0; k < downloads.size(); ++k) {
-        m_waiting.push_back(downloads[k]);
-        emit ResumeWaiting(downloads[k].panel);
+    if (!m_manager.isActive()) {
+        m_entered.reset();
+        m_kept.reset();
     }
-    if (now)
-        runFrom(Job{downloads.first().address, downloads.first()});
+    // Those that cannot start at once wait, and say so first.
+    const bool now = !m_manager.isActive();
+    for (qsizetype k = now ? 1 : 0; k < downloads.size(); ++k)
+        emit ResumeWaiting(downloads[k].panel);
+    m_manager.Resume(downloads);
 }
 
 void DownloadController::StartQueued()
 {
-    if (m_active || f.DownloadInProgress || f.Closing || f.List4->count() == 0)
+    if (m_manager.isActive() || f.Closing)
         return;
-    const QString address = f.List4->item(0)->text();
-    delete f.List4->takeItem(0);
-    runFrom(Job{address, std::nullopt});
+    m_entered.reset();
+    m_kept.reset();
+    m_manager.StartQueued();
 }
 
-bool DownloadController::DropWaiting(int panel)
-{
-    for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it)
-        if (it->panel == panel) {
-            m_waiting.erase(it);
-            return true;
-        }
-    return false;
-}
+bool DownloadController::DropWaiting(int panel) { return m_manager.DropWaiting(panel); }
 
-QList<int> DownloadController::waitingPanels() const
-{
-    QList<int> panels;
-    for (const PausedDownload &d : m_waiting)
-        panels << d.panel;
-    return panels;
-}
+QList<int> DownloadController::waitingPanels() const { return m_manager.waitingPanels(); }
 
 bool DownloadController::refuseRunning(const QString &address)
 {
@@ -221,91 +258,10 @@ bool DownloadController::refuseRunning(const QString &address)
 bool DownloadController::CancelRun(int panel)
 {
     // Cancelled, not paused: the run ends as any run that was stopped.
-    return panel == m_runPanel && f.DownloadInProgress && m_download && m_download->Stop(false);
+    return f.DownloadInProgress && m_manager.Cancel(panel);
 }
 
-bool DownloadController::PauseRun() { return f.DownloadInProgress && m_download && m_download->Stop(true); }
-
-void DownloadController::handOff()
-{
-    m_resting = true;
-    m_rested = false;
-    handOffStep();
-}
-
-void DownloadController::handOffStep()
-{
-    if (stopped())
-        return;
-    if (!m_waiting.empty()) {
-        // A paused download continued during a run goes before the queue.
-        // It stays in line during the rest: Cancel or Close All meanwhile
-        // takes it out, and then it does not start.
-        const int panel = m_waiting.front().panel;
-        platform::afterSeconds(2, this, [this, panel] {
-            if (stopped())
-                return;
-            const auto next = std::find_if(m_waiting.begin(), m_waiting.end(),
-                                           [panel](const PausedDownload &d) { return d.panel == panel; });
-            if (next == m_waiting.end()) {
-                handOffStep();
-                return;
-            }
-            Job queued{next->address, *next};
-            m_waiting.erase(next);
-            handedOff(queued);
-        });
-        return;
-    }
-    if (f.List4->count() > 0) {
-        // Queued addresses run one after another, first in, first out.
-        // The entry is followed, not its row: a removal answered or a
-        // "Clear Queue" before it is taken takes that very entry, and then
-        // it is not downloaded.
-        const QPersistentModelIndex first(f.List4->model()->index(0, 0));
-        const QString text = f.List4->item(0)->text();
-        writeBar(text, text);
-        giveKeyboard(f, f.List4);
-        QTimer::singleShot(0, this, [this, first, text] { takeQueued(first, text); });
-        return;
-    }
-    // An address queued during the rest after the last run is started
-    // too, instead of waiting in the queue for a run that may not come;
-    // an address entered meanwhile goes first.
-    if (m_rested) {
-        handedOff(std::nullopt);
-        return;
-    }
-    platform::afterSeconds(1, this, [this] {
-        if (stopped())
-            return;
-        m_rested = true;
-        if (m_entered)
-            handedOff(std::nullopt);
-        else
-            handOffStep();
-    });
-}
-
-void DownloadController::takeQueued(const QPersistentModelIndex &first, const QString &text)
-{
-    if (stopped())
-        return;
-    if (!first.isValid()) {
-        if (f.Text1->text() == text)
-            writeBar(QString(), text);
-        handOffStep();
-        return;
-    }
-    delete f.List4->takeItem(first.row());
-    // The address is taken now: whatever reaches the bar during the wait
-    // does not replace it.
-    Job queued{text, std::nullopt};
-    platform::afterSeconds(2, this, [this, queued] {
-        if (!stopped())
-            handedOff(queued);
-    });
-}
+bool DownloadController::PauseRun() { return f.DownloadInProgress && m_manager.Pause(); }
 
 void DownloadController::writeBar(const QString &text, const QString &own)
 {
@@ -315,7 +271,7 @@ void DownloadController::writeBar(const QString &text, const QString &own)
     // anyway.
     const QString there = f.Text1->text().trimmed();
     const bool downloaded = there == own.trimmed() || (m_entered && there == m_entered->trimmed())
-                            || !f.List4->findItems(there, Qt::MatchExactly).isEmpty();
+                            || m_manager.queue().contains(there);
     if (!there.isEmpty() && !downloaded)
         m_kept = there;
     // The controller's own write is no arrival to be queued.
@@ -324,116 +280,23 @@ void DownloadController::writeBar(const QString &text, const QString &own)
     m_writing = false;
 }
 
-bool DownloadController::isBusy() const { return m_active || f.DownloadInProgress; }
+bool DownloadController::isBusy() const { return m_manager.isActive() || f.DownloadInProgress; }
 
-bool DownloadController::takesArrivals() const { return m_active && !m_writing; }
+bool DownloadController::takesArrivals() const { return m_manager.isActive() && !m_writing; }
 
 // From the end of a run's output until the next run starts.
 bool DownloadController::acceptsEnteredAddress() const
 {
     if (f.Closing)
         return false;
-    if (m_resting)
+    if (m_manager.isResting())
         return true;
-    return f.DownloadInProgress && m_download && m_download->outputEnded();
+    const Download *d = m_manager.current();
+    return f.DownloadInProgress && d && d->outputEnded();
 }
 
-std::optional<QString> DownloadController::takeEnteredAddress()
+void DownloadController::ended(Download *download, Download::End how, const RunEnding &ending)
 {
-    std::optional<QString> entered;
-    entered.swap(m_entered);
-    return entered;
-}
-
-void DownloadController::startOne(const Job &job)
-{
-    const QString &address = job.address;
-    if (refuseRunning(address)) {
-        // A continued download stays paused, ready to be continued later.
-        if (job.resume)
-            emit RunPaused(*job.resume);
-        afterRun();
-        return;
-    }
-    // A continued download that is in the history already is not recorded
-    // again.
-    f.HistoryLogged = job.resume && job.resume->logged;
-    f.VisiblePanelCount = 0;
-    f.TargetAddress = address.trimmed();
-    f.Text1->setEnabled(false);
-    // Each step is taken after the window has shown the one before.
-    QTimer::singleShot(0, this, [this, job] { showPanel(job); });
-}
-
-void DownloadController::showPanel(const Job &job)
-{
-    if (stopped())
-        return;
-    if (job.resume && job.resume->panel > 0 && f.Picture2[job.resume->panel]) {
-        f.PanelIndex = job.resume->panel;
-    } else {
-        DownloadPanel::Create(f);
-    }
-    if (job.resume) {
-        m_resume = job.resume;
-        m_resume->panel = f.PanelIndex;
-        // Its title is known before the downloader names it again.
-        f.VideoTitle = job.resume->title;
-    }
-    QTimer::singleShot(0, this, [this, job] { beginRun(job); });
-}
-
-void DownloadController::beginRun(const Job &job)
-{
-    if (stopped())
-        return;
-    emit AddressTaken(job.address);
-    f.Label7->show();
-    writeBar(QString(), job.address);
-    GetVideoDownload();
-}
-
-void DownloadController::GetVideoDownload()
-{
-    if (f.DownloadInProgress)
-        return;
-    f.DownloadInProgress = true;
-    m_runPanel = f.PanelIndex;
-
-    // A continued download runs as it was started; the downloader in use is
-    // the one found now.
-    Download::Setup setup;
-    setup.resume.swap(m_resume);
-    setup.address = f.TargetAddress;
-    setup.settings = currentSettings();
-    setup.texts = m_choiceTexts ? m_choiceTexts() : QPair<QString, QString>();
-    setup.optionsOf = m_optionsOf;
-    setup.program = DownloaderTool::resolve();
-    setup.host = f.Label21->caption();
-    setup.panel = m_runPanel;
-
-    auto *download = new Download(this);
-    m_download = download;
-    download->setTitleSource([this] { return f.VideoTitle; });
-    connect(download, &Download::Starting, this, [this](const PausedDownload &start) {
-        m_runStart = start;
-        emit RunStarting(start);
-    });
-    connect(download, &Download::DownloaderStarted, this,
-            [this](pid_t group, const QString &program, const QString &address) {
-                emit DownloaderStarted(m_runPanel, group, program, address);
-            });
-    connect(download, &Download::Changed, this, &DownloadController::apply);
-    connect(download, &Download::OutputArrived, this, [this] { f.historyTimer()->setEnabled(true); });
-    connect(download, &Download::Ended, this, &DownloadController::onEnded);
-    download->Run(setup);
-}
-
-void DownloadController::onEnded(Download::End how, const RunEnding &ending)
-{
-    Download *download = m_download;
-    if (!download)
-        return;
     if (how == Download::End::StartOver) {
         if (ctl::Label *percent = f.Label3[m_runPanel])
             percent->setCaption(QStringLiteral("00%"));
@@ -443,7 +306,6 @@ void DownloadController::onEnded(Download::End how, const RunEnding &ending)
             caption->setAutoSize(true);
             caption->setCaption(serverfile::kStartedOver);
         }
-        m_startOver = Job{download->startOverAs().address, download->startOverAs()};
     } else if (how == Download::End::Paused) {
         PausedDownload paused = download->pausedAs();
         if (ctl::Label *percent = f.Label3[m_runPanel])
@@ -463,9 +325,6 @@ void DownloadController::onEnded(Download::End how, const RunEnding &ending)
     f.VideoTitle.clear();
     f.TargetAddress.clear();
     f.DownloadInProgress = false;
-    m_download = nullptr;
-    download->deleteLater();
-    afterRun();
 }
 
 void DownloadController::finishRun(const RunEnding &ending)
@@ -477,14 +336,12 @@ void DownloadController::finishRun(const RunEnding &ending)
     emit RunFinished(m_runPanel, ending);
 }
 
-void DownloadController::apply(OutputInterpreter::Changes changes)
+void DownloadController::apply(const Download &download, OutputInterpreter::Changes changes)
 {
     using I = OutputInterpreter;
     if (!changes)
         return;
-    if (!m_download)
-        return;
-    const I::Panel &p = m_download->shown();
+    const I::Panel &p = download.shown();
     const int i = m_runPanel;
     if (changes & I::Item) {
         // The item before is over: it gets a record of its own, and the next

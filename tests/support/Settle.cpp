@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -51,6 +52,10 @@ void TestApplication::setSettleAfterInput(bool on) { settleAfterInput = on; }
 
 bool TestApplication::notify(QObject *receiver, QEvent *event)
 {
+    // Events of other threads (a thread pool's) pass by: only the window's
+    // thread is counted.
+    if (QThread::currentThread() != thread())
+        return QApplication::notify(receiver, event);
     const bool outer = m_depth == 0 && settleAfterInput && isInput(event->type());
     ++m_depth;
     const bool result = QApplication::notify(receiver, event);
