@@ -269,6 +269,7 @@ void TstPlaylist::chosenItemsBecomeDownloadsInPlaylistOrder()
 
     auto *controller = f->findChild<DownloadController *>();
     QSignalSpy finished(controller, &DownloadController::RunFinished);
+    QSignalSpy idle(controller, &DownloadController::Idle);
     QTest::mouseClick(w->button(QStringLiteral("DownloadSelectedButton")), Qt::LeftButton, {}, QPoint(5, 5));
     AWAIT_COMPARE_WITH_TIMEOUT(finished.count(), 2, 15000);
     AWAIT_VERIFY(!window());
@@ -279,6 +280,9 @@ void TstPlaylist::chosenItemsBecomeDownloadsInPlaylistOrder()
     // Each in a panel of its own.
     QVERIFY(f->Picture2[1] && f->Picture2[2]);
     QCOMPARE(f->List4->count(), 0);
+    // The listed address was taken: at rest the bar offers the sample again.
+    AWAIT_VERIFY_WITH_TIMEOUT(idle.count() > 0, 10000);
+    QCOMPARE(f->Text1->text(), sample::kSampleAddress);
 }
 
 void TstPlaylist::keyboardFilterAndScreenReaders()

@@ -40,7 +40,10 @@ QList<int> DownloadManager::Resume(const QList<PausedDownload> &downloads)
 
 bool DownloadManager::Pause() { return m_current && m_current->Stop(true); }
 
-bool DownloadManager::Cancel(int panel) { return m_current && m_current->panel() == panel && m_current->Stop(false); }
+bool DownloadManager::Cancel(int panel)
+{
+    return m_current && m_current->panel() == panel && m_current->Stop(false);
+}
 
 void DownloadManager::LetGo()
 {

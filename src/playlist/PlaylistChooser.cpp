@@ -95,6 +95,12 @@ void PlaylistChooser::List(const QString &address)
     connect(window, &PlaylistWindow::StopRequested, listing, &PlaylistListing::Stop);
     // Closed while listing: the downloader goes, with all it started.
     connect(window, &PlaylistWindow::Closed, listing, &PlaylistListing::Stop);
-    connect(window, &PlaylistWindow::DownloadRequested, this, &PlaylistChooser::handOn);
+    connect(window, &PlaylistWindow::DownloadRequested, this, [this, address](const QStringList &addresses) {
+        // The listed address is taken, as ENTER takes an address: the bar
+        // does not offer it again once its items are downloaded.
+        if (f.Text1->text().trimmed() == address)
+            f.Text1->clear();
+        handOn(addresses);
+    });
     listing->Start();
 }
