@@ -169,6 +169,19 @@ const PageControl kPage[] = {
          if (p.f.Text2)
              QObject::connect(p.f.Text2, &ctl::TextBox::Change, context, changed);
      }},
+    {SettingId::ChoosePlaylist,
+     [](const Page &p, const SettingsValues &v) {
+         if (p.f.ChoosePlaylistBox)
+             p.f.ChoosePlaylistBox->setValue(v.choosePlaylist ? 1 : 0);
+     },
+     [](const Page &p, SettingsValues &v) {
+         if (p.f.ChoosePlaylistBox)
+             v.choosePlaylist = p.f.ChoosePlaylistBox->value() == 1;
+     },
+     [](const Page &p, QObject *context, const Changed &changed) {
+         if (p.f.ChoosePlaylistBox)
+             QObject::connect(p.f.ChoosePlaylistBox, &ctl::CheckBox::Click, context, changed);
+     }},
     // The choosers keep their defaults for a text they do not know; taking
     // their text back after showing drops such a text from the settings.
     {SettingId::Quality,

@@ -30,6 +30,7 @@
 #include "platform/ExternalComponent.h"
 #include "platform/Fonts.h"
 #include "platform/SingleInstance.h"
+#include "playlist/PlaylistChooser.h"
 #include "sites/ClipboardMonitor.h"
 #include "sites/CompatibleSites.h"
 #include "sites/CountryChooser.h"
@@ -167,6 +168,25 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     // The queue list shows the engine's queue.
     new QueueListView(*f.List4, controller->manager().queue(), controller);
     new DownloadQueue(f, notice, controller);
+    // Choosing the items of a playlist: each chosen item becomes a download
+    // of its own, queued and started as a saved queue is (the rest wait in
+    // the queue whatever the queueing setting).
+    auto *chooser = new PlaylistChooser(
+        f,
+        [controller, choices = QPointer<DownloadChoices>(made.choices)] {
+            CommandBuilder::Settings s = controller->currentSettings();
+            // The cookies only: a quality's formats mean nothing to a listing.
+            s.choiceOptions = choices ? choices->optionsFor(QString(), choices->cookiesText()) : QStringList();
+            return s;
+        },
+        [] { return DownloaderTool::resolve(); },
+        [form = &f, controller](const QStringList &addresses) {
+            for (const QString &address : addresses)
+                form->List4->addItem(address);
+            controller->StartQueued();
+        });
+    QObject::connect(chooser, &PlaylistChooser::HintChanged, hover, &HoverFeedback::setAddressHint);
+    hover->setAddressHint(chooser->addressHint());
     auto *fade = new PanelFade(f);
     QObject::connect(fade, &PanelFade::FadeStarted, display, &PanelDisplay::SlideOver);
     // A new panel's handlers: its display first, then hover, then fading.

@@ -75,6 +75,9 @@ const UserSettings::Row kRows[] = {
     {SettingId::RateLimit, "defRateLimit", "", readText<&V::rateLimit>, writeTrimmed<&V::rateLimit>,
      Written::UnlessDefault},
     {SettingId::Notify, "defNotify", "1", readCheck<&V::notify>, writeCheck<&V::notify>, Written::UnlessDefault},
+    // Off is not stored, for the same reason.
+    {SettingId::ChoosePlaylist, "defChoosePlaylist", "0", readCheck<&V::choosePlaylist>,
+     writeCheck<&V::choosePlaylist>, Written::UnlessDefault},
 };
 
 } // namespace

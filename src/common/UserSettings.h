@@ -29,8 +29,9 @@ struct SettingsValues
     QString cookiesBrowser = QStringLiteral("none");
     QString subtitleLangs; // as typed: "en", "de,en", "en.*"; empty: no subtitles
     bool embedSubtitles = false;
-    QString rateLimit;  // as typed: "300K", "1.5M"; empty: no limit
-    bool notify = true; // a desktop notice when a download ends while the window is not active
+    QString rateLimit;           // as typed: "300K", "1.5M"; empty: no limit
+    bool notify = true;          // a desktop notice when a download ends while the window is not active
+    bool choosePlaylist = false; // ENTER lists a playlist's items to choose from
 
     bool operator==(const SettingsValues &other) const = default;
 };
@@ -55,6 +56,7 @@ enum class SettingId {
     EmbedSubtitles,
     RateLimit,
     Notify,
+    ChoosePlaylist,
 };
 
 // How a typed value is read from a stored text and written as one. A read

@@ -25,6 +25,8 @@ const FocusRow kRows[] = {
     {"Combo1", Area::Settings, Kind::Control, "Geo-Bypass country code"},
     {"Check1(2)", Area::Settings, Kind::Control, nullptr, "Label16(0)"},
     {"Check1(4)", Area::Settings, Kind::Control, nullptr, "Label16(1)"},
+    {"ChoosePlaylistBox", Area::Settings, Kind::Control, nullptr, nullptr, false,
+     "ENTER lists the items of a playlist to choose from; Shift+ENTER always does"},
     {"Check1(3)", Area::Settings, Kind::Control},
     {"List4", Area::Settings, Kind::Control, "Video Download Queue"},
     {"Label13(15)", Area::Settings, Kind::Button},
