@@ -295,6 +295,9 @@ void TstSettings::everyStoredKeySurvivesLoadAndSave_data()
     QTest::newRow("no desktop notice") << "defNotify"
                                        << "0"
                                        << "";
+    QTest::newRow("downloads at once") << "defDownloadsAtOnce"
+                                       << "3"
+                                       << "";
 }
 
 void TstSettings::everyStoredKeySurvivesLoadAndSave()

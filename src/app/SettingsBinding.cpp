@@ -128,6 +128,25 @@ constexpr PageControl extrasTick(SettingId id)
             }};
 }
 
+// The chooser of how many downloads run side by side: its rows are 1 to 8.
+constexpr PageControl atOnceChooser(SettingId id)
+{
+    return {id,
+            [](const Page &p, const SettingsValues &v) {
+                if (p.extras)
+                    p.extras->downloadsAtOnce()->setCurrentIndex(v.downloadsAtOnce - 1);
+            },
+            [](const Page &p, SettingsValues &v) {
+                if (p.extras)
+                    v.downloadsAtOnce = p.extras->downloadsAtOnce()->currentIndex() + 1;
+            },
+            [](const Page &p, QObject *context, const Changed &changed) {
+                if (p.extras)
+                    QObject::connect(p.extras->downloadsAtOnce(), &QComboBox::currentIndexChanged, context,
+                                     changed);
+            }};
+}
+
 using V = SettingsValues;
 
 // Every setting the page shows. A setting without a row here is kept by the
@@ -208,6 +227,7 @@ const PageControl kPage[] = {
     extrasTick<&DownloadExtras::embedSubtitles, &V::embedSubtitles>(SettingId::EmbedSubtitles),
     extrasText<&DownloadExtras::rateLimit, &V::rateLimit>(SettingId::RateLimit),
     extrasTick<&DownloadExtras::notify, &V::notify>(SettingId::Notify),
+    atOnceChooser(SettingId::DownloadsAtOnce),
 };
 
 const PageControl *controlOf(SettingId id)

@@ -201,6 +201,7 @@ StartUpBehaviours attachBehaviours(Form1 &f)
                      [started](int, pid_t group, const QString &program, const QString &address) {
                          started->Add(group, program, address);
                      });
+    controller->setDownloadsAtOnce([settings] { return settings->values().downloadsAtOnce; });
     controller->setStillDownloading([started](const QString &address) { return started->isDownloading(address); });
     auto *cancel = new CancelDownload(*fade, *controller);
     QObject::connect(fade, &PanelFade::CancelClicked, cancel, &CancelDownload::Cancel);

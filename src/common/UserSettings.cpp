@@ -34,13 +34,7 @@ using Written = UserSettings::Written;
 //
 // A new setting is one member of SettingsValues, one SettingId and one row
 // here (and, when the settings page shows it, one row of the page's table in
-// SettingsBinding.cpp). "Downloads at once", a whole number from 1 to 16
-// that is stored only when it is not 1, would be:
-//   SettingsValues:  int downloadsAtOnce = 1;
-//   SettingId:       DownloadsAtOnce,
-//   here, at the end:
-//     {SettingId::DownloadsAtOnce, "defDownloadsAtOnce", "1",
-//      readWhole<&V::downloadsAtOnce, 1, 16>, writeWhole<&V::downloadsAtOnce>, Written::UnlessDefault},
+// SettingsBinding.cpp), as "Downloads at once" at the end shows.
 const UserSettings::Row kRows[] = {
     {SettingId::SaveLocation, "defSaveLocation", "", readText<&V::saveLocation>, writeTrimmed<&V::saveLocation>},
     {SettingId::ClipboardMonitor, "defClipMonitor", "", readCheck<&V::clipboardMonitor>,
@@ -78,6 +72,9 @@ const UserSettings::Row kRows[] = {
     // Off is not stored, for the same reason.
     {SettingId::ChoosePlaylist, "defChoosePlaylist", "0", readCheck<&V::choosePlaylist>,
      writeCheck<&V::choosePlaylist>, Written::UnlessDefault},
+    // A whole number from 1 to 8, stored only when it is not 1.
+    {SettingId::DownloadsAtOnce, "defDownloadsAtOnce", "1", readWhole<&V::downloadsAtOnce, 1, 8>,
+     writeWhole<&V::downloadsAtOnce>, Written::UnlessDefault},
 };
 
 } // namespace

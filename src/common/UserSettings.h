@@ -32,6 +32,7 @@ struct SettingsValues
     QString rateLimit;           // as typed: "300K", "1.5M"; empty: no limit
     bool notify = true;          // a desktop notice when a download ends while the window is not active
     bool choosePlaylist = false; // ENTER lists a playlist's items to choose from
+    int downloadsAtOnce = 1;     // downloads run side by side, 1 to 8
 
     bool operator==(const SettingsValues &other) const = default;
 };
@@ -57,6 +58,7 @@ enum class SettingId {
     RateLimit,
     Notify,
     ChoosePlaylist,
+    DownloadsAtOnce,
 };
 
 // How a typed value is read from a stored text and written as one. A read

@@ -22,6 +22,8 @@
 
 namespace {
 const QString kBusyTitle = QStringLiteral("Download Already Running");
+// Shown in the address bar for a moment when that address downloads now.
+const QString kAlreadyPrefix = QStringLiteral("Already downloading: ");
 QString busyText(const QString &address)
 {
     return QStringLiteral("%1 is still being downloaded by a downloader started earlier, which goes on "
@@ -91,6 +93,20 @@ void DownloadController::EnterKey(int key, Qt::KeyboardModifiers)
 {
     if (key != 13)
         return;
+    // How many run side by side is decided while nothing runs.
+    if (!m_manager.isActive() && m_atOnce)
+        m_manager.setAtOnce(m_atOnce());
+    if (m_manager.hasFreeSlot() && !f.DownloadInProgress) {
+        // Refused before anything changes: the address stays in the bar.
+        if (refuseRunning(f.Text1->text()) || refuseTwice(f.Text1->text()))
+            return;
+        if (!m_manager.isActive()) {
+            m_entered.reset();
+            m_kept.reset();
+        }
+        m_manager.Start(Job{f.Text1->text(), std::nullopt});
+        return;
+    }
     if (m_manager.isActive() && acceptsEnteredAddress()) {
         // The bar is given back when a run's output ends, but the next run
         // only starts after the rest: keep the address for then.
@@ -98,19 +114,41 @@ void DownloadController::EnterKey(int key, Qt::KeyboardModifiers)
             m_entered = f.Text1->text();
             f.Text1->setEnabled(false);
         }
-        return;
     }
-    // The manager is active also in the waits between runs, when
-    // DownloadInProgress is already false but the queue is still being
-    // worked off.
-    if (f.DownloadInProgress || m_manager.isActive())
+}
+
+bool DownloadController::side() const { return m_manager.atOnce() > 1; }
+
+bool DownloadController::refuseTwice(const QString &address)
+{
+    // Two downloaders of one address would write one partial file.
+    const QString trimmed = address.trimmed();
+    if (!side() || !m_manager.isRunning(trimmed))
+        return false;
+    QString title;
+    for (const Download *d : m_manager.running())
+        if (d->address() == trimmed)
+            title = m_records.value(d).title;
+    m_writing = true;
+    f.Text1->setText(kAlreadyPrefix + (title.isEmpty() ? trimmed : title));
+    m_writing = false;
+    QTimer::singleShot(2000, this, [this, address, shown = f.Text1->text()] {
+        if (f.Text1->text() == shown) {
+            m_writing = true;
+            f.Text1->setText(address);
+            m_writing = false;
+        }
+    });
+    return true;
+}
+
+void DownloadController::showSlots()
+{
+    // Side by side, the bar is open while a slot is free.
+    if (!side())
         return;
-    // Refused before anything changes: the address stays in the bar.
-    if (refuseRunning(f.Text1->text()))
-        return;
-    m_entered.reset();
-    m_kept.reset();
-    m_manager.Start(Job{f.Text1->text(), std::nullopt});
+    f.DownloadInProgress = !m_manager.hasFreeSlot();
+    f.Text1->setEnabled(!f.DownloadInProgress || acceptsEnteredAddress());
 }
 
 bool DownloadController::stopped() const { return f.Closing; }
@@ -127,10 +165,17 @@ bool DownloadController::accepts(const Job &job)
 
 void DownloadController::starting(const Job &job)
 {
+    f.VisiblePanelCount = 0;
+    if (side()) {
+        // Each run keeps its own title and record; the shared ones stay
+        // out of it.
+        f.HistoryLogged = true;
+        f.Text1->setEnabled(m_manager.hasFreeSlot());
+        return;
+    }
     // A continued download that is in the history already is not recorded
     // again.
     f.HistoryLogged = job.resume && job.resume->logged;
-    f.VisiblePanelCount = 0;
     f.TargetAddress = job.address.trimmed();
     f.Text1->setEnabled(false);
 }
@@ -143,7 +188,7 @@ int DownloadController::panelFor(const Job &job)
         DownloadPanel::Create(f);
     // A continued download's title is known before the downloader names it
     // again.
-    if (job.resume)
+    if (job.resume && !side())
         f.VideoTitle = job.resume->title;
     return f.PanelIndex;
 }
@@ -153,7 +198,8 @@ Download::Setup DownloadController::setupFor(const Job &job, int panel)
     emit AddressTaken(job.address);
     f.Label7->show();
     writeBar(QString(), job.address);
-    f.DownloadInProgress = true;
+    if (!side())
+        f.DownloadInProgress = true;
     m_runPanel = panel;
     // A continued download runs as it was started; the downloader in use is
     // the one found now.
@@ -161,7 +207,7 @@ Download::Setup DownloadController::setupFor(const Job &job, int panel)
     setup.resume = job.resume;
     if (setup.resume)
         setup.resume->panel = panel;
-    setup.address = f.TargetAddress;
+    setup.address = job.address.trimmed();
     setup.settings = currentSettings();
     setup.texts = m_choiceTexts ? m_choiceTexts() : QPair<QString, QString>();
     setup.optionsOf = m_optionsOf;
@@ -173,14 +219,25 @@ Download::Setup DownloadController::setupFor(const Job &job, int panel)
 
 void DownloadController::follow(Download *download)
 {
-    download->setTitleSource([this] { return f.VideoTitle; });
+    if (side()) {
+        // Its own title and whether it is recorded, from its start.
+        Record &r = m_records[download];
+        if (const std::optional<PausedDownload> &resume = download->setup().resume) {
+            r.title = resume->title;
+            r.logged = resume->logged;
+        }
+        download->setTitleSource([this, download] { return m_records.value(download).title; });
+        showSlots();
+    } else {
+        download->setTitleSource([this] { return f.VideoTitle; });
+    }
     connect(download, &Download::Starting, this, [this](const PausedDownload &start) {
         m_runStart = start;
         emit RunStarting(start);
     });
     connect(download, &Download::DownloaderStarted, this,
-            [this](pid_t group, const QString &program, const QString &address) {
-                emit DownloaderStarted(m_runPanel, group, program, address);
+            [this, download](pid_t group, const QString &program, const QString &address) {
+                emit DownloaderStarted(download->panel(), group, program, address);
             });
     connect(download, &Download::Changed, this,
             [this, download](OutputInterpreter::Changes changes) { apply(*download, changes); });
@@ -208,6 +265,7 @@ std::optional<QString> DownloadController::takeEntered()
 
 void DownloadController::rested()
 {
+    showSlots();
     // An address that reached the bar and was not downloaded is left there,
     // ready for ENTER: the newest one, else one that a later run's start
     // had to clear away.
@@ -260,10 +318,10 @@ bool DownloadController::refuseRunning(const QString &address)
 bool DownloadController::CancelRun(int panel)
 {
     // Cancelled, not paused: the run ends as any run that was stopped.
-    return f.DownloadInProgress && m_manager.Cancel(panel);
+    return m_manager.Cancel(panel);
 }
 
-bool DownloadController::PauseRun() { return f.DownloadInProgress && m_manager.Pause(); }
+bool DownloadController::PauseRun(int panel) { return m_manager.Pause(panel); }
 
 void DownloadController::writeBar(const QString &text, const QString &own)
 {
@@ -284,7 +342,7 @@ void DownloadController::writeBar(const QString &text, const QString &own)
 
 bool DownloadController::isBusy() const { return m_manager.isActive() || f.DownloadInProgress; }
 
-bool DownloadController::takesArrivals() const { return m_manager.isActive() && !m_writing; }
+bool DownloadController::takesArrivals() const { return !m_manager.hasFreeSlot() && !m_writing; }
 
 // From the end of a run's output until the next run starts.
 bool DownloadController::acceptsEnteredAddress() const
@@ -293,49 +351,80 @@ bool DownloadController::acceptsEnteredAddress() const
         return false;
     if (m_manager.isResting())
         return true;
-    const Download *d = m_manager.current();
-    return f.DownloadInProgress && d && d->outputEnded();
+    for (const Download *d : m_manager.running())
+        if (d->outputEnded())
+            return true;
+    return false;
 }
 
 void DownloadController::ended(Download *download, Download::End how, const RunEnding &ending)
 {
+    const int i = download->panel();
     if (how == Download::End::StartOver) {
-        if (ctl::Label *percent = f.Label3[m_runPanel])
+        if (ctl::Label *percent = f.Label3[i])
             percent->setCaption(QStringLiteral("00%"));
-        if (ctl::ProgressBar *bar = f.PBar[m_runPanel])
+        if (ctl::ProgressBar *bar = f.PBar[i])
             bar->setValue(0);
-        if (ctl::Label *caption = f.Label2[m_runPanel]) {
+        if (ctl::Label *caption = f.Label2[i]) {
             caption->setAutoSize(true);
             caption->setCaption(serverfile::kStartedOver);
         }
     } else if (how == Download::End::Paused) {
         PausedDownload paused = download->pausedAs();
-        if (ctl::Label *percent = f.Label3[m_runPanel])
+        if (ctl::Label *percent = f.Label3[i])
             paused.percent = percent->caption();
-        if (ctl::ProgressBar *bar = f.PBar[m_runPanel])
+        if (ctl::ProgressBar *bar = f.PBar[i])
             paused.progress = bar->value();
-        paused.logged = f.HistoryLogged;
+        paused.logged = side() ? m_records.value(download).logged : f.HistoryLogged;
         // Nothing is expected to complete while it is paused.
-        if (ctl::Label *completion = f.Label4[m_runPanel])
+        if (ctl::Label *completion = f.Label4[i])
             completion->setCaption(QString());
         f.Text1->setEnabled(true);
         giveKeyboard(f, f.Text1);
         emit RunPaused(paused);
     } else {
-        finishRun(ending);
+        finishRun(*download, ending);
+    }
+    if (side()) {
+        m_records.remove(download);
+        showSlots();
+        f.Text1->setEnabled(true);
+        return;
     }
     f.VideoTitle.clear();
     f.TargetAddress.clear();
     f.DownloadInProgress = false;
 }
 
-void DownloadController::finishRun(const RunEnding &ending)
+void DownloadController::finishRun(const Download &download, const RunEnding &ending)
 {
+    const int i = download.panel();
+    if (side()) {
+        // Side by side, each run is recorded under its own title and
+        // address when it ends.
+        const Record r = m_records.value(&download);
+        if (ending.succeeded())
+            m_display.CompletionTest(i, r.title);
+        if (!r.logged)
+            emit ItemEnded(r.title.isEmpty() ? OutputInterpreter::NoTitleText : r.title, download.address());
+        emit RunFinished(i, ending);
+        return;
+    }
     // A finished run always ends titled as completed, also when the last
     // line named a new file (a merge) after the percentage reached 100.
     if (ending.succeeded())
-        m_display.CompletionTest(m_runPanel);
-    emit RunFinished(m_runPanel, ending);
+        m_display.CompletionTest(i);
+    emit RunFinished(i, ending);
+}
+
+QString DownloadController::titleOf(int panel) const
+{
+    if (!side())
+        return f.VideoTitle;
+    for (auto it = m_records.cbegin(); it != m_records.cend(); ++it)
+        if (it.key()->panel() == panel)
+            return it->title;
+    return QString();
 }
 
 void DownloadController::apply(const Download &download, OutputInterpreter::Changes changes)
@@ -344,17 +433,28 @@ void DownloadController::apply(const Download &download, OutputInterpreter::Chan
     if (!changes)
         return;
     const I::Panel &p = download.shown();
-    const int i = m_runPanel;
-    if (changes & I::Item) {
-        // The item before is over: it gets a record of its own, and the next
-        // one will be recorded under its own title.
-        if (!f.HistoryLogged)
-            emit ItemEnded(f.VideoTitle, m_runStart.address);
-        f.HistoryLogged = false;
-        f.TargetAddress = m_runStart.address;
+    const int i = download.panel();
+    if (side()) {
+        Record &r = m_records[&download];
+        if (changes & I::Item) {
+            if (!r.logged)
+                emit ItemEnded(r.title, download.address());
+            r.logged = false;
+        }
+        if (changes & I::VideoTitle)
+            r.title = p.videoTitle;
+    } else {
+        if (changes & I::Item) {
+            // The item before is over: it gets a record of its own, and the
+            // next one will be recorded under its own title.
+            if (!f.HistoryLogged)
+                emit ItemEnded(f.VideoTitle, download.runStart().address);
+            f.HistoryLogged = false;
+            f.TargetAddress = download.runStart().address;
+        }
+        if (changes & I::VideoTitle)
+            f.VideoTitle = p.videoTitle;
     }
-    if (changes & I::VideoTitle)
-        f.VideoTitle = p.videoTitle;
     if (changes & I::Destination)
         emit DestinationNamed(i, p.destination);
     if (changes & I::Note)

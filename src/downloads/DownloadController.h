@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QHash>
 #include <QPair>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -77,7 +78,7 @@ public:
     // Stops the current run on the user's request, keeping what it has
     // fetched; its end is told by RunPaused instead of RunFinished, and the
     // program goes on as after any run. False when no run's output is going.
-    bool PauseRun();
+    bool PauseRun(int panel);
     // Continues paused downloads, in order, each in its own panel (a new
     // one when it has none): the first at once when nothing runs, the others
     // (all of them, when a download runs) before any queued address, each
@@ -91,6 +92,11 @@ public:
     // downloads an address: such an address is not started again, and the
     // user is told (none when not set).
     void setStillDownloading(std::function<bool(const QString &)> test) { m_stillDownloading = std::move(test); }
+    // How many downloads may run side by side (1 when not set); read when
+    // nothing runs.
+    void setDownloadsAtOnce(std::function<int()> count) { m_atOnce = std::move(count); }
+    // The video title of the run of this panel, as the history records it.
+    QString titleOf(int panel) const;
     // Takes the waiting download of this panel out of line; false when none
     // waits.
     bool DropWaiting(int panel);
@@ -144,7 +150,14 @@ private:
     // the address.
     bool refuseRunning(const QString &address);
     bool acceptsEnteredAddress() const;
-    void finishRun(const RunEnding &ending);
+    void finishRun(const Download &download, const RunEnding &ending);
+    // Several run side by side (the setting above 1 when the first started).
+    bool side() const;
+    // Side by side: true (and the bar says so for a moment) when that
+    // address downloads now.
+    bool refuseTwice(const QString &address);
+    // Side by side: the bar open while a slot is free.
+    void showSlots();
     void apply(const Download &download, OutputInterpreter::Changes changes);
     void onAddressClick();
     void onAddressDblClick();
@@ -162,4 +175,12 @@ private:
     std::function<QStringList(const QString &, const QString &)> m_optionsOf;
     PausedDownload m_runStart; // how the current run was started
     std::function<bool(const QString &)> m_stillDownloading;
+    std::function<int()> m_atOnce;
+    // Side by side, each run's own title and whether it is recorded.
+    struct Record
+    {
+        QString title;
+        bool logged = false;
+    };
+    QHash<const Download *, Record> m_records;
 };

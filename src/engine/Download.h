@@ -66,6 +66,8 @@ public:
     void LetGo();
 
     State state() const { return m_state; }
+    // What the run was prepared with.
+    const Setup &setup() const { return m_setup; }
     QString address() const { return m_start.address; }
     QStringList arguments() const { return m_arguments; }
     QString workingFolder() const { return m_start.workingFolder; }

@@ -7,20 +7,53 @@
 
 DownloadManager::DownloadManager(QObject *parent) : QObject(parent), m_queue(this) {}
 
+void DownloadManager::setAtOnce(int count) { m_slots = std::clamp(count, 1, 8); }
+
+QList<Download *> DownloadManager::running() const
+{
+    QList<Download *> list;
+    for (const QPointer<Download> &d : m_runs)
+        if (d)
+            list << d.data();
+    return list;
+}
+
+Download *DownloadManager::current() const
+{
+    const QList<Download *> list = running();
+    return list.isEmpty() ? nullptr : list.last();
+}
+
+Download *DownloadManager::runOf(int panel) const
+{
+    for (Download *d : running())
+        if (d->panel() == panel)
+            return d;
+    return nullptr;
+}
+
+bool DownloadManager::isRunning(const QString &address) const
+{
+    for (const Download *d : running())
+        if (d->address() == address)
+            return true;
+    return false;
+}
+
 bool DownloadManager::Start(const Job &job)
 {
-    if (m_active || stopped())
+    if (!hasFreeSlot() || stopped())
         return false;
-    m_active = true;
+    ++m_chains;
     startOne(job);
     return true;
 }
 
 void DownloadManager::StartQueued()
 {
-    if (m_active || stopped() || m_queue.isEmpty())
-        return;
-    Start(Job{m_queue.takeFirst(), std::nullopt});
+    // A saved queue fills every free slot.
+    while (hasFreeSlot() && !stopped() && !m_queue.isEmpty())
+        Start(Job{m_queue.takeFirst(), std::nullopt});
 }
 
 QList<int> DownloadManager::Resume(const QList<PausedDownload> &downloads)
@@ -28,7 +61,7 @@ QList<int> DownloadManager::Resume(const QList<PausedDownload> &downloads)
     QList<int> waiting;
     if (downloads.isEmpty() || stopped())
         return waiting;
-    const bool now = !m_active;
+    const bool now = hasFreeSlot();
     for (qsizetype k = now ? 1 : 0; k < downloads.size(); ++k) {
         m_waiting.push_back(downloads[k]);
         waiting << downloads[k].panel;
@@ -38,17 +71,22 @@ QList<int> DownloadManager::Resume(const QList<PausedDownload> &downloads)
     return waiting;
 }
 
-bool DownloadManager::Pause() { return m_current && m_current->Stop(true); }
+bool DownloadManager::Pause(int panel)
+{
+    Download *d = runOf(panel);
+    return d && d->Stop(true);
+}
 
 bool DownloadManager::Cancel(int panel)
 {
-    return m_current && m_current->panel() == panel && m_current->Stop(false);
+    Download *d = runOf(panel);
+    return d && d->Stop(false);
 }
 
 void DownloadManager::LetGo()
 {
-    if (m_current)
-        m_current->LetGo();
+    for (Download *d : running())
+        d->LetGo();
 }
 
 bool DownloadManager::DropWaiting(int panel)
@@ -72,7 +110,7 @@ QList<int> DownloadManager::waitingPanels() const
 void DownloadManager::startOne(const Job &job)
 {
     if (!m_view->accepts(job)) {
-        afterRun();
+        afterRun(std::nullopt);
         return;
     }
     m_view->starting(job);
@@ -94,49 +132,40 @@ void DownloadManager::beginRun(const Job &job, int panel)
         return;
     const Download::Setup setup = m_view->setupFor(job, panel);
     auto *download = new Download(this);
-    m_current = download;
+    m_runs << download;
     download->Prepare(setup);
     m_view->follow(download);
-    connect(download, &Download::Ended, this, &DownloadManager::onEnded);
+    connect(download, &Download::Ended, this,
+            [this, download](Download::End how, const RunEnding &ending) { onEnded(download, how, ending); });
     download->Run();
 }
 
-void DownloadManager::onEnded(Download::End how, const RunEnding &ending)
+void DownloadManager::onEnded(Download *download, Download::End how, const RunEnding &ending)
 {
-    Download *download = m_current;
-    if (!download)
-        return;
+    std::optional<Job> again;
     if (how == Download::End::StartOver)
-        m_startOver = Job{download->startOverAs().address, download->startOverAs()};
+        again = Job{download->startOverAs().address, download->startOverAs()};
     m_view->ended(download, how, ending);
-    m_current = nullptr;
+    m_runs.removeAll(download);
     download->deleteLater();
-    afterRun();
+    afterRun(again);
 }
 
-void DownloadManager::afterRun()
+void DownloadManager::afterRun(std::optional<Job> again)
 {
     if (stopped())
         return;
     // A file that changed on the server is fetched again at once, in its
     // panel, before anything else.
-    std::optional<Job> again;
-    again.swap(m_startOver);
     if (again) {
         startOne(*again);
         return;
     }
-    handOff();
+    ++m_resting;
+    handOffStep(false);
 }
 
-void DownloadManager::handOff()
-{
-    m_resting = true;
-    m_rested = false;
-    handOffStep();
-}
-
-void DownloadManager::handOffStep()
+void DownloadManager::handOffStep(bool rested)
 {
     if (stopped())
         return;
@@ -151,7 +180,7 @@ void DownloadManager::handOffStep()
             const auto next = std::find_if(m_waiting.begin(), m_waiting.end(),
                                            [panel](const PausedDownload &d) { return d.panel == panel; });
             if (next == m_waiting.end()) {
-                handOffStep();
+                handOffStep(false);
                 return;
             }
             Job queued{next->address, *next};
@@ -160,12 +189,17 @@ void DownloadManager::handOffStep()
         });
         return;
     }
-    if (!m_queue.isEmpty()) {
+    // Side by side, an address that runs now waits in the queue until that
+    // run has ended: two downloaders would write one partial file.
+    qsizetype row = 0;
+    while (m_slots > 1 && row < m_queue.count() && isRunning(m_queue.at(row).trimmed()))
+        ++row;
+    if (row < m_queue.count()) {
         // Queued addresses run one after another, first in, first out. The
         // entry is followed, not its row: a removal or "Clear Queue" before
         // it is taken takes that very entry, and then it is not downloaded.
-        const AddressQueue::Id id = m_queue.idAt(0);
-        const QString address = m_queue.at(0);
+        const AddressQueue::Id id = m_queue.idAt(row);
+        const QString address = m_queue.at(row);
         m_view->offering(address);
         QTimer::singleShot(0, this, [this, id, address] { takeQueued(id, address); });
         return;
@@ -173,18 +207,17 @@ void DownloadManager::handOffStep()
     // An address queued during the rest after the last run is started too,
     // instead of waiting in the queue for a run that may not come; an
     // address entered meanwhile goes first.
-    if (m_rested) {
+    if (rested) {
         handedOff(std::nullopt);
         return;
     }
     platform::afterSeconds(1, this, [this] {
         if (stopped())
             return;
-        m_rested = true;
         if (m_view->hasEntered())
             handedOff(std::nullopt);
         else
-            handOffStep();
+            handOffStep(true);
     });
 }
 
@@ -193,9 +226,9 @@ void DownloadManager::takeQueued(AddressQueue::Id id, const QString &address)
     if (stopped())
         return;
     const qsizetype row = m_queue.rowOf(id);
-    if (row < 0) {
+    if (row < 0 || (m_slots > 1 && isRunning(address.trimmed()))) {
         m_view->withdrawn(address);
-        handOffStep();
+        handOffStep(false);
         return;
     }
     m_queue.remove(row);
@@ -210,7 +243,7 @@ void DownloadManager::takeQueued(AddressQueue::Id id, const QString &address)
 
 void DownloadManager::handedOff(std::optional<Job> queued)
 {
-    m_resting = false;
+    --m_resting;
     if (stopped())
         return;
     if (std::optional<QString> entered = m_view->takeEntered()) {
@@ -228,6 +261,7 @@ void DownloadManager::handedOff(std::optional<Job> queued)
         startOne(*queued);
         return;
     }
-    m_active = false;
-    m_view->rested();
+    // This slot's work is done; the bar rests once every slot's is.
+    if (--m_chains == 0)
+        m_view->rested();
 }

@@ -64,15 +64,29 @@ public:
     AddressQueue &queue() { return m_queue; }
     const AddressQueue &queue() const { return m_queue; }
 
+    // How many downloads run side by side (1 to 8; 1 unless set).
+    void setAtOnce(int count);
+    int atOnce() const { return m_slots; }
+
     // From the first start until the bar rests again, runs and the rests
     // between them alike.
-    bool isActive() const { return m_active; }
-    bool isResting() const { return m_resting; }
-    // The download being run (null between runs).
-    Download *current() const { return m_current; }
+    bool isActive() const { return m_chains > 0; }
+    // A slot is free: a job given now starts at once.
+    bool hasFreeSlot() const { return m_chains < m_slots; }
+    // Some slot rests between two runs.
+    bool isResting() const { return m_resting > 0; }
+    // The downloads running now, in the order they were started.
+    QList<Download *> running() const;
+    // The download started last (null when none runs).
+    Download *current() const;
+    // The running download of this panel (null when none).
+    Download *runOf(int panel) const;
+    // A download of this address (trimmed) runs now.
+    bool isRunning(const QString &address) const;
 
-    // Starts the job, then what is waiting and queued, one after another.
-    // Nothing when a run or a rest is going on.
+    // Starts the job in a free slot; after it, that slot takes what is
+    // waiting and queued, one after another. False (nothing started) when
+    // every slot is taken, by a run or a rest.
     bool Start(const Job &job);
     // Starts the first queued address when nothing runs.
     void StartQueued();
@@ -82,33 +96,33 @@ public:
     QList<int> Resume(const QList<PausedDownload> &downloads);
     // The run of this panel, paused or stopped for good; false when that
     // panel's output is not going.
-    bool Pause();
+    bool Pause(int panel);
     bool Cancel(int panel);
-    // The program is ending: a running downloader is left running, and its
-    // run ends now.
+    // The program is ending: the running downloaders are left running, and
+    // their runs end now.
     void LetGo();
     // Takes the waiting download of this panel out of line.
     bool DropWaiting(int panel);
     QList<int> waitingPanels() const;
 
 private:
+    // Each slot in use goes through these steps: a start, its run, then the
+    // hand-off (a rest, the next job, or the end of the slot's work).
     void startOne(const Job &job);
     void showPanel(const Job &job);
     void beginRun(const Job &job, int panel);
-    void onEnded(Download::End how, const RunEnding &ending);
-    void afterRun();
-    void handOff();
-    void handOffStep();
+    void onEnded(Download *download, Download::End how, const RunEnding &ending);
+    void afterRun(std::optional<Job> again);
+    void handOffStep(bool rested);
     void takeQueued(AddressQueue::Id id, const QString &address);
     void handedOff(std::optional<Job> queued);
     bool stopped() const { return !m_view || m_view->stopped(); }
 
     View *m_view = nullptr;
     AddressQueue m_queue;
-    QPointer<Download> m_current;
-    bool m_active = false;
-    bool m_resting = false;
-    bool m_rested = false;
+    int m_slots = 1;
+    int m_chains = 0;  // slots in use
+    int m_resting = 0; // of them, resting
+    QList<QPointer<Download>> m_runs;
     std::deque<PausedDownload> m_waiting; // paused downloads to continue next
-    std::optional<Job> m_startOver;       // the download again, from nothing, next
 };

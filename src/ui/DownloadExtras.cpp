@@ -5,6 +5,8 @@
 #include "ui/controls/Label.h"
 #include "ui/controls/Widgets.h"
 
+#include <QComboBox>
+
 namespace {
 using namespace design;
 
@@ -62,4 +64,16 @@ DownloadExtras::DownloadExtras(QWidget *parent) : QWidget(parent)
     m_notify = tick(this, QStringLiteral("NotifyBox"), QStringLiteral("Notify me when a download ends"),
                     {0, 58, 240, 17});
     m_notify->setValue(1);
+
+    ctl::Label *atOnceCaption = label(this, QStringLiteral("DownloadsAtOnceCaption"),
+                                      {double(kBesideLeft), 60, 120, 17}, QStringLiteral("Downloads at once"));
+    m_atOnce = new QComboBox(this);
+    m_atOnce->setObjectName(QStringLiteral("DownloadsAtOnce"));
+    for (int n = 1; n <= 8; ++n)
+        m_atOnce->addItem(QString::number(n));
+    ctl::setColors(m_atOnce, kGrey, kBright);
+    place(m_atOnce, {double(kBesideLeft + 124), 57, 48, 21});
+    m_atOnce->setToolTip(QStringLiteral("How many downloads run side by side; more wait in the queue."));
+    m_atOnce->setAccessibleName(QStringLiteral("Downloads at once"));
+    atOnceCaption->setBuddy(m_atOnce);
 }

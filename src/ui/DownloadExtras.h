@@ -10,6 +10,8 @@ class Label;
 class TextBox;
 } // namespace ctl
 
+class QComboBox;
+
 class DownloadExtras : public QWidget
 {
     Q_OBJECT
@@ -23,10 +25,13 @@ public:
     ctl::CheckBox *embedSubtitles() const { return m_embed; }
     ctl::TextBox *rateLimit() const { return m_rate; }
     ctl::CheckBox *notify() const { return m_notify; }
+    // "1" to "8": how many downloads run side by side.
+    QComboBox *downloadsAtOnce() const { return m_atOnce; }
 
 private:
     ctl::TextBox *m_langs = nullptr;
     ctl::CheckBox *m_embed = nullptr;
     ctl::TextBox *m_rate = nullptr;
     ctl::CheckBox *m_notify = nullptr;
+    QComboBox *m_atOnce = nullptr;
 };
