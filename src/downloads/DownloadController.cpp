@@ -96,9 +96,9 @@ void DownloadController::EnterKey(int key, Qt::KeyboardModifiers)
     // How many run side by side is decided while nothing runs.
     if (!m_manager.isActive() && m_atOnce)
         m_manager.setAtOnce(m_atOnce());
-    if (m_manager.hasFreeSlot() && !f.DownloadInProgress) {
+    if (m_manager.hasFreeSlot()) {
         // Refused before anything changes: the address stays in the bar.
-        if (refuseRunning(f.Text1->text()) || refuseTwice(f.Text1->text()))
+        if (refuseTwice(f.Text1->text()) || refuseRunning(f.Text1->text()))
             return;
         if (!m_manager.isActive()) {
             m_entered.reset();
@@ -147,8 +147,7 @@ void DownloadController::showSlots()
     // Side by side, the bar is open while a slot is free.
     if (!side())
         return;
-    f.DownloadInProgress = !m_manager.hasFreeSlot();
-    f.Text1->setEnabled(!f.DownloadInProgress || acceptsEnteredAddress());
+    f.Text1->setEnabled(m_manager.hasFreeSlot() || acceptsEnteredAddress());
 }
 
 bool DownloadController::stopped() const { return f.Closing; }

@@ -76,8 +76,8 @@ public:
     const PausedDownload &runStart() const { return m_start; }
     // What the downloader has said so far, as the panel shows it.
     const OutputInterpreter::Panel &shown() const;
-    // The run's output has ended (or it never started).
-    bool outputEnded() const { return !m_interpreter || m_interpreter->isFinished(); }
+    // The run's output has ended (not before the run has started).
+    bool outputEnded() const { return m_interpreter && m_interpreter->isFinished(); }
     DOSOutputs *runner() const { return m_dos; }
     // After a pause: what it takes to continue (its title, file and size;
     // the panel's figures are the shower's to add).

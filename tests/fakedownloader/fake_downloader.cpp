@@ -11,7 +11,9 @@
 //   arg <argument>            one line per argument after the program
 //
 // Script, one command a line ('#' starts a comment line; TEXT takes the
-// escapes \n \r \t \\ \e \xHH):
+// escapes \n \r \t \\ \e \xHH; in every command, %NAME% stands for what
+// follows the last "/" of the last argument, the address, so that runs of
+// several addresses at once tell themselves apart):
 //   out TEXT          write TEXT to standard output in one write
 //   err TEXT          write TEXT to standard error in one write
 //   file PATH         copy a file to standard output in writes of 4096 bytes
@@ -241,6 +243,9 @@ int main(int argc, char **argv)
     const std::string program = argv[0];
     record(fileFor("FAKE_DL_RECORD", program, ".record"), argc, argv);
 
+    const std::string last = argc > 1 ? argv[argc - 1] : "";
+    const std::string name = last.substr(last.find_last_of('/') == std::string::npos ? 0
+                                                                                     : last.find_last_of('/') + 1);
     const std::string scriptPath = fileFor("FAKE_DL_SCRIPT", program, ".script");
     std::ifstream script(scriptPath);
     std::string line;
@@ -249,6 +254,8 @@ int main(int argc, char **argv)
             line.pop_back();
         if (line.empty() || line[0] == '#')
             continue;
+        for (size_t at; (at = line.find("%NAME%")) != std::string::npos;)
+            line.replace(at, 6, name);
         const size_t blank = line.find(' ');
         const std::string cmd = line.substr(0, blank);
         const std::string rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
