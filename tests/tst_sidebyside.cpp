@@ -2,7 +2,9 @@
 // download, each record its own title, the queue feeding every free slot,
 // and the races between runs that end, are paused, cancelled or stopped.
 #include "app/StartUp.h"
+#include "downloads/CancelDownload.h"
 #include "downloads/DownloadController.h"
+#include "downloads/PauseResume.h"
 #include "downloads/StopAll.h"
 #include "history/HistoryLog.h"
 #include "platform/DataFolder.h"
@@ -40,9 +42,10 @@ class TstSideBySide : public QObject
     // waits for "go" (or, when ends is false, until it is stopped).
     void installWaitingRuns(bool ends = true)
     {
-        QStringList script{QStringLiteral("out [download] Destination: ") + m_dir + QStringLiteral("/%NAME%.mp4\\n"),
-                           QStringLiteral("out \\r[download]  10.0% of 1.00MiB at 1.00MiB/s ETA 00:09"),
-                           QStringLiteral("drained"), QStringLiteral("touch ") + m_dir + QStringLiteral("/%NAME%.started")};
+        QStringList script{
+            QStringLiteral("out [download] Destination: ") + m_dir + QStringLiteral("/%NAME%.mp4\\n"),
+            QStringLiteral("out \\r[download]  10.0% of 1.00MiB at 1.00MiB/s ETA 00:09"),
+            QStringLiteral("drained"), QStringLiteral("touch ") + m_dir + QStringLiteral("/%NAME%.started")};
         if (ends)
             script << QStringLiteral("await ") + m_dir + QStringLiteral("/go")
                    << QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n") << QStringLiteral("exit 0");
@@ -55,7 +58,10 @@ class TstSideBySide : public QObject
         f->Text1->setText(QStringLiteral("https://v.example/") + name);
         QTest::keyClick(f->Text1, Qt::Key_Return);
     }
-    bool started(const QString &name) const { return QFile::exists(m_dir + u'/' + name + QStringLiteral(".started")); }
+    bool started(const QString &name) const
+    {
+        return QFile::exists(m_dir + u'/' + name + QStringLiteral(".started"));
+    }
     void go() { QFile(m_dir + QStringLiteral("/go")).open(QIODevice::WriteOnly); }
     // The panel whose title names that file.
     int panelOf(const QString &name) const
@@ -169,10 +175,12 @@ void TstSideBySide::theQueueFeedsEveryFreeSlot()
     for (const fakedl::Record &r : runs)
         addresses << r.args.last();
     addresses.sort();
-    QCOMPARE(addresses, (QStringList{"https://v.example/clip1", "https://v.example/clip2", "https://v.example/clip3",
-                                     "https://v.example/clip4", "https://v.example/clip5"}));
+    QCOMPARE(addresses,
+             (QStringList{"https://v.example/clip1", "https://v.example/clip2", "https://v.example/clip3",
+                          "https://v.example/clip4", "https://v.example/clip5"}));
     QCOMPARE(f->List4->count(), 0);
-    AWAIT_COMPARE_WITH_TIMEOUT(recordedTitles(), (QStringList{"clip1", "clip2", "clip3", "clip4", "clip5"}), 10000);
+    AWAIT_COMPARE_WITH_TIMEOUT(recordedTitles(), (QStringList{"clip1", "clip2", "clip3", "clip4", "clip5"}),
+                               10000);
 }
 
 void TstSideBySide::sameAddressTwiceIsNotStartedAgain()
@@ -213,11 +221,13 @@ void TstSideBySide::oneOfSeveralStopped()
     enter(QStringLiteral("clip2"));
     enter(QStringLiteral("clip3"));
     AWAIT_VERIFY_WITH_TIMEOUT(started("clip1") && started("clip2") && started("clip3"), 20000);
-    const int second = controller()->manager().running().at(1)->panel();
+    // The first started, not the latest: as the user does, on its panel.
+    const int first = controller()->manager().running().at(0)->panel();
+    QCOMPARE(first, panelOf(QStringLiteral("clip1")));
     if (pause)
-        QVERIFY(controller()->PauseRun(second));
+        f->findChild<PauseResume *>()->Toggle(first);
     else
-        QVERIFY(controller()->CancelRun(second));
+        f->findChild<CancelDownload *>()->Cancel(first);
     AWAIT_COMPARE_WITH_TIMEOUT(controller()->manager().running().size(), 2, 10000);
     // The others go on, and a slot is free again.
     QVERIFY(f->Text1->isEnabled());
@@ -225,14 +235,14 @@ void TstSideBySide::oneOfSeveralStopped()
     AWAIT_VERIFY_WITH_TIMEOUT(!controller()->isBusy(), 20000);
     QCOMPARE(paused.count(), pause ? 1 : 0);
     if (pause)
-        QCOMPARE(paused.first().at(0).value<PausedDownload>().address, QStringLiteral("https://v.example/clip2"));
-    QVERIFY(panelOf(QStringLiteral("clip1")) > 0);
-    QVERIFY(panelOf(QStringLiteral("clip3")) > 0);
-    QCOMPARE(f->Label1[panelOf(QStringLiteral("clip1"))]->caption(), QStringLiteral("Download Completed: clip1"));
-    QCOMPARE(f->Label1[panelOf(QStringLiteral("clip3"))]->caption(), QStringLiteral("Download Completed: clip3"));
+        QCOMPARE(paused.first().at(0).value<PausedDownload>().address, QStringLiteral("https://v.example/clip1"));
+    for (const QString &name : {QStringLiteral("clip2"), QStringLiteral("clip3")}) {
+        QVERIFY(panelOf(name) > 0);
+        QCOMPARE(f->Label1[panelOf(name)]->caption(), QStringLiteral("Download Completed: ") + name);
+    }
     // A cancelled run is recorded as any stopped run; a paused one waits.
-    AWAIT_COMPARE_WITH_TIMEOUT(recordedTitles(), pause ? (QStringList{"clip1", "clip3"})
-                                                       : (QStringList{"clip1", "clip2", "clip3"}),
+    AWAIT_COMPARE_WITH_TIMEOUT(recordedTitles(),
+                               pause ? (QStringList{"clip2", "clip3"}) : (QStringList{"clip1", "clip2", "clip3"}),
                                10000);
 }
 

@@ -45,67 +45,66 @@ QStringList CancelDownload::partialFiles(const QString &fileName, const QStringL
 
 void CancelDownload::Cancel(int index)
 {
-    if (index == m_panel && m_controller.CancelRun(index))
-        m_cancelled = true;
+    if (m_runs.contains(index) && m_controller.CancelRun(index))
+        m_runs[index].cancelled = true;
     m_fade.Cancel(index);
 }
 
-void CancelDownload::remember(const QString &folder)
+void CancelDownload::remember(Run &run, const QString &folder)
 {
-    if (folder.isEmpty() || m_before.contains(folder))
+    if (folder.isEmpty() || run.before.contains(folder))
         return;
     const QStringList names = namesIn(folder);
-    m_before.insert(folder, QSet<QString>(names.begin(), names.end()));
+    run.before.insert(folder, QSet<QString>(names.begin(), names.end()));
 }
 
 void CancelDownload::onRunStarting(const PausedDownload &start)
 {
-    m_panel = start.panel;
-    m_cancelled = false;
-    m_destinations.clear();
-    m_before.clear();
+    Run &run = m_runs[start.panel];
+    run = Run{};
     // The folder the run will write into, as it stands before the run: what
     // is there now was not made by it.
     const QString folder = PausedDownloadsFile::saveFolderOf(start);
-    remember(QDir::cleanPath(folder.isEmpty() ? start.workingFolder : folder));
+    remember(run, QDir::cleanPath(folder.isEmpty() ? start.workingFolder : folder));
     // A continued download's partial files were made by its own earlier
     // runs: they are this download's, not something that was there before.
     if (!start.destination.isEmpty()) {
         const QFileInfo file(start.destination);
         const QString at = file.absolutePath();
-        remember(at);
-        QSet<QString> &before = m_before[at];
+        remember(run, at);
+        QSet<QString> &before = run.before[at];
         for (const QString &name : partialFiles(file.fileName(), namesIn(at)))
             before.remove(name);
-        m_destinations << start.destination;
+        run.destinations << start.destination;
     }
 }
 
 void CancelDownload::onDestination(int panel, const QString &path)
 {
-    if (panel != m_panel || path.isEmpty())
+    const auto run = m_runs.find(panel);
+    if (run == m_runs.end() || path.isEmpty())
         return;
     // A folder the template made for this file (a channel's folder) is
     // taken as it is when first named.
-    remember(QFileInfo(path).absolutePath());
-    if (!m_destinations.contains(path))
-        m_destinations << path;
+    remember(*run, QFileInfo(path).absolutePath());
+    if (!run->destinations.contains(path))
+        run->destinations << path;
 }
 
 void CancelDownload::onRunFinished(int panel, const RunEnding &ending)
 {
-    if (panel != m_panel)
+    if (!m_runs.contains(panel))
         return;
-    const bool cancelled = std::exchange(m_cancelled, false);
-    m_panel = 0;
+    const Run run = m_runs.take(panel);
+    const bool cancelled = run.cancelled;
     // A run that completed before the stop reached it keeps its file.
     if (!cancelled || ending.succeeded())
         return;
     QStringList removed;
-    for (const QString &destination : std::as_const(m_destinations)) {
+    for (const QString &destination : run.destinations) {
         const QFileInfo file(destination);
         const QString folder = file.absolutePath();
-        const QSet<QString> before = m_before.value(folder);
+        const QSet<QString> before = run.before.value(folder);
         for (const QString &name : partialFiles(file.fileName(), namesIn(folder))) {
             if (before.contains(name))
                 continue;

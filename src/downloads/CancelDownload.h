@@ -39,13 +39,16 @@ private:
     void onRunStarting(const PausedDownload &start);
     void onDestination(int panel, const QString &path);
     void onRunFinished(int panel, const RunEnding &ending);
-    void remember(const QString &folder);
+    // Each run going now, by its panel (several may run side by side).
+    struct Run
+    {
+        bool cancelled = false;
+        QStringList destinations;
+        QMap<QString, QSet<QString>> before; // by folder: its names before the run wrote there
+    };
+    static void remember(Run &run, const QString &folder);
 
     PanelFade &m_fade;
     DownloadController &m_controller;
-    // The run going now.
-    int m_panel = 0;
-    bool m_cancelled = false;
-    QStringList m_destinations;
-    QMap<QString, QSet<QString>> m_before; // by folder: its names before the run wrote there
+    QMap<int, Run> m_runs;
 };
