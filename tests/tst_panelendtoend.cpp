@@ -22,11 +22,13 @@
 #include "ui/controls/Widgets.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -44,6 +46,8 @@ private slots:
     void subtitlesLandBesideTheVideo();
     void speedLimitHoldsTheDownloadBack_data() { addDownloaders(); }
     void speedLimitHoldsTheDownloadBack();
+    void severalAtOnceTakeTheTimeOfOne_data() { addDownloaders(); }
+    void severalAtOnceTakeTheTimeOfOne();
 
 private:
     void addDownloaders()
@@ -434,6 +438,76 @@ void TstPanelEndToEnd::speedLimitHoldsTheDownloadBack()
     QCOMPARE(files.size(), 1);
     QCOMPARE(QFileInfo(folder + "/" + files.first()).size(), qint64(1'500'000));
     QVERIFY2(ms >= 4000, qPrintable(QString::number(ms)));
+}
+
+// Three files from a server that holds each connection to 200 KB a second:
+// side by side they take about the time of one, one after another three
+// times that. Only a wide margin is checked (well under half), so a loaded
+// machine does not fail it; at two at once, never more than two run.
+void TstPanelEndToEnd::severalAtOnceTakeTheTimeOfOne()
+{
+    QFETCH(bool, release);
+    testEnv().reset();
+    if (const QString no = useDownloader(release); no.startsWith(QLatin1Char('!')))
+        QFAIL(qPrintable(no));
+    else if (!no.isEmpty())
+        QSKIP(qPrintable(no));
+    platform::setClock(&clock);
+    auto restoreClock = qScopeGuard([this] {
+        f.reset();
+        TestApplication::setSettleAfterInput(true);
+        platform::setClock(nullptr);
+    });
+    const QByteArray body = MediaServer::generate(600'000);
+    MediaServer server(body, 200'000);
+    QVERIFY(server.start());
+    TestApplication::setSettleAfterInput(false);
+    auto run = [&](int atOnce, int *most) -> qint64 {
+        const QString folder = testEnv().home() + QStringLiteral("/AtOnce%1").arg(atOnce);
+        QDir(folder).removeRecursively();
+        startWindow(folder);
+        f->findChild<QComboBox *>(QStringLiteral("DownloadsAtOnce"))->setCurrentIndex(atOnce - 1);
+        f->Check1[QueueingBox]->setValue(1);
+        auto *controller = f->findChild<DownloadController *>();
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout,
+                         [&] { *most = std::max(*most, int(controller->manager().running().size())); });
+        watch.start(5);
+        QElapsedTimer took;
+        took.start();
+        // Typed and entered one after another; what finds every slot busy
+        // is queued.
+        for (int k = 1; k <= 3; ++k) {
+            f->Text1->setText(server.url(QStringLiteral("clip%1.mp4").arg(k)));
+            if (f->Text1->isEnabled())
+                QTest::keyClick(f->Text1, Qt::Key_Return);
+        }
+        if (!await::until([&] { return !controller->isBusy(); }, 120000))
+            return -1;
+        const qint64 ms = took.elapsed();
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        if (files != QStringList{"clip1.mp4", "clip2.mp4", "clip3.mp4"})
+            return -2;
+        for (const QString &name : files) {
+            QFile file(folder + u'/' + name);
+            if (!file.open(QIODevice::ReadOnly) || file.readAll() != body)
+                return -3;
+        }
+        // Each its own record, written at the history's next tick.
+        if (!await::until([] { return logLines().size() == 3; }, 10000))
+            return -4;
+        return ms;
+    };
+    int mostOne = 0, mostThree = 0, mostTwo = 0;
+    const qint64 one = run(1, &mostOne);
+    const qint64 three = run(3, &mostThree);
+    QVERIFY2(one > 0 && three > 0, qPrintable(QStringLiteral("%1 %2").arg(one).arg(three)));
+    QCOMPARE(mostOne, 1);
+    QCOMPARE(mostThree, 3);
+    QVERIFY2(three * 2 < one,
+             qPrintable(QStringLiteral("three at once %1 ms, one at a time %2 ms").arg(three).arg(one)));
+    QVERIFY(run(2, &mostTwo) > 0);
+    QCOMPARE(mostTwo, 2);
 }
 
 ZOK_TEST_MAIN(TstPanelEndToEnd)
