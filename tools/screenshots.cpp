@@ -25,6 +25,7 @@
 #include "ui/ViewNavigation.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -164,7 +165,7 @@ int main(int argc, char *argv[])
     auto after = [&](int ms, std::function<void()> step) { QTimer::singleShot(ms, f.get(), step); };
     after(500, [&] {
         f->Text1->setText(server.url(QStringLiteral("Mountain-Lake-Timelapse-4K.mp4")));
-        QTest::keyClick(f->Text1, Qt::Key_Return); // returns when the download has ended
+        QTest::keyClick(f->Text1, Qt::Key_Return);
     });
     after(7000, [&] { failures += !save(out, QStringLiteral("main-window-downloading.png"), area); });
     after(8000, [&] { views->ShowSettingsView(); });
@@ -173,7 +174,10 @@ int main(int argc, char *argv[])
     after(10300, [&] { views->ScrollPage(-2000); });
     after(11300, [&] { failures += !save(out, QStringLiteral("settings-page-foot.png"), area); });
     after(11500, [&] { views->ShowDownloadsView(); });
+    bool threeAtOnce = false;
     QObject::connect(controller, &DownloadController::Idle, f.get(), [&] {
+        if (threeAtOnce)
+            return;
         QTimer::singleShot(1500, f.get(), [&] {
             failures += !save(out, QStringLiteral("main-window-completed.png"), area);
             // The history window with the download just recorded.
@@ -184,11 +188,22 @@ int main(int argc, char *argv[])
                 failures += !viewer
                             || !save(out, QStringLiteral("history-window.png"),
                                      viewer->frameGeometry().adjusted(-24, -24, 24, 24));
-                QCoreApplication::exit(failures ? 1 : 0);
+                // Three downloads side by side.
+                history->form()->close();
+                threeAtOnce = true;
+                f->findChild<QComboBox *>(QStringLiteral("DownloadsAtOnce"))->setCurrentIndex(2);
+                for (const char *name : {"Alpine-Meadow-Walk", "Harbour-At-Dusk", "Rain-On-The-City"}) {
+                    f->Text1->setText(server.url(QString::fromLatin1(name) + QStringLiteral(".mp4")));
+                    QTest::keyClick(f->Text1, Qt::Key_Return);
+                }
+                QTimer::singleShot(6000, f.get(), [&] {
+                    failures += !save(out, QStringLiteral("main-window-three-downloads.png"), area);
+                    QCoreApplication::exit(failures ? 1 : 0);
+                });
             });
         });
     });
-    QTimer::singleShot(120000, f.get(), [] {
+    QTimer::singleShot(150000, f.get(), [] {
         std::fprintf(stderr, "the download did not end in time\n");
         QCoreApplication::exit(1);
     });
