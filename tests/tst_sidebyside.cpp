@@ -113,6 +113,7 @@ private slots:
 
     void threeRunAtOnceEachInItsOwnPanel();
     void theQueueFeedsEveryFreeSlot();
+    void aTakenQueueFillsEveryFreeSlot();
     void sameAddressTwiceIsNotStartedAgain();
     void oneOfSeveralStopped_data();
     void oneOfSeveralStopped();
@@ -181,6 +182,22 @@ void TstSideBySide::theQueueFeedsEveryFreeSlot()
     QCOMPARE(f->List4->count(), 0);
     AWAIT_COMPARE_WITH_TIMEOUT(recordedTitles(), (QStringList{"clip1", "clip2", "clip3", "clip4", "clip5"}),
                                10000);
+}
+
+// A saved queue accepted at start-up (or the chosen items of a playlist).
+void TstSideBySide::aTakenQueueFillsEveryFreeSlot()
+{
+    installWaitingRuns();
+    f->List4->addItems({"https://v.example/clip1", "https://v.example/clip2", "https://v.example/clip3",
+                        "https://v.example/clip4"});
+    controller()->StartQueued();
+    AWAIT_VERIFY_WITH_TIMEOUT(started("clip1") && started("clip2") && started("clip3"), 20000);
+    QCOMPARE(f->List4->count(), 1);
+    QVERIFY(!started("clip4"));
+    go();
+    AWAIT_VERIFY_WITH_TIMEOUT(!controller()->isBusy(), 20000);
+    QCOMPARE(fakedl::records(app()).size(), 4);
+    QCOMPARE(f->List4->count(), 0);
 }
 
 void TstSideBySide::sameAddressTwiceIsNotStartedAgain()

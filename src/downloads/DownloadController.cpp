@@ -93,9 +93,7 @@ void DownloadController::EnterKey(int key, Qt::KeyboardModifiers)
 {
     if (key != 13)
         return;
-    // How many run side by side is decided while nothing runs.
-    if (!m_manager.isActive() && m_atOnce)
-        m_manager.setAtOnce(m_atOnce());
+    takeAtOnce();
     if (m_manager.hasFreeSlot()) {
         // Refused before anything changes: the address stays in the bar.
         if (refuseTwice(f.Text1->text()) || refuseRunning(f.Text1->text()))
@@ -115,6 +113,13 @@ void DownloadController::EnterKey(int key, Qt::KeyboardModifiers)
             f.Text1->setEnabled(false);
         }
     }
+}
+
+void DownloadController::takeAtOnce()
+{
+    // How many run side by side is decided while nothing runs.
+    if (!m_manager.isActive() && m_atOnce)
+        m_manager.setAtOnce(m_atOnce());
 }
 
 bool DownloadController::side() const { return m_manager.atOnce() > 1; }
@@ -281,6 +286,7 @@ void DownloadController::Resume(const QList<PausedDownload> &downloads)
 {
     if (downloads.isEmpty() || f.Closing)
         return;
+    takeAtOnce();
     if (!m_manager.isActive()) {
         m_entered.reset();
         m_kept.reset();
@@ -294,10 +300,13 @@ void DownloadController::Resume(const QList<PausedDownload> &downloads)
 
 void DownloadController::StartQueued()
 {
-    if (m_manager.isActive() || f.Closing)
+    takeAtOnce();
+    if (!m_manager.hasFreeSlot() || f.Closing)
         return;
-    m_entered.reset();
-    m_kept.reset();
+    if (!m_manager.isActive()) {
+        m_entered.reset();
+        m_kept.reset();
+    }
     m_manager.StartQueued();
 }
 

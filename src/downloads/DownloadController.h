@@ -69,10 +69,10 @@ public:
     // run ends now (told by RunFinished), so that its record is written.
     void LetGo();
 
-    // Starts the first queued address when nothing runs (a saved queue
-    // taken at start-up); the rest of the queue follows as after any run.
-    // Nothing when a run or the rest after one is going on: its hand-off
-    // takes the queue.
+    // Starts queued addresses in every free slot (a saved queue taken at
+    // start-up, the chosen items of a playlist); the rest of the queue
+    // follows as after any run. Nothing when every slot is taken: their
+    // hand-offs take the queue.
     void StartQueued();
 
     // Stops the current run on the user's request, keeping what it has
@@ -153,6 +153,8 @@ private:
     void finishRun(const Download &download, const RunEnding &ending);
     // Several run side by side (the setting above 1 when the first started).
     bool side() const;
+    // The setting, taken while nothing runs.
+    void takeAtOnce();
     // Side by side: true (and the bar says so for a moment) when that
     // address downloads now.
     bool refuseTwice(const QString &address);
