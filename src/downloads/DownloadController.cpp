@@ -292,8 +292,7 @@ void DownloadController::Resume(const QList<PausedDownload> &downloads)
         m_kept.reset();
     }
     // Those that cannot start at once wait, and say so first.
-    const bool now = !m_manager.isActive();
-    for (qsizetype k = now ? 1 : 0; k < downloads.size(); ++k)
+    for (qsizetype k = m_manager.freeSlots(); k < downloads.size(); ++k)
         emit ResumeWaiting(downloads[k].panel);
     m_manager.Resume(downloads);
 }

@@ -59,17 +59,21 @@ void DownloadManager::StartQueued()
 QList<int> DownloadManager::Resume(const QList<PausedDownload> &downloads)
 {
     QList<int> waiting;
-    if (downloads.isEmpty() || stopped())
+    if (stopped())
         return waiting;
-    const bool now = hasFreeSlot();
-    for (qsizetype k = now ? 1 : 0; k < downloads.size(); ++k) {
+    // Each free slot continues one at once; the others wait their turn,
+    // before any queued address (in line already when the first starts).
+    const qsizetype now = std::min<qsizetype>(freeSlots(), downloads.size());
+    for (qsizetype k = now; k < downloads.size(); ++k) {
         m_waiting.push_back(downloads[k]);
         waiting << downloads[k].panel;
     }
-    if (now)
-        Start(Job{downloads.first().address, downloads.first()});
+    for (qsizetype k = 0; k < now; ++k)
+        Start(Job{downloads[k].address, downloads[k]});
     return waiting;
 }
+
+int DownloadManager::freeSlots() const { return std::max(0, m_slots - m_chains); }
 
 bool DownloadManager::Pause(int panel)
 {

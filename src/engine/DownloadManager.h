@@ -73,6 +73,7 @@ public:
     bool isActive() const { return m_chains > 0; }
     // A slot is free: a job given now starts at once.
     bool hasFreeSlot() const { return m_chains < m_slots; }
+    int freeSlots() const;
     // Some slot rests between two runs.
     bool isResting() const { return m_resting > 0; }
     // The downloads running now, in the order they were started.
@@ -90,9 +91,8 @@ public:
     bool Start(const Job &job);
     // Starts the first queued address when nothing runs.
     void StartQueued();
-    // Continues paused downloads: the first at once when nothing runs, the
-    // others (all of them, when something runs) before any queued address.
-    // The panels that wait.
+    // Continues paused downloads: as many at once as slots are free, the
+    // others before any queued address. The panels that wait.
     QList<int> Resume(const QList<PausedDownload> &downloads);
     // The run of this panel, paused or stopped for good; false when that
     // panel's output is not going.
