@@ -7,8 +7,8 @@
 #include "engine/PanelDisplay.h"
 #include "engine/PauseResume.h"
 #include "engine/ServerFileChange.h"
-#include "platform/Prompt.h"
 #include "platform/Wait.h"
+#include "platform/desktop/Prompt.h"
 #include "ui/Form1.h"
 
 #include <QApplication>

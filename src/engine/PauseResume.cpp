@@ -5,7 +5,7 @@
 #include "engine/DownloadPanel.h"
 #include "engine/OutputInterpreter.h"
 #include "platform/DataFolder.h"
-#include "platform/Prompt.h"
+#include "platform/desktop/Prompt.h"
 #include "ui/Form1.h"
 #include "ui/Palette.h"
 #include "ui/controls/Geometry.h"
