@@ -6,7 +6,7 @@
 //   build/bench/bench-shape [rounds]
 // Runs on the off-screen platform unless QT_QPA_PLATFORM says otherwise.
 #include "app/StartUp.h"
-#include "platform/WindowColorKey.h"
+#include "platform/desktop/WindowColorKey.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 

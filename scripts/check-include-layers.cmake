@@ -1,5 +1,12 @@
 # Checks that the folders under src/ include each other in one direction only:
-#   common < platform < engine < ui < history, sites, downloader, downloads, playlist < app < main.cpp
+#   common < platform < engine < ui, plugins
+#     < history, sites, downloader, downloads, playlist < app < main.cpp
+# The layers are the build targets of src/CMakeLists.txt, each linking only
+# those below it. platform/desktop/ is the part of platform that needs the
+# display (Qt Widgets or Gui): the rest of platform/ and the engine do not
+# include it. While src/CMakeLists.txt says ZOK_ENGINE_WIDGET_FREE is OFF, the
+# engine still holds widget code and may include ui/ and platform/desktop/
+# (-DENGINE_WIDGET_FREE=ON|OFF overrides what the file says).
 # plugins/ holds code built into plugins of its own, loaded at run time: it
 # includes only common and platform (where the plugins' interfaces are), and
 # nothing outside it includes it.
@@ -16,11 +23,21 @@ if(NOT SRC)
   get_filename_component(SRC "${CMAKE_CURRENT_LIST_DIR}/../src" ABSOLUTE)
 endif()
 
+if(NOT DEFINED ENGINE_WIDGET_FREE)
+  set(ENGINE_WIDGET_FREE ON)
+  if(EXISTS "${SRC}/CMakeLists.txt")
+    file(STRINGS "${SRC}/CMakeLists.txt" switch REGEX "^[ \t]*set\\(ZOK_ENGINE_WIDGET_FREE[ \t]+[A-Z]+\\)")
+    if(switch MATCHES "ZOK_ENGINE_WIDGET_FREE[ \t]+([A-Z]+)")
+      set(ENGINE_WIDGET_FREE ${CMAKE_MATCH_1})
+    endif()
+  endif()
+endif()
+
 set(rank_common 0)
 set(rank_platform 1)
 set(rank_engine 2)
 set(rank_ui 3)
-set(rank_plugins 2)
+set(rank_plugins 3)
 set(rank_history 4)
 set(rank_sites 4)
 set(rank_downloader 4)
@@ -48,11 +65,19 @@ foreach(rel IN LISTS files)
       continue()
     endif()
     set(target "${CMAKE_MATCH_1}")
-    if(target STREQUAL own OR NOT DEFINED rank_${target})
-      continue()
+    set(display FALSE)
+    if(line MATCHES "\"platform/desktop/")
+      set(display TRUE)
     endif()
     set(ok TRUE)
-    if(target STREQUAL "plugins" OR NOT rank_${target} LESS rank_${own})
+    if(own STREQUAL "engine" AND NOT ENGINE_WIDGET_FREE AND target MATCHES "^(ui|platform)$")
+      # The engine's widget code, until it has left the engine.
+    elseif(display AND (own MATCHES "^(common|engine|plugins)$"
+                        OR (own STREQUAL "platform" AND NOT rel MATCHES "^platform/desktop/")))
+      set(ok FALSE)
+    elseif(target STREQUAL own OR NOT DEFINED rank_${target})
+      continue()
+    elseif(target STREQUAL "plugins" OR NOT rank_${target} LESS rank_${own})
       set(ok FALSE)
     elseif(own STREQUAL "app" AND rank_${target} EQUAL feature_rank
            AND NOT rel MATCHES "^app/StartUp\\.(h|cpp)$")

@@ -1,8 +1,8 @@
 #include "app/StartUp.h"
-#include "platform/Fonts.h"
 #include "platform/HeapTuning.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowSystem.h"
+#include "platform/desktop/Fonts.h"
 
 #include <QApplication>
 

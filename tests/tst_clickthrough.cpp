@@ -4,7 +4,7 @@
 // starts its own virtual display (xvfb-run) so that it never touches the
 // desktop of the person running it; without xvfb-run it is skipped.
 #include "app/StartUp.h"
-#include "platform/WindowColorKey.h"
+#include "platform/desktop/WindowColorKey.h"
 #include "support/Await.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"

@@ -1,7 +1,7 @@
 // Hand-offs to the desktop through xdg-open: what is passed to it, and the
 // user told what could not be opened and why when xdg-open is missing or
 // ends with a failure. A stand-in xdg-open on PATH records its arguments.
-#include "platform/Desktop.h"
+#include "platform/desktop/Desktop.h"
 #include "support/AnsweringPrompt.h"
 #include "support/Await.h"
 #include "support/TestEnv.h"

@@ -1,5 +1,5 @@
 // The Windows typefaces the window asks for resolve to real fonts here.
-#include "platform/Fonts.h"
+#include "platform/desktop/Fonts.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 // packager sets in the settings file, of which only web and mail addresses
 // are handed to the desktop.
 #include "app/StartUp.h"
-#include "platform/ExternalComponent.h"
 #include "platform/SettingsFile.h"
 #include "platform/SupportAddresses.h"
+#include "platform/desktop/ExternalComponent.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
 #include "ui/SupportLinks.h"

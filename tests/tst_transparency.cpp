@@ -3,7 +3,7 @@
 // pixel outside, any other colour inside) and kept up to date as the window
 // changes size and state.
 #include "app/StartUp.h"
-#include "platform/WindowColorKey.h"
+#include "platform/desktop/WindowColorKey.h"
 #include "support/Await.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"

@@ -18,7 +18,7 @@
 #include "downloads/DownloadController.h"
 #include "history/Form3.h"
 #include "history/HistoryViewer.h"
-#include "platform/WindowColorKey.h"
+#include "platform/desktop/WindowColorKey.h"
 #include "support/MediaServer.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"

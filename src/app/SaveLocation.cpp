@@ -1,6 +1,6 @@
 #include "app/SaveLocation.h"
 
-#include "platform/FolderChooser.h"
+#include "platform/desktop/FolderChooser.h"
 #include "ui/Form1.h"
 #include "ui/controls/PointerEvents.h"
 

@@ -1,7 +1,7 @@
 #include "app/SettingsControls.h"
 
 #include "common/NumberText.h"
-#include "platform/Clipboard.h"
+#include "platform/desktop/Clipboard.h"
 #include "ui/Form1.h"
 
 #include <iterator>

@@ -3,8 +3,8 @@
 #include "app/DownloaderConfigFile.h"
 #include "common/SpeedLimit.h"
 #include "common/UserSettings.h"
-#include "platform/Prompt.h"
 #include "platform/SettingsFile.h"
+#include "platform/desktop/Prompt.h"
 #include "ui/Form1.h"
 #include "ui/controls/PointerEvents.h"
 

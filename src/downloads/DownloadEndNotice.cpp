@@ -2,7 +2,7 @@
 
 #include "engine/DOSOutputs.h"
 #include "engine/OutputInterpreter.h"
-#include "platform/DesktopNotice.h"
+#include "platform/desktop/DesktopNotice.h"
 #include "ui/Form1.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "common/BoundedLines.h"
 #include "downloads/DownloadController.h"
 #include "platform/DataFolder.h"
-#include "platform/Prompt.h"
+#include "platform/desktop/Prompt.h"
 #include "ui/Form1.h"
 #include "ui/Palette.h"
 #include "ui/SavedNotice.h"

@@ -4,7 +4,7 @@
 #include "downloads/DownloadController.h"
 #include "engine/OutputInterpreter.h"
 #include "platform/DataFolder.h"
-#include "platform/Prompt.h"
+#include "platform/desktop/Prompt.h"
 #include "ui/DownloadPanel.h"
 #include "ui/Form1.h"
 #include "ui/Palette.h"

@@ -2,7 +2,7 @@
 
 #include "ui/KeyboardAccess.h"
 
-#include "platform/Desktop.h"
+#include "platform/desktop/Desktop.h"
 #include "ui/Units.h"
 #include "ui/WindowMeasures.h"
 #include "ui/controls/FirstShow.h"

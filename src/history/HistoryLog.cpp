@@ -3,9 +3,9 @@
 #include "common/LineBreaks.h"
 #include "history/HistoryViewer.h"
 #include "platform/DataFolder.h"
-#include "platform/Desktop.h"
-#include "platform/Prompt.h"
 #include "platform/Wait.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/Prompt.h"
 #include "ui/Form1.h"
 #include "ui/controls/PointerEvents.h"
 

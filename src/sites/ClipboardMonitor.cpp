@@ -1,7 +1,7 @@
 #include "sites/ClipboardMonitor.h"
 
 #include "common/LineBreaks.h"
-#include "platform/Clipboard.h"
+#include "platform/desktop/Clipboard.h"
 #include "ui/Form1.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "sites/VideoSources.h"
 
-#include "platform/Desktop.h"
+#include "platform/desktop/Desktop.h"
 #include "sites/DataLines.h"
 #include "ui/Form1.h"
 #include "ui/Palette.h"

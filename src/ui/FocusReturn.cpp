@@ -1,6 +1,6 @@
 #include "ui/FocusReturn.h"
 
-#include "platform/KeyboardReturn.h"
+#include "platform/desktop/KeyboardReturn.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "ui/Form1.h"
 
-#include "platform/ExternalComponent.h"
+#include "platform/desktop/ExternalComponent.h"
 #include "ui/ResizeRules.h"
 
 #include <QEvent>

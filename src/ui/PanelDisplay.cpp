@@ -3,7 +3,7 @@
 #include "common/NumberText.h"
 #include "engine/PausedDownload.h"
 #include "engine/PausedDownloadsFile.h"
-#include "platform/Desktop.h"
+#include "platform/desktop/Desktop.h"
 #include "ui/Form1.h"
 #include "ui/ResizeRules.h"
 #include "ui/controls/Geometry.h"

@@ -1,7 +1,7 @@
 #include "ui/SupportLinks.h"
 
-#include "platform/Desktop.h"
-#include "platform/ExternalComponent.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/ExternalComponent.h"
 #include "ui/Form1.h"
 #include "ui/Palette.h"
 #include "ui/controls/PointerConnect.h"

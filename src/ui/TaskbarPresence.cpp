@@ -1,6 +1,6 @@
 #include "ui/TaskbarPresence.h"
 
-#include "platform/Taskbar.h"
+#include "platform/desktop/Taskbar.h"
 #include "ui/Form1.h"
 
 #include <QEvent>

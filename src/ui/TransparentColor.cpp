@@ -1,6 +1,6 @@
 #include "ui/TransparentColor.h"
 
-#include "platform/WindowColorKey.h"
+#include "platform/desktop/WindowColorKey.h"
 #include "ui/controls/Timer.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 // Stands in for the folder chooser in a test: records where it was opened
 // and answers with a scripted folder (the empty text is a cancel).
-#include "platform/FolderChooser.h"
+#include "platform/desktop/FolderChooser.h"
 
 #include <QStringList>
 

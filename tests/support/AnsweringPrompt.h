@@ -3,7 +3,7 @@
 // and gives the scripted answers in order (No once they run out). A hook
 // runs while a question is open, as the user would take their time. Warnings
 // are recorded in told, those that wait for the user in toldAndWaited.
-#include "platform/Prompt.h"
+#include "platform/desktop/Prompt.h"
 
 #include <QList>
 #include <QString>

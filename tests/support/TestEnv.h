@@ -2,8 +2,8 @@
 // A private world for one test program: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
 // XDG_RUNTIME_DIR and the application folder all point into one temporary folder, and the
 // clipboard and desktop hand-offs are recorded instead of reaching the system.
-#include "platform/Clipboard.h"
-#include "platform/Desktop.h"
+#include "platform/desktop/Clipboard.h"
+#include "platform/desktop/Desktop.h"
 #include "support/Settle.h"
 
 #include <QObject>

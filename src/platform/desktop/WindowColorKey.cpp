@@ -1,4 +1,4 @@
-#include "platform/WindowColorKey.h"
+#include "platform/desktop/WindowColorKey.h"
 
 #include <QChildEvent>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "platform/ExternalComponent.h"
+#include "platform/desktop/ExternalComponent.h"
 
-#include "platform/Desktop.h"
 #include "platform/SupportAddresses.h"
+#include "platform/desktop/Desktop.h"
 
 #include <QDir>
 #include <QStandardPaths>

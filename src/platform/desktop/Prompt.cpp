@@ -1,6 +1,6 @@
-#include "platform/Prompt.h"
+#include "platform/desktop/Prompt.h"
 
-#include "platform/KeyboardReturn.h"
+#include "platform/desktop/KeyboardReturn.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
-#include "platform/DesktopNotice.h"
+#include "platform/desktop/DesktopNotice.h"
 
-#include "platform/Desktop.h"
+#include "platform/desktop/Desktop.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,4 +1,4 @@
-#include "platform/Taskbar.h"
+#include "platform/desktop/Taskbar.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -1,4 +1,4 @@
-#include "platform/KeyboardReturn.h"
+#include "platform/desktop/KeyboardReturn.h"
 
 #include <QGuiApplication>
 #include <QPointer>

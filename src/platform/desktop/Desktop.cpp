@@ -1,6 +1,6 @@
-#include "platform/Desktop.h"
+#include "platform/desktop/Desktop.h"
 
-#include "platform/Prompt.h"
+#include "platform/desktop/Prompt.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "platform/FolderChooser.h"
+#include "platform/desktop/FolderChooser.h"
 
 #include <QDir>
 #include <QFileDialog>
