@@ -243,10 +243,11 @@ void TstKeyboard::tabOrderOfTheDownloadsView()
     download(QStringLiteral("https://v.example/1"));
     download(QStringLiteral("https://v.example/2"));
     QVERIFY(f->Picture2[2]);
+    // Each panel: Cancel, the save location, "Show Log".
     const QStringList expected{
-        "Text1",      "Label9(0)",  "Label9(1)",    "Label9(2)",    "Label6(2)",  "Label5(2)",
-        "Label6(1)",  "Label5(1)",  "ListView1(0)", "ListView1(1)", "Label10(1)", "Label27",
-        "Label11(4)", "Label12(3)", "Label12(2)",   "Label12(1)",   "Label12(0)",
+        "Text1",      "Label9(0)",  "Label9(1)",  "Label9(2)",    "Label6(2)",    "Label5(2)",  "ShowLog(2)",
+        "Label6(1)",  "Label5(1)",  "ShowLog(1)", "ListView1(0)", "ListView1(1)", "Label10(1)", "Label27",
+        "Label11(4)", "Label12(3)", "Label12(2)", "Label12(1)",   "Label12(0)",
     };
     QStringList forward{QApplication::focusWidget()->objectName()};
     for (int i = 1; i < expected.size(); ++i) {

@@ -17,6 +17,7 @@
 #include "downloads/DownloadQueue.h"
 #include "downloads/PauseResume.h"
 #include "downloads/QueueListView.h"
+#include "downloads/RunLogs.h"
 #include "downloads/StopAll.h"
 #include "engine/DownloaderTool.h"
 #include "engine/StartedDownloaders.h"
@@ -165,6 +166,10 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     auto *notice = new SavedNotice(f);
     QObject::connect(made.store, &SettingsStore::SettingsSaved, notice, &SavedNotice::ShowSettingsOutcome);
     new SaveLocation(f);
+    // Each download's output, kept for its panel's "Show Log".
+    auto *logs = new RunLogs(f);
+    QObject::connect(controller, &DownloadController::DownloadFollowed, logs, &RunLogs::Follow);
+    QObject::connect(&f, &Form1::PanelCreated, logs, &RunLogs::attach);
     // The queue list shows the engine's queue.
     new QueueListView(*f.List4, controller->manager().queue(), controller);
     new DownloadQueue(f, notice, controller);

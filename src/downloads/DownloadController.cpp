@@ -246,6 +246,7 @@ void DownloadController::follow(Download *download)
     connect(download, &Download::Changed, this,
             [this, download](OutputInterpreter::Changes changes) { apply(*download, changes); });
     connect(download, &Download::OutputArrived, this, [this] { f.historyTimer()->setEnabled(true); });
+    emit DownloadFollowed(download);
 }
 
 void DownloadController::offering(const QString &address)

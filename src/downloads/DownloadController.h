@@ -123,6 +123,9 @@ signals:
     void DownloaderStarted(int panel, pid_t group, const QString &program, const QString &address);
     // The run of this panel writes (or has written) this file.
     void DestinationNamed(int panel, const QString &path);
+    // A run's download is about to start (its panel known): whoever keeps
+    // something of each run takes it now.
+    void DownloadFollowed(Download *download);
     // One item of a playlist run has ended and was not recorded yet: its
     // title and the run's address (the run goes on with the next item).
     void ItemEnded(const QString &title, const QString &address);

@@ -148,6 +148,8 @@ void Download::onOutput(const QByteArray &chunk)
         }
         m_lastTotal = total;
     }
+    if (m_log)
+        m_log->append(chunk);
     if (m_fileChanged && !chunk.isEmpty())
         return;
     // The history log may have cleared the title since the last read.

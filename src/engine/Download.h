@@ -8,6 +8,7 @@
 #include "engine/DOSOutputs.h"
 #include "engine/OutputInterpreter.h"
 #include "engine/PausedDownload.h"
+#include "engine/RunLog.h"
 
 #include <QObject>
 #include <QPair>
@@ -84,6 +85,8 @@ public:
     const PausedDownload &pausedAs() const { return m_paused; }
     // After the file changed on the server: the download again, from nothing.
     const PausedDownload &startOverAs() const { return m_paused; }
+    // Where the run's output is kept as well (none: not kept).
+    void setLog(RunLog *log) { m_log = log; }
     // The title the history log holds now (it may clear it between reads).
     void setTitleSource(std::function<QString()> source) { m_titleSource = std::move(source); }
 
@@ -122,4 +125,5 @@ private:
     QPointer<DOSOutputs> m_dos;
     std::unique_ptr<OutputInterpreter> m_interpreter;
     std::function<QString()> m_titleSource;
+    RunLog *m_log = nullptr;
 };

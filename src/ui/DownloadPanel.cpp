@@ -14,6 +14,7 @@ namespace {
 
 const QColor kBarBack(83, 83, 83);
 const QColor kBarFill(254, 189, 56);
+const QColor kLogAction(120, 170, 230);
 
 // A label copied from its template member: colours, border, alignment and
 // font; then the panel's own settings.
@@ -148,6 +149,14 @@ DownloadPanelView::DownloadPanelView(const Form1 &f, int index, double top)
     m_indexLabel->setAutoSize(true);
     ctl::setLeft(m_indexLabel, iw);
     ctl::setTop(m_indexLabel, ih - ctl::height(m_indexLabel) - 5);
+
+    // The downloader's output of this download, for reading what went wrong.
+    m_showLog = copyLabel(f.Label15[TemplatePanel], this, member("ShowLog", i), QStringLiteral("Show Log"), 8);
+    m_showLog->setAutoSize(true);
+    m_showLog->setForeColor(kLogAction);
+    ctl::setLeft(m_showLog, ctl::left(m_indexLabel) - ctl::width(m_showLog) - 24);
+    ctl::setTop(m_showLog, ctl::top(m_indexLabel));
+    m_showLog->show();
 
     for (QWidget *l :
          {static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_caption), static_cast<QWidget *>(m_percent),

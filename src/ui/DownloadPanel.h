@@ -28,6 +28,7 @@ public:
     ctl::Label *cancelButton() const { return m_cancel; }   // Label6
     ctl::Label *indexLabel() const { return m_indexLabel; } // Label15
     ctl::ProgressBar *bar() const { return m_bar; }         // PBar
+    ctl::Label *showLog() const { return m_showLog; }       // "Show Log"
 
     // Shows the changed parts of what the download's output said.
     void Show(const OutputInterpreter::Panel &shown, OutputInterpreter::Changes changes);
@@ -42,6 +43,7 @@ private:
     ctl::Label *m_location = nullptr;
     ctl::Label *m_cancel = nullptr;
     ctl::Label *m_indexLabel = nullptr;
+    ctl::Label *m_showLog = nullptr;
 };
 
 namespace DownloadPanel {

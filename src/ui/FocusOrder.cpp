@@ -14,6 +14,8 @@ const FocusRow kRows[] = {
     {"PauseButton(#)", Area::Downloads, Kind::Button},
     {"Label6(#)", Area::Downloads, Kind::Button},
     {"Label5(#)", Area::Downloads, Kind::Link},
+    {"ShowLog(#)", Area::Downloads, Kind::Button, nullptr, nullptr, false,
+     "Shows what the downloader wrote for this download"},
     // settings page, top to bottom
     {"Label13(4)", Area::Settings, Kind::Button, nullptr, nullptr, false,
      "Choose the folder downloads are saved in"},

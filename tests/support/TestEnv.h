@@ -25,7 +25,7 @@ public:
         announce();
     }
     QMetaObject::Connection notifyChanges(QObject *context, std::function<void()> changed) override;
-    void setText(const QString &t)
+    void setText(const QString &t) override
     {
         m_text = t;
         announce();

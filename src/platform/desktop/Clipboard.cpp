@@ -24,6 +24,8 @@ QString Clipboard::text() { return QGuiApplication::clipboard()->text(); }
 
 void Clipboard::clear() { QGuiApplication::clipboard()->clear(); }
 
+void Clipboard::setText(const QString &text) { QGuiApplication::clipboard()->setText(text); }
+
 QMetaObject::Connection Clipboard::notifyChanges(QObject *context, std::function<void()> changed)
 {
     // Queued: the clipboard is read from the event loop, not from inside

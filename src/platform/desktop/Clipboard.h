@@ -16,6 +16,7 @@ public:
     virtual bool hasText();
     virtual QString text();
     virtual void clear();
+    virtual void setText(const QString &text);
     // Calls changed from context's event loop after each change of the
     // clipboard's content that the window system reports (not every one
     // does: some tell only of this program's own changes).
