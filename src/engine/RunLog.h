@@ -28,8 +28,8 @@ private:
     void endLine();
     void trim();
 
-    QString m_lines; // whole lines, each ended by a line feed
-    QString m_line;  // the line being written
+    QString m_lines;         // whole lines, each ended by a line feed
+    QString m_line;          // the line being written
     bool m_returned = false; // a carriage return ended the last read: the next text rewrites the line
     QStringDecoder m_decoder{QStringDecoder::Utf8};
     quint64 m_generation = 0;

@@ -154,7 +154,7 @@ DownloadPanelView::DownloadPanelView(const Form1 &f, int index, double top)
     m_showLog = copyLabel(f.Label15[TemplatePanel], this, member("ShowLog", i), QStringLiteral("Show Log"), 8);
     m_showLog->setAutoSize(true);
     m_showLog->setForeColor(kLogAction);
-    ctl::setLeft(m_showLog, ctl::left(m_indexLabel) - ctl::width(m_showLog) - 24);
+    ctl::setLeft(m_showLog, iw - 160);
     ctl::setTop(m_showLog, ctl::top(m_indexLabel));
     m_showLog->show();
 

@@ -1,5 +1,6 @@
 #include "ui/PanelFade.h"
 
+#include "ui/DownloadPanel.h"
 #include "ui/Form1.h"
 #include "ui/Palette.h"
 #include "ui/controls/PointerEvents.h"
@@ -101,6 +102,8 @@ bool PanelFade::step(Fade &fade, int repeats)
             for (auto *array : texts)
                 if (ctl::Label *label = (*array)[i])
                     label->setForeColor(grey);
+            if (DownloadPanelView *view = DownloadPanel::at(f, i))
+                view->showLog()->setForeColor(grey);
         }
         if (ctl::ProgressBar *bar = f.PBar[i]) {
             bar->setBackColor(palette::kPanel);
