@@ -6,6 +6,7 @@
 #include "support/Await.h"
 #include "support/TestEnv.h"
 #include "ui/Form1.h"
+#include "ui/controls/Timer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,6 +49,9 @@ void TstLargeQueue::largeQueueLaysOutLikeOneGo()
     QVERIFY(file.commit());
 
     std::unique_ptr<Form1> f(StartUp::Main());
+    // The start-up offer of the saved queue is not what this looks at: on a
+    // slow machine its question came up during the test and waited there.
+    f->queuePromptTimer()->setEnabled(false);
     QVERIFY(QTest::qWaitForWindowExposed(f.get()));
     auto *queue = f->findChild<DownloadQueue *>();
     QVERIFY(queue);
