@@ -20,8 +20,9 @@ void TstRunLog::keepsWhatTheDownloaderWrote_data()
 {
     QTest::addColumn<QList<QByteArray>>("reads");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("lines") << QList<QByteArray>{"[generic] clip: Downloading webpage\n", "[download] Destination: a.mp4\n"}
-                           << "[generic] clip: Downloading webpage\n[download] Destination: a.mp4\n";
+    QTest::newRow("lines")
+        << QList<QByteArray>{"[generic] clip: Downloading webpage\n", "[download] Destination: a.mp4\n"}
+        << "[generic] clip: Downloading webpage\n[download] Destination: a.mp4\n";
     QTest::newRow("progress rewritten in place")
         << QList<QByteArray>{"[download] Destination: a.mp4\n", "\r[download]  10.0% of 1.00MiB",
                              "\r[download]  55.0% of 1.00MiB", "\r[download] 100% of 1.00MiB in 00:01\n"}
@@ -29,8 +30,8 @@ void TstRunLog::keepsWhatTheDownloaderWrote_data()
     QTest::newRow("progress still going")
         << QList<QByteArray>{"\r[download]  10.0% of 1.00MiB", "\r[download]  20.0% of 1.0"}
         << "[download]  20.0% of 1.0";
-    QTest::newRow("CR LF ends a line") << QList<QByteArray>{"ERROR: one\r\n", "ERROR: two\r", "\n"}
-                                       << "ERROR: one\nERROR: two\n";
+    QTest::newRow("CR LF ends a line")
+        << QList<QByteArray>{"ERROR: one\r\n", "ERROR: two\r", "\n"} << "ERROR: one\nERROR: two\n";
     QTest::newRow("a character split between reads")
         << QList<QByteArray>{QByteArray("Caf\xc3", 4), QByteArray("\xa9 \xe2\x82", 4), QByteArray("\xac\n", 2)}
         << QString::fromUtf8("Café €\n");
@@ -57,7 +58,8 @@ void TstRunLog::endlessOutputStaysWithinTheLimit_data()
 {
     QTest::addColumn<QByteArray>("block");
     QTest::addColumn<bool>("full"); // all of it kept is a line at a time
-    QTest::newRow("a gigabyte of lines") << QByteArray("[download] a line of output that goes on and on\n") << true;
+    QTest::newRow("a gigabyte of lines")
+        << QByteArray("[download] a line of output that goes on and on\n") << true;
     QTest::newRow("a gigabyte without a line break") << QByteArray("no break ") << true;
     QTest::newRow("a gigabyte of progress in place") << QByteArray("\r[download]  10.0% of 1.00GiB") << false;
 }

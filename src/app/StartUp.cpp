@@ -170,6 +170,8 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     auto *logs = new RunLogs(f);
     QObject::connect(controller, &DownloadController::DownloadFollowed, logs, &RunLogs::Follow);
     QObject::connect(&f, &Form1::PanelCreated, logs, &RunLogs::attach);
+    made.viewer->setLogs([logs](const QString &address) { return logs->hasLogFor(address); },
+                         [logs](const QString &address) { logs->ShowLogFor(address); });
     // The queue list shows the engine's queue.
     new QueueListView(*f.List4, controller->manager().queue(), controller);
     new DownloadQueue(f, notice, controller);

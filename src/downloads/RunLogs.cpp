@@ -17,6 +17,13 @@ void RunLogs::Follow(Download *download)
         // A paused download continued: its runs follow one another.
         log->note(QStringLiteral("--- continued ---"));
     download->setLog(log.get());
+    m_panelOf.insert(download->address(), download->panel());
+}
+
+void RunLogs::ShowLogFor(const QString &address)
+{
+    if (m_panelOf.contains(address))
+        ShowLog(m_panelOf.value(address));
 }
 
 void RunLogs::attach(int panel)

@@ -26,10 +26,14 @@ public:
     void ShowLog(int panel);
 
     const RunLog *logOf(int panel) const;
+    // The same by address: the latest download of it this session.
+    bool hasLogFor(const QString &address) const { return m_panelOf.contains(address); }
+    void ShowLogFor(const QString &address);
     RunLogWindow *windowOf(int panel) const { return m_windows.value(panel); }
 
 private:
     Form1 &f;
     QHash<int, std::shared_ptr<RunLog>> m_logs;
     QHash<int, QPointer<RunLogWindow>> m_windows;
+    QHash<QString, int> m_panelOf; // by address
 };

@@ -4,6 +4,7 @@
 // Download History".
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class Form1;
 class Form3;
@@ -22,8 +23,19 @@ public:
     void Show();
     // A row of this session's history, in the viewer (loaded if needed).
     void AddRow(const QString &title, const QString &address, const QString &when);
+    // Where the log of this session's download of an address is kept: a
+    // row's context menu offers "Show Log" when has says there is one.
+    void setLogs(std::function<bool(const QString &)> has, std::function<void(const QString &)> show)
+    {
+        m_hasLog = std::move(has);
+        m_showLog = std::move(show);
+    }
+    // The context menu of the row at pos of the list (tests call it).
+    void RowMenu(const QPoint &pos);
 
 private:
     Form1 &f;
     QPointer<Form3> m_form;
+    std::function<bool(const QString &)> m_hasLog;
+    std::function<void(const QString &)> m_showLog;
 };
