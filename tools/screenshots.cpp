@@ -15,7 +15,7 @@
 // nothing of the machine's is touched.
 #include "app/SettingsStore.h"
 #include "app/StartUp.h"
-#include "engine/DownloadController.h"
+#include "downloads/DownloadController.h"
 #include "history/Form3.h"
 #include "history/HistoryViewer.h"
 #include "platform/WindowColorKey.h"

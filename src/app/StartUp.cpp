@@ -27,6 +27,7 @@
 #include "platform/ExternalComponent.h"
 #include "platform/Fonts.h"
 #include "platform/SingleInstance.h"
+#include "platform/Translations.h"
 #include "sites/ClipboardMonitor.h"
 #include "sites/CompatibleSites.h"
 #include "sites/CountryChooser.h"
@@ -274,6 +275,8 @@ void FormLoad(Form1 &f)
 
 Form1 *Main()
 {
+    // Before any text is made: every caption is translated as it is set.
+    platform::installTranslations();
     platform::installFontSubstitutions();
     auto *f = new Form1;
     const StartUpBehaviours made = attachBehaviours(*f);

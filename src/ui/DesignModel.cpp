@@ -7,6 +7,7 @@
 #include "ui/TransparentColor.h"
 #include "ui/controls/Geometry.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 
 namespace design {
@@ -84,9 +85,10 @@ void buildNotice(Form1 &f)
     f.Image3 = new ctl::Image(n, QStringLiteral("Image3"));
     place(f.Image3, {16, 24, 32, 32});
     f.Image3->setPicture(shippedPicture(QStringLiteral("zok.png")));
-    f.Label19 = button(n, QStringLiteral("Label19"), {184, 56, 89, 17}, QStringLiteral("Close"), kPanel);
+    f.Label19 = button(n, QStringLiteral("Label19"), {184, 56, 89, 17},
+                       QCoreApplication::translate("Form1", "Close"), kPanel);
     f.Label18 = label(n, QStringLiteral("Label18"), {56, 32, 169, 17},
-                      QStringLiteral("Your settings have been saved."));
+                      QCoreApplication::translate("Form1", "Your settings have been saved."));
     // The body; the top strip shows the notice's own grey.
     f.Label17 = label(n, QStringLiteral("Label17"), {0, 16, 289, 65}, QString(), {.opaque = true, .back = kPanel});
 }

@@ -8,13 +8,14 @@
 
 #include <QCursor>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <iterator>
 
 namespace {
 
-const QString kAddressHint = QStringLiteral(" Enter the Video Address and Strike ENTER ");
-const QString kRetryHint = QStringLiteral(" Enter your preference ");
+const char kAddressHint[] = QT_TRANSLATE_NOOP("HoverFeedback", " Enter the Video Address and Strike ENTER ");
+const char kRetryHint[] = QT_TRANSLATE_NOOP("HoverFeedback", " Enter your preference ");
 
 // The settings buttons that light up under the pointer.
 constexpr int kSettingsButtons[] = {SaveSettingsButton, DeleteSettingButton, LocationButton, ClearQueueButton,
@@ -236,11 +237,11 @@ void HoverFeedback::AddressBarMove()
     if (!f.Text1)
         return;
     setBack(f.Text1, palette::kPanel);
-    f.Text1->setToolTip(kAddressHint);
+    f.Text1->setToolTip(tr(kAddressHint));
 }
 
 void HoverFeedback::RetryCountMove()
 {
     if (f.Text2)
-        f.Text2->setToolTip(kRetryHint);
+        f.Text2->setToolTip(tr(kRetryHint));
 }

@@ -28,6 +28,9 @@ TestEnv::TestEnv()
     qputenv("XDG_VIDEOS_DIR", videos().toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtimeFolder().toUtf8());
     qputenv("ZOK_APP_FOLDER", appFolder().toUtf8());
+    // The tests read the program's English texts, whatever language the
+    // machine running them speaks; a test of a translation sets its own locale.
+    qputenv("LANGUAGE", "en");
     platform::setApplicationFolder(appFolder());
     platform::FileTransfer::setPluginFolder(pluginFolder());
     platform::setClipboard(&clipboard);
