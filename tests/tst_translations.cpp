@@ -184,11 +184,12 @@ void TstTranslations::translationFileMatchesTheSources()
     QVERIFY(tree.open(QIODevice::ReadOnly) && updated.open(QIODevice::ReadOnly));
     const QList<QByteArray> before = tree.readAll().split('\n'), after = updated.readAll().split('\n');
     for (qsizetype i = 0; i < qMin(before.size(), after.size()); ++i)
-        QVERIFY2(before[i] == after[i], qPrintable(QStringLiteral("%1 is out of date at line %2: \"%3\" becomes \"%4\"; "
-                                                                  "build zok-update-translations and translate")
-                                                       .arg(tsFile())
-                                                       .arg(i + 1)
-                                                       .arg(QString::fromUtf8(before[i]), QString::fromUtf8(after[i]))));
+        QVERIFY2(before[i] == after[i],
+                 qPrintable(QStringLiteral("%1 is out of date at line %2: \"%3\" becomes \"%4\"; "
+                                           "build zok-update-translations and translate")
+                                .arg(tsFile())
+                                .arg(i + 1)
+                                .arg(QString::fromUtf8(before[i]), QString::fromUtf8(after[i]))));
     QCOMPARE(after.size(), before.size());
 }
 

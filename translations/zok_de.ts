@@ -284,15 +284,15 @@
     </message>
     <message>
         <source>Retry Infinetely</source>
-        <translation>Endlos wiederholen</translation>
+        <translation>Immer erneut</translation>
     </message>
     <message>
         <source>Retry</source>
-        <translation>Wiederholen</translation>
+        <translation>Erneut</translation>
     </message>
     <message>
         <source>Do not Retry </source>
-        <translation>Nicht wiederholen </translation>
+        <translation>Nicht erneut </translation>
     </message>
     <message>
         <source>times</source>
@@ -300,19 +300,19 @@
     </message>
     <message>
         <source>Log All Downloads</source>
-        <translation>Alle Downloads protokollieren</translation>
+        <translation>Alle Downloads</translation>
     </message>
     <message>
         <source>Log This Session Only</source>
-        <translation>Nur diese Sitzung protokollieren</translation>
+        <translation>Nur diese Sitzung</translation>
     </message>
     <message>
         <source>No Logging</source>
-        <translation>Kein Protokoll</translation>
+        <translation>Nie</translation>
     </message>
     <message>
         <source>Use Video Download Queueing</source>
-        <translation>Video-Download-Warteschlange nutzen</translation>
+        <translation>Warteschlange nutzen</translation>
     </message>
     <message>
         <source>ISO Country Codes</source>
@@ -352,7 +352,7 @@
     </message>
     <message>
         <source>Save Settings</source>
-        <translation>Einstellungen speichern</translation>
+        <translation>Speichern</translation>
     </message>
     <message>
         <source>On a Download Error</source>
@@ -360,7 +360,7 @@
     </message>
     <message>
         <source>Choose when to log your downloads</source>
-        <translation>Wählen Sie, wann Downloads protokolliert werden</translation>
+        <translation>Downloads protokollieren:</translation>
     </message>
     <message>
         <source>Display Download History</source>
@@ -368,15 +368,15 @@
     </message>
     <message>
         <source>Use Video Download Queueing: If you try to download a video while a download is currently in progress. The video address will be listed and queued here until the application is free again to download videos.</source>
-        <translation>Video-Download-Warteschlange nutzen: Wenn Sie ein Video laden möchten, während bereits ein Download läuft, wird die Videoadresse hier aufgelistet und eingereiht, bis die Anwendung wieder frei ist, um Videos zu laden.</translation>
+        <translation>Warteschlange nutzen: Laden Sie ein Video, während ein Download läuft, wird seine Adresse hier eingereiht, bis die Anwendung wieder frei ist.</translation>
     </message>
     <message>
         <source>Save Queue</source>
-        <translation>Warteschlange speichern</translation>
+        <translation>Liste speichern</translation>
     </message>
     <message>
         <source>Clear Queue</source>
-        <translation>Warteschlange leeren</translation>
+        <translation>Liste leeren</translation>
     </message>
     <message>
         <source> Video Download Queue</source>
@@ -404,7 +404,7 @@
     </message>
     <message>
         <source>Use:</source>
-        <translation>Nutzen:</translation>
+        <translation>Ziel:</translation>
     </message>
     <message>
         <source>Location</source>

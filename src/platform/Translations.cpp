@@ -19,21 +19,30 @@ bool speaksSource(const QLocale &locale)
     return first == QLatin1String("C") || first == QLatin1String("POSIX") || first.startsWith(QLatin1String("en"));
 }
 
+QString &installedFile()
+{
+    static QString file;
+    return file;
+}
+
 } // namespace
+
+QString installedTranslation() { return installedFile(); }
 
 QString translationFile(const QLocale &locale)
 {
     if (speaksSource(locale))
         return QString();
     QTranslator probe;
-    if (!probe.load(locale, QStringLiteral("zok"), QStringLiteral("_"), QString::fromLatin1(kTranslationsResource)))
+    if (!probe.load(locale, QStringLiteral("zok"), QStringLiteral("_"),
+                    QString::fromLatin1(kTranslationsResource)))
         return QString();
     return probe.filePath();
 }
 
 QString installTranslations(const QLocale &locale)
 {
-    static QString installed;
+    QString &installed = installedFile();
     if (!installed.isEmpty() || !QCoreApplication::instance())
         return installed;
     const QString file = translationFile(locale);

@@ -21,6 +21,9 @@ QString translationFile(const QLocale &locale);
 // returns the program's translation file that was loaded, or nothing when
 // the texts stay English.
 QString installTranslations(const QLocale &locale = QLocale::system());
+// The program's translation file installed, or nothing while the texts are
+// English.
+QString installedTranslation();
 
 // The resource folder that holds the program's compiled translations.
 inline constexpr const char *kTranslationsResource = ":/translations";

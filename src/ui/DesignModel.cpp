@@ -2,13 +2,20 @@
 // its colours, font, caption and stacking. The parts live in Design*.cpp.
 #include "ui/DesignModel.h"
 
+#include "platform/Translations.h"
+
 #include "ui/Form1.h"
 #include "ui/ShippedPicture.h"
 #include "ui/TransparentColor.h"
 #include "ui/controls/Geometry.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QIcon>
+#include <QRadioButton>
+#include <QStyle>
+#include <algorithm>
 
 namespace design {
 
@@ -139,6 +146,48 @@ void buildHolder(Form1 &f)
     f.Timer11 = new ctl::Timer(h, QStringLiteral("Timer11"), 1, false, Qt::PreciseTimer);
 }
 
+// The width a control has for its caption: its own, no more than its
+// container shows, less a check box's or option button's indicator.
+double captionRoom(const QWidget *w)
+{
+    double room = w->contentsRect().width();
+    if (const QWidget *holder = w->parentWidget())
+        room = std::min(room, double(holder->width() - w->x()));
+    if (qobject_cast<const QAbstractButton *>(w)) {
+        const QStyle *style = w->style();
+        room -= style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w)
+                + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+    }
+    return room;
+}
+
+void fitFont(QWidget *w, const QString &shown)
+{
+    constexpr double kSmallest = 6;
+    QFont font = w->font();
+    const double room = captionRoom(w);
+    while (QFontMetricsF(font).horizontalAdvance(shown) > room && font.pointSizeF() - 0.25 >= kSmallest)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    if (font != w->font())
+        w->setFont(font);
+}
+
+// A translated caption may be wider than its button, check box or option
+// button: its font shrinks until the whole caption fits (down to 6 points).
+// The English captions fit, and keep their design fonts: the pass runs
+// only under a translation.
+void fitCaptions(Form1 &f)
+{
+    if (platform::installedTranslation().isEmpty())
+        return;
+    for (ctl::Label *l : f.findChildren<ctl::Label *>())
+        if (l->hasBorder() && !l->autoSize() && !l->wordWrap())
+            fitFont(l, ctl::Label::displayText(l->caption()));
+    for (QAbstractButton *b : f.findChildren<QAbstractButton *>())
+        if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b))
+            fitFont(b, b->text());
+}
+
 } // namespace
 } // namespace design
 
@@ -173,4 +222,5 @@ void Form1::buildDesign()
     buildGrips(*this);
     buildNotice(*this);
     buildHolder(*this);
+    fitCaptions(*this);
 }
