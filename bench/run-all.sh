@@ -25,7 +25,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null || exit 1
 
-benches=(flood overhead startup idle queueshow sitescan shape thousand transfer)
+benches=(flood overhead startup idle queueshow sitescan shape thousand transfer playlist)
 targets=(zok-video-download)
 available=$(cmake --build "$dir" --target help 2>/dev/null)
 for b in "${benches[@]}"; do

@@ -1,5 +1,5 @@
 # Checks that the folders under src/ include each other in one direction only:
-#   common < platform < engine < ui < history, sites, downloader, downloads < app < main.cpp
+#   common < platform < engine < ui < history, sites, downloader, downloads, playlist < app < main.cpp
 # plugins/ holds code built into plugins of its own, loaded at run time: it
 # includes only common and platform (where the plugins' interfaces are), and
 # nothing outside it includes it.
@@ -25,6 +25,7 @@ set(rank_history 4)
 set(rank_sites 4)
 set(rank_downloader 4)
 set(rank_downloads 4)
+set(rank_playlist 4)
 set(rank_app 5)
 set(rank_main 6)
 set(feature_rank 4)

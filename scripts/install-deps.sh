@@ -11,7 +11,7 @@ packages=(
   yt-dlp ffmpeg gpgv gnupg
   fonts-liberation fonts-dejavu-core
   xvfb xauth libxtst6 openbox
-  dbus-daemon at-spi2-core python3-pyatspi
+  dbus-daemon at-spi2-core python3-pyatspi dunst
   appstream desktop-file-utils librsvg2-bin iproute2
   clang-format
 )

@@ -1,3 +1,4 @@
+#include "common/SpeedLimit.h"
 #include "engine/CommandBuilder.h"
 #include "support/TestEnv.h"
 
@@ -15,6 +16,8 @@ private slots:
     void build();
     void retryCount_data();
     void retryCount();
+    void speedLimit_data();
+    void speedLimit();
 };
 
 namespace {
@@ -26,6 +29,13 @@ Settings retry(int option, const QString &text = QString())
     Settings s;
     s.retryOption = option;
     s.retryText = text;
+    return s;
+}
+
+Settings extras(const QString &langs, bool embed, const QString &rate)
+{
+    Settings s = retry(0);
+    s.extras = {langs, embed, rate};
     return s;
 }
 } // namespace
@@ -148,6 +158,31 @@ void TstCommandBuilder::build_data()
     sortOnly.choiceOptions = QStringList{"-S", "res:720"};
     QTest::newRow("download choices without any page option")
         << sortOnly << Addr << "-S res:720 " << QStringList{"-S", "res:720", "--", Addr};
+
+    // Subtitles and the speed limit: after everything else, before "--".
+    QTest::newRow("subtitles in one language")
+        << extras("en", false, "") << Addr << "--retries 0 --write-subs --sub-langs en "
+        << QStringList{"--retries", "0", "--write-subs", "--sub-langs", "en", "--", Addr};
+    QTest::newRow("subtitles put into the video, languages as typed")
+        << extras(" de, en ,,en.* ", true, "") << Addr
+        << "--retries 0 --write-subs --sub-langs de,en,en.* --embed-subs "
+        << QStringList{"--retries", "0", "--write-subs", "--sub-langs", "de,en,en.*", "--embed-subs", "--", Addr};
+    QTest::newRow("the tick alone asks for nothing")
+        << extras(" , ", true, "") << Addr << "--retries 0 " << QStringList{"--retries", "0", "--", Addr};
+    QTest::newRow("speed limit") << extras("", false, " 1.5M ") << Addr << "--retries 0 --limit-rate 1.5M "
+                                 << QStringList{"--retries", "0", "--limit-rate", "1.5M", "--", Addr};
+    QTest::newRow("a speed limit that is none is left out")
+        << extras("", false, "1,5M") << Addr << "--retries 0 " << QStringList{"--retries", "0", "--", Addr};
+    Settings both = extras("en", true, "300K");
+    both.choiceOptions = QStringList{"-f", "ba"};
+    QTest::newRow("subtitles and limit after the download choices")
+        << both << Addr << "--retries 0 -f ba --write-subs --sub-langs en --embed-subs --limit-rate 300K "
+        << QStringList{"--retries",    "0",    "-f", "ba", "--write-subs", "--sub-langs", "en", "--embed-subs",
+                       "--limit-rate", "300K", "--", Addr};
+    // A language that looks like an option is still the option's value.
+    QTest::newRow("a language like an option stays its value")
+        << extras("-x", false, "") << Addr << "--retries 0 --write-subs --sub-langs -x "
+        << QStringList{"--retries", "0", "--write-subs", "--sub-langs", "-x", "--", Addr};
 }
 
 void TstCommandBuilder::build()
@@ -191,6 +226,57 @@ void TstCommandBuilder::retryCount()
     QFETCH(QString, text);
     QFETCH(QString, count);
     QCOMPARE(CommandBuilder::retryCount(text), count);
+}
+
+void TstCommandBuilder::speedLimit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("passed"); // empty: none
+    QTest::addColumn<bool>("refused");   // told at "Save Settings"
+    QTest::newRow("empty: no limit") << ""
+                                     << "" << false;
+    QTest::newRow("blanks: no limit") << "   "
+                                      << "" << false;
+    QTest::newRow("kilobytes") << "300K"
+                               << "300K" << false;
+    QTest::newRow("megabytes with a fraction") << "1.5M"
+                                               << "1.5M" << false;
+    QTest::newRow("lower case, blanks around") << " 50k "
+                                               << "50k" << false;
+    QTest::newRow("gigabytes") << "1G"
+                               << "1G" << false;
+    QTest::newRow("bytes") << "2048"
+                           << "2048" << false;
+    QTest::newRow("comma for the fraction") << "1,5M"
+                                            << "" << true;
+    QTest::newRow("nought") << "0K"
+                            << "" << true;
+    QTest::newRow("nought with a fraction") << "0.0"
+                                            << "" << true;
+    QTest::newRow("negative") << "-300K"
+                              << "" << true;
+    QTest::newRow("a unit after the multiple") << "300KB/s"
+                                               << "" << true;
+    QTest::newRow("blank inside") << "300 K"
+                                  << "" << true;
+    QTest::newRow("no number") << "fast"
+                               << "" << true;
+    QTest::newRow("a dot without a fraction") << "3.M"
+                                              << "" << true;
+    QTest::newRow("two multiples") << "3KM"
+                                   << "" << true;
+}
+
+void TstCommandBuilder::speedLimit()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, passed);
+    QFETCH(bool, refused);
+    QCOMPARE(speedlimit::normalized(text), passed);
+    const QString problem = speedlimit::problem(text);
+    QCOMPARE(!problem.isEmpty(), refused);
+    if (refused)
+        QVERIFY2(problem.contains(text.trimmed()) && problem.contains(QLatin1String("300K")), qPrintable(problem));
 }
 
 ZOK_TEST_MAIN(TstCommandBuilder)

@@ -392,13 +392,14 @@ void TestDesign::designStacking_data()
     QTest::newRow("Picture10") << QStringList{"Picture11", "Combo1"};
     QTest::newRow("Picture9(2)") << QStringList{"Check1(4)", "Check1(2)", "Label16(1)", "Label16(0)"};
     QTest::newRow("Picture5") << QStringList{
-        "Picture13",   "Picture12",   "Picture9(4)", "List4",      "Picture10",   "Picture9(3)", "Picture9(2)",
-        "Picture9(1)", "Picture9(0)", "Label34",     "Label23",    "Label32",     "Label31",     "Label13(17)",
-        "Label22(8)",  "Label13(2)",  "Label29",     "Label22(7)", "Label28",     "Label13(16)", "Label26",
-        "Label13(15)", "Label13(14)", "Label13(13)", "Label22(5)", "Label13(12)", "Label13(11)", "Label13(10)",
-        "Image1",      "Label13(9)",  "Label13(7)",  "Label13(8)", "Label13(6)",  "Label13(5)",  "Label13(4)",
-        "Label13(3)",  "Label13(1)",  "Label13(0)",  "Label22(0)", "Label22(1)",  "Label22(2)",  "Label22(3)",
-        "Label22(4)",  "Label22(6)"};
+        "Picture13",   "Picture12",         "Picture9(4)", "List4",       "Picture10",   "Picture9(3)",
+        "Picture9(2)", "ChoosePlaylistBox", "Picture9(1)", "Picture9(0)", "Label34",     "Label23",
+        "Label32",     "Label31",           "Label13(17)", "Label22(8)",  "Label13(2)",  "Label29",
+        "Label22(7)",  "Label28",           "Label13(16)", "Label26",     "Label13(15)", "Label13(14)",
+        "Label13(13)", "Label22(5)",        "Label13(12)", "Label13(11)", "Label13(10)", "Image1",
+        "Label13(9)",  "Label13(7)",        "Label13(8)",  "Label13(6)",  "Label13(5)",  "Label13(4)",
+        "Label13(3)",  "Label13(1)",        "Label13(0)",  "Label22(0)",  "Label22(1)",  "Label22(2)",
+        "Label22(3)",  "Label22(4)",        "Label22(6)"};
 }
 
 void TestDesign::designStacking()

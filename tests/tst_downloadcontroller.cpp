@@ -105,6 +105,8 @@ private slots:
     void enterRunsTheDownloaderAndShowsItsProgress();
     void optionsComeFromTheSettingsPage_data();
     void optionsComeFromTheSettingsPage();
+    void extrasComeFromTheSettingsPage_data();
+    void extrasComeFromTheSettingsPage();
     void savedConfigurationFileIsPassedFirst();
     void withoutTheFileTheCommandNamesThePagesFolder_data();
     void withoutTheFileTheCommandNamesThePagesFolder();
@@ -220,6 +222,53 @@ void TstDownloadController::optionsComeFromTheSettingsPage()
     f->Option2[retry]->setChecked(true);
     f->Text2->setText(count);
     enter(address);
+    const auto runs = fakedl::records(app());
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].args, args);
+}
+
+void TstDownloadController::extrasComeFromTheSettingsPage_data()
+{
+    QTest::addColumn<QString>("langs");
+    QTest::addColumn<bool>("embed");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QStringList>("args");
+    const QString a = QStringLiteral("https://v.example/1");
+    QTest::newRow("as they start: nothing more")
+        << "" << false << "" << QStringList{"--retries", "0", kOut, kVideos, "--", a};
+    QTest::newRow("the tick without languages: nothing more")
+        << "" << true << "" << QStringList{"--retries", "0", kOut, kVideos, "--", a};
+    QTest::newRow("subtitles")
+        << "en" << false << ""
+        << QStringList{"--retries", "0", "--write-subs", "--sub-langs", "en", kOut, kVideos, "--", a};
+    QTest::newRow("subtitles into the video")
+        << "de,en.*" << true << "" << QStringList{"--retries",    "0",  "--write-subs", "--sub-langs", "de,en.*",
+                                                  "--embed-subs", kOut, kVideos,        "--",          a};
+    QTest::newRow("speed limit")
+        << "" << false << "300K" << QStringList{"--retries", "0", "--limit-rate", "300K", kOut, kVideos, "--", a};
+    QTest::newRow("a speed limit that is none: no limit")
+        << "" << false << "1,5M" << QStringList{"--retries", "0", kOut, kVideos, "--", a};
+    QTest::newRow("both") << "en" << false << "1.5M"
+                          << QStringList{"--retries", "0",  "--write-subs", "--sub-langs", "en", "--limit-rate",
+                                         "1.5M",      kOut, kVideos,        "--",          a};
+}
+
+// Each run takes them as the page shows them when it starts.
+void TstDownloadController::extrasComeFromTheSettingsPage()
+{
+    QFETCH(QString, langs);
+    QFETCH(bool, embed);
+    QFETCH(QString, limit);
+    QFETCH(QStringList, args);
+    fakedl::install(app(), {QStringLiteral("exit 0")});
+    auto *langsBox = f->findChild<ctl::TextBox *>(QStringLiteral("SubtitleLangs"));
+    auto *embedBox = f->findChild<ctl::CheckBox *>(QStringLiteral("EmbedSubtitlesBox"));
+    auto *limitBox = f->findChild<ctl::TextBox *>(QStringLiteral("RateLimit"));
+    QVERIFY(langsBox && embedBox && limitBox);
+    langsBox->setText(langs);
+    embedBox->setValue(embed ? 1 : 0);
+    limitBox->setText(limit);
+    enter(QStringLiteral("https://v.example/1"));
     const auto runs = fakedl::records(app());
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs[0].args, args);
@@ -657,6 +706,15 @@ void TstDownloadController::recordedRunsShowEachFileInTurn_data()
                        "out Deleting original file direct [direct].fv360.mp4 (pass -k to keep)\\n",
                        "exit 0"}
         << merge << "100%" << cwd + "direct [direct].mp4";
+    // The subtitle file comes first, with a 100% of its own: neither its
+    // name nor its completion is the video's.
+    const QStringList walk{"Downloading: Walk (1)", "Download Completed: Walk (1)"};
+    QTest::newRow("recorded subtitles before the video")
+        << QStringList{"file " + fixture("ytdlp_subtitles.out"), "exit 0"} << walk << "100%"
+        << cwd + "Walk (1).mp4";
+    QTest::newRow("newest, recorded subtitles before the video")
+        << QStringList{"file " + fixture("ytdlp2026_subtitles.out"), "exit 0"} << walk << "100%"
+        << cwd + "Walk (1).mp4";
     QTest::newRow("already downloaded")
         << QStringList{"file " + fixture("ytdlp_already_downloaded.out"), "exit 0"}
         << QStringList{"Downloading: clip [clip]",

@@ -323,7 +323,7 @@ void TstDownloaderSection::placedOnTheSettingsPage()
     const QWidget *config = f->Label13[12];
     QVERIFY(config->geometry().bottom() < DownloaderSection::kTop);
     QCOMPARE(area->y(), f->Picture5->y() + DownloaderSection::kTop);
-    ctl::setTop(f->Picture5, -300);
+    ctl::setTop(f->Picture5, -400);
     QCOMPARE(area->pos(), QPoint(f->Picture5->x(), f->Picture5->y() + DownloaderSection::kTop));
     // In front of the page where the two meet.
     const QWidget *content = f->Picture5->parentWidget();
@@ -345,6 +345,13 @@ void TstDownloaderSection::placedOnTheSettingsPage()
     QCOMPARE(holder->size(), QSize(360, 60));
     QVERIFY(holder->findChild<QWidget *>(QStringLiteral("QualityChoice")));
     QVERIFY(holder->findChild<QWidget *>(QStringLiteral("CookiesChoice")));
+    // Below them, the subtitles, the speed limit and the notice.
+    QWidget *extras = area->findChild<QWidget *>(QStringLiteral("DownloaderExtrasHolder"));
+    QVERIFY(extras);
+    QVERIFY(extras->geometry().top() > holder->geometry().bottom());
+    QVERIFY(extras->geometry().bottom() < area->height());
+    for (const char *name : {"SubtitleLangs", "EmbedSubtitlesBox", "RateLimit", "NotifyBox"})
+        QVERIFY2(extras->findChild<QWidget *>(QLatin1String(name)), name);
     // Back to the downloads: gone with the page.
     QTest::mouseClick(f->Label9[0], Qt::LeftButton, {}, QPoint(3, 3));
     QVERIFY(area->isHidden());

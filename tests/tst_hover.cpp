@@ -384,7 +384,9 @@ void TstHover::hints_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("address bar") << "Text1" << QString() << " Enter the Video Address and Strike ENTER ";
+    QTest::newRow("address bar")
+        << "Text1" << QString()
+        << " Enter the Video Address and Strike ENTER (Shift+ENTER: choose the items of a playlist) ";
     QTest::newRow("retry count") << "Text2" << QString() << " Enter your preference ";
     QTest::newRow("save location") << "Label13(1)"
                                    << "/home/me/Videos"

@@ -223,6 +223,44 @@ void TstOutputInterpreter::lines_data()
                        "color=red",
                        "progress=30",
                        "completion=" + eta("00:07")};
+    // Subtitle files come before the video: neither their names nor their
+    // 100% are the video's.
+    const QStringList video{"location=Saving to Location: /v/Walk.mp4",
+                            "destination=/v/Walk.mp4",
+                            "videoTitle=Walk",
+                            "title=Downloading: Walk",
+                            "percent=10%",
+                            "color=red",
+                            "progress=10"};
+    QTest::newRow("subtitle file told, then written, then the video")
+        << plain
+        << QByteArray("[info] Writing video subtitles to: /v/Walk.en.vtt\n"
+                      "[download] Destination: /v/Walk.en.vtt\n"
+                      "\r[download] 100.0% of 38.00B at  Unknown B/s ETA Unknown\r[download] 100% of 38.00B in "
+                      "00:00:00 at 2.93KiB/s\n"
+                      "[download] Destination: /v/Walk.mp4\n"
+                      "\r[download]  10.6% of 9.45KiB at  Unknown B/s ETA Unknown\r")
+        << video + QStringList{"completion=" + eta("Unknown")};
+    QTest::newRow("subtitle file known by its extension alone")
+        << plain
+        << QByteArray("[download] Destination: /v/Walk.de.SRT\n"
+                      "\r[download] 100% of 38.00B in 00:00:00\n"
+                      "[download] Destination: /v/Walk.mp4\n"
+                      "\r[download]  10.6% of 9.45KiB\r")
+        << video;
+    QTest::newRow("subtitle file already there")
+        << plain
+        << QByteArray("[download] /v/Walk.en.vtt has already been downloaded\n"
+                      "\r[download] 100% of 38.00B\n"
+                      "[download] Destination: /v/Walk.mp4\n"
+                      "\r[download]  10.6% of 9.45KiB\r")
+        << video;
+    QTest::newRow("subtitles only: nothing of the video yet")
+        << plain
+        << QByteArray("[info] Writing video subtitles to: /v/Walk.en.vtt\n"
+                      "[download] Destination: /v/Walk.en.vtt\n"
+                      "\r[download]  50.0% of 76.00B ETA 00:01\r")
+        << QStringList{};
 }
 
 void TstOutputInterpreter::lines()
@@ -632,6 +670,13 @@ void TstOutputInterpreter::recordedOutputs_data()
     QTest::newRow("yt-dlp playlist") << "ytdlp_playlist.out" << 0 << "Downloading: Episode Three (3 of 3)"
                                      << "Episode Three.mp4"
                                      << "100%" << I::ElapsedPrefix + "00:00" << 100 << " (3 of 3)";
+    QTest::newRow("yt-dlp subtitles before the video") << "ytdlp_subtitles.out" << 0 << "Downloading: Walk (1)"
+                                                       << "Walk (1).mp4"
+                                                       << "100%" << I::ElapsedPrefix + "00:00" << 100 << "";
+    QTest::newRow("newest yt-dlp subtitles before the video")
+        << "ytdlp2026_subtitles.out" << 0 << "Downloading: Walk (1)"
+        << "Walk (1).mp4"
+        << "100%" << I::ElapsedPrefix + "00:00" << 100 << "";
     QTest::newRow("newest yt-dlp playlist")
         << "ytdlp2026_playlist.out" << 0 << "Downloading: Episode Three (3 of 3)"
         << "Episode Three.mp4"
@@ -722,6 +767,8 @@ void TstOutputInterpreter::eachItemRunsUpOnce_data()
     QTest::newRow("playlist") << "ytdlp_playlist.out" << episodes;
     QTest::newRow("newest, playlist") << "ytdlp2026_playlist.out" << episodes;
     QTest::newRow("playlist already there") << "ytdlp_playlist_already.out" << episodes;
+    QTest::newRow("subtitles first") << "ytdlp_subtitles.out" << QStringList{"Downloading: Walk (1)"};
+    QTest::newRow("newest, subtitles first") << "ytdlp2026_subtitles.out" << QStringList{"Downloading: Walk (1)"};
 }
 
 // However the output is cut into reads, each item's percentage and bar only

@@ -10,8 +10,10 @@
 #include "support/Await.h"
 #include "support/FakeDownloader.h"
 #include "support/FastClock.h"
+#include "support/FileBytes.h"
 #include "support/FolderServer.h"
 #include "support/GeneratedMedia.h"
+#include "support/MediaServer.h"
 #include "support/TestEnv.h"
 #include "support/UnpackedRelease.h"
 #include "ui/Form1.h"
@@ -20,6 +22,7 @@
 #include "ui/controls/Widgets.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -37,6 +40,10 @@ private slots:
     void separateStreamsAreOneItem();
     void secondVideoOfTheSameTitleIsSaidToBeThere_data() { addDownloaders(); }
     void secondVideoOfTheSameTitleIsSaidToBeThere();
+    void subtitlesLandBesideTheVideo_data() { addDownloaders(); }
+    void subtitlesLandBesideTheVideo();
+    void speedLimitHoldsTheDownloadBack_data() { addDownloaders(); }
+    void speedLimitHoldsTheDownloadBack();
 
 private:
     void addDownloaders()
@@ -321,6 +328,112 @@ void TstPanelEndToEnd::secondVideoOfTheSameTitleIsSaidToBeThere()
              QStringLiteral("Download Completed: clip (already on disk, not downloaded again)"));
     QCOMPARE(f->Label4[2]->caption(), QString());
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"clip.mp4"});
+}
+
+// A page with a video and its English subtitles: the generic extractor finds
+// the track. The subtitle file is written first, with its own 100%.
+void TstPanelEndToEnd::subtitlesLandBesideTheVideo()
+{
+    QFETCH(bool, release);
+    testEnv().reset();
+    if (const QString no = useDownloader(release); no.startsWith(QLatin1Char('!')))
+        QFAIL(qPrintable(no));
+    else if (!no.isEmpty())
+        QSKIP(qPrintable(no));
+    platform::setClock(&clock);
+    auto restoreClock = qScopeGuard([this] {
+        f.reset();
+        platform::setClock(nullptr);
+    });
+
+    QString why;
+    const QString media = generatedMedia({"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=5:duration=1", "-c:v",
+                                          "libx264", "-preset", "ultrafast", "walk.mp4"},
+                                         &why);
+    QVERIFY2(!media.isEmpty(), qPrintable(why));
+    QTemporaryDir site;
+    QVERIFY(site.isValid());
+    QVERIFY(QFile::copy(media + QStringLiteral("/walk.mp4"), site.filePath(QStringLiteral("walk.mp4"))));
+    const QByteArray vtt = "WEBVTT\n\n00:00.000 --> 00:01.000\nA walk\n";
+    const QByteArray page = "<html><head><title>Walk</title></head><body><video src=\"walk.mp4\">"
+                            "<track kind=\"subtitles\" srclang=\"en\" src=\"en.vtt\"></video></body></html>\n";
+    for (const auto &[name, bytes] : {std::pair{"en.vtt", vtt}, std::pair{"page.html", page}}) {
+        QFile file(site.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    FolderServer server(site.path());
+    QVERIFY(server.start());
+
+    const QString folder = testEnv().home() + QStringLiteral("/Walks");
+    QDir(folder).removeRecursively();
+    startWindow(folder);
+    auto *langs = f->findChild<ctl::TextBox *>(QStringLiteral("SubtitleLangs"));
+    QVERIFY(langs);
+    langs->setText(QStringLiteral("en"));
+    auto *controller = f->findChild<DownloadController *>();
+    QSignalSpy finished(controller, &DownloadController::RunFinished);
+    Trail trail;
+    connect(f.get(), &Form1::PanelCreated, this, [&](int i) { trail.watch(*f, i); });
+    f->Text1->setText(server.url(QStringLiteral("page.html")));
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY2(finished.last().at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[1]->caption()));
+    QVERIFY(server.requested().contains(QStringLiteral("/en.vtt")));
+
+    // The subtitle file beside the video, named after it.
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(files.size(), 2);
+    const QString video = files.filter(QStringLiteral(".mp4")).value(0);
+    QVERIFY2(!video.isEmpty(), qPrintable(files.join(u'|')));
+    const QString title = video.chopped(4);
+    QCOMPARE(files, (QStringList{title + ".en.vtt", video}));
+    QCOMPARE(filebytes::read(folder + "/" + title + ".en.vtt"), vtt);
+    // The panel was the video's throughout, completed once, at the end.
+    QCOMPARE(trail.titles, (QStringList{"Downloading: " + title, "Download Completed: " + title}));
+    QCOMPARE(trail.percents.count(100), 1);
+    QCOMPARE(f->Label5[1]->caption(), "Saving to Location: " + folder + "/" + video);
+    AWAIT_COMPARE_WITH_TIMEOUT(logLines().size(), 1, 30000);
+    QVERIFY2(logLines().first().startsWith((title + ',').toUtf8()), logLines().first().constData());
+}
+
+// The limit is the downloader's own: 1.5 MB at 300 KiB a second cannot take
+// less than about five seconds, however fast the machine (only a lower bound
+// is checked, so a slow machine does not fail it). It also shows that both
+// downloaders take the option as it is passed.
+void TstPanelEndToEnd::speedLimitHoldsTheDownloadBack()
+{
+    QFETCH(bool, release);
+    testEnv().reset();
+    if (const QString no = useDownloader(release); no.startsWith(QLatin1Char('!')))
+        QFAIL(qPrintable(no));
+    else if (!no.isEmpty())
+        QSKIP(qPrintable(no));
+    platform::setClock(&clock);
+    auto restoreClock = qScopeGuard([this] {
+        f.reset();
+        platform::setClock(nullptr);
+    });
+    MediaServer server(MediaServer::generate(1'500'000), 0);
+    QVERIFY(server.start());
+    const QString folder = testEnv().home() + QStringLiteral("/Limited");
+    QDir(folder).removeRecursively();
+    startWindow(folder);
+    auto *limit = f->findChild<ctl::TextBox *>(QStringLiteral("RateLimit"));
+    QVERIFY(limit);
+    limit->setText(QStringLiteral("300K"));
+    auto *controller = f->findChild<DownloadController *>();
+    QSignalSpy finished(controller, &DownloadController::RunFinished);
+    QElapsedTimer took;
+    took.start();
+    f->Text1->setText(server.url());
+    QTest::keyClick(f->Text1, Qt::Key_Return);
+    const qint64 ms = took.elapsed();
+    QCOMPARE(finished.count(), 1);
+    QVERIFY2(finished.last().at(1).value<RunEnding>().succeeded(), qPrintable(f->Label1[1]->caption()));
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(QFileInfo(folder + "/" + files.first()).size(), qint64(1'500'000));
+    QVERIFY2(ms >= 4000, qPrintable(QString::number(ms)));
 }
 
 ZOK_TEST_MAIN(TstPanelEndToEnd)

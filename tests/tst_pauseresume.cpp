@@ -222,6 +222,7 @@ void TstPauseResume::fileKeepsEveryField()
     odd.choices->countryCode = QStringLiteral("code with\ttab");
     odd.choices->geoBypassCountry = true;
     odd.choices->retryOption = 2;
+    odd.choices->extras = {QStringLiteral("de,en.*"), true, QStringLiteral("1.5M")};
     odd.quality = QString();
     odd.logged = false;
     const QList<PausedDownload> downloads{sample(QStringLiteral("https://v.example/1"), QStringLiteral("one")),
@@ -233,6 +234,12 @@ void TstPauseResume::fileKeepsEveryField()
     QCOMPARE(back.size(), 2);
     QCOMPARE(back[0], downloads[0]);
     QCOMPARE(back[1], downloads[1]);
+    // Without subtitles or a limit, a download's line is as it was before
+    // they existed.
+    for (const char *key : {"subtitleLangs", "embedSubtitles", "rateLimit"}) {
+        QVERIFY2(!contents.split('\n').value(1).contains(key), key);
+        QVERIFY2(contents.split('\n').value(2).contains(key), key);
+    }
     // A file written with CR LF line ends reads the same.
     QByteArray crlf = contents;
     crlf.replace("\n", "\r\n");

@@ -286,6 +286,9 @@ void TstReleaseUpdate::runningDownloadKeepsItsCopy()
     poll.start(20);
     f->Text1->setText(QStringLiteral("https://v.example/first"));
     QTest::keyClick(f->Text1, Qt::Key_Return);
+    // The run starts from the event loop: first A is seen waiting and the
+    // update made, then the download ends.
+    AWAIT_VERIFY_WITH_TIMEOUT(!poll.isActive(), 10000);
     AWAIT_VERIFY_WITH_TIMEOUT(!f->DownloadInProgress, 10000);
     QVERIFY(switched);
     QVERIFY(running);
@@ -293,7 +296,13 @@ void TstReleaseUpdate::runningDownloadKeepsItsCopy()
     QVERIFY(!copyB.isEmpty() && copyB != copyA);
     f->Text1->setText(QStringLiteral("https://v.example/second"));
     QTest::keyClick(f->Text1, Qt::Key_Return);
-    AWAIT_VERIFY_WITH_TIMEOUT(QFile(marker).size() > 0 && !f->DownloadInProgress, 10000);
+    // Both runs have written their line (the second starts from the event
+    // loop, after the key).
+    const auto lines = [&marker] {
+        QFile file(marker);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : qsizetype(0);
+    };
+    AWAIT_VERIFY_WITH_TIMEOUT(lines() >= 2 && !f->DownloadInProgress, 10000);
     QFile started(marker);
     QVERIFY(started.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(started.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),

@@ -3,6 +3,7 @@
 #include "app/SettingsBinding.h"
 #include "app/SettingsStore.h"
 #include "app/StartUp.h"
+#include "common/SpeedLimit.h"
 #include "common/UserSettings.h"
 #include "downloader/DownloadChoices.h"
 #include "platform/SettingsFile.h"
@@ -102,6 +103,8 @@ private slots:
     void savedRetryValueIsTheLeadingNumber();
     void pageChangesReachTheSettings();
     void loadedValuesReachThePage();
+    void badSpeedLimitIsToldAndNothingSaved_data();
+    void badSpeedLimitIsToldAndNothingSaved();
 };
 
 void TstSettings::storeLivesInTheUsersConfigFolder()
@@ -280,6 +283,21 @@ void TstSettings::everyStoredKeySurvivesLoadAndSave_data()
     QTest::newRow("download quality") << "defQuality"
                                       << "audio"
                                       << "";
+    QTest::newRow("subtitle languages") << "defSubtitleLangs"
+                                        << "de,en.*"
+                                        << "";
+    QTest::newRow("subtitles into the video") << "defEmbedSubtitles"
+                                              << "1"
+                                              << "";
+    QTest::newRow("speed limit") << "defRateLimit"
+                                 << "1.5M"
+                                 << "";
+    QTest::newRow("no desktop notice") << "defNotify"
+                                       << "0"
+                                       << "";
+    QTest::newRow("downloads at once") << "defDownloadsAtOnce"
+                                       << "3"
+                                       << "";
 }
 
 void TstSettings::everyStoredKeySurvivesLoadAndSave()
@@ -875,6 +893,42 @@ void TstSettings::loadedValuesReachThePage()
     QVERIFY(v.quality != QLatin1String("bogus"));
 
     QVERIFY(v == binding->PageValues());
+}
+
+void TstSettings::badSpeedLimitIsToldAndNothingSaved_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("comma") << "1,5M";
+    QTest::newRow("nought") << "0";
+    QTest::newRow("words") << "as fast as it goes";
+    QTest::newRow("unit after the multiple") << "300KB/s";
+}
+
+void TstSettings::badSpeedLimitIsToldAndNothingSaved()
+{
+    QFETCH(QString, typed);
+    writeRaw(QStringLiteral("defVidLogs"), QStringLiteral("2"));
+    const QByteArray before = filebytes::read(testEnv().settingsFile());
+    FormPtr f = start();
+    auto *limit = f->findChild<ctl::TextBox *>(QStringLiteral("RateLimit"));
+    QVERIFY(limit);
+    f->Option1[0]->setChecked(true);
+    limit->setText(typed);
+    clickLabel(f->Label13[2]);
+    // Told why, in the saved notice, and nothing written: not the other
+    // settings either, nor the configuration file.
+    QCOMPARE(f->Label18->caption(),
+             QStringLiteral("Your settings could not be saved. ") + speedlimit::problem(typed));
+    QVERIFY(f->Label18->caption().contains(typed));
+    QVERIFY(filebytes::read(testEnv().settingsFile()) == before);
+    QVERIFY(!QFileInfo::exists(configFile()));
+    // Mended, it is saved as typed.
+    limit->setText(QStringLiteral(" 300K"));
+    clickLabel(f->Label13[2]);
+    QCOMPARE(f->Label18->caption(), QStringLiteral("Your settings have been saved."));
+    QSettings raw(testEnv().settingsFile(), platform::settingsFormat());
+    QCOMPARE(raw.value(QStringLiteral("DefSettings/defRateLimit")).toString(), QStringLiteral("300K"));
+    QCOMPARE(raw.value(QStringLiteral("DefSettings/defVidLogs")).toString(), QStringLiteral("0"));
 }
 
 ZOK_TEST_MAIN(TstSettings)

@@ -51,7 +51,7 @@ void TstUserSettings::everySettingHasOneKey()
         QVERIFY(row.read);
         QVERIFY(row.write);
     }
-    QCOMPARE(ids.size(), int(SettingId::CookiesBrowser) + 1);
+    QCOMPARE(ids.size(), int(SettingId::DownloadsAtOnce) + 1);
 }
 
 void TstUserSettings::storedTextsAreTakenOrRefused_data()

@@ -169,7 +169,10 @@ int main(int argc, char *argv[])
     after(7000, [&] { failures += !save(out, QStringLiteral("main-window-downloading.png"), area); });
     after(8000, [&] { views->ShowSettingsView(); });
     after(10000, [&] { failures += !save(out, QStringLiteral("settings-page.png"), area); });
-    after(10500, [&] { views->ShowDownloadsView(); });
+    // The foot of the page: the downloader, the choices and the extras.
+    after(10300, [&] { views->ScrollPage(-2000); });
+    after(11300, [&] { failures += !save(out, QStringLiteral("settings-page-foot.png"), area); });
+    after(11500, [&] { views->ShowDownloadsView(); });
     QObject::connect(controller, &DownloadController::Idle, f.get(), [&] {
         QTimer::singleShot(1500, f.get(), [&] {
             failures += !save(out, QStringLiteral("main-window-completed.png"), area);

@@ -1,6 +1,7 @@
 #include "app/SettingsBinding.h"
 
 #include "common/DownloadChoiceTexts.h"
+#include "ui/DownloadExtras.h"
 #include "ui/Form1.h"
 
 #include <functional>
@@ -11,6 +12,7 @@ struct Page
 {
     Form1 &f;
     DownloadChoiceTexts *choices;
+    DownloadExtras *extras;
 };
 
 using Changed = std::function<void()>;
@@ -90,6 +92,61 @@ constexpr PageControl optionGroup(SettingId id)
             }};
 }
 
+// A text box or a tick of the extras below the download choices.
+template <ctl::TextBox *(DownloadExtras::*box)() const, auto member>
+constexpr PageControl extrasText(SettingId id)
+{
+    return {id,
+            [](const Page &p, const SettingsValues &v) {
+                if (p.extras)
+                    (p.extras->*box)()->setText(v.*member);
+            },
+            [](const Page &p, SettingsValues &v) {
+                if (p.extras)
+                    v.*member = (p.extras->*box)()->text();
+            },
+            [](const Page &p, QObject *context, const Changed &changed) {
+                if (p.extras)
+                    QObject::connect((p.extras->*box)(), &ctl::TextBox::Change, context, changed);
+            }};
+}
+template <ctl::CheckBox *(DownloadExtras::*box)() const, auto member>
+constexpr PageControl extrasTick(SettingId id)
+{
+    return {id,
+            [](const Page &p, const SettingsValues &v) {
+                if (p.extras)
+                    (p.extras->*box)()->setValue(v.*member ? 1 : 0);
+            },
+            [](const Page &p, SettingsValues &v) {
+                if (p.extras)
+                    v.*member = (p.extras->*box)()->value() == 1;
+            },
+            [](const Page &p, QObject *context, const Changed &changed) {
+                if (p.extras)
+                    QObject::connect((p.extras->*box)(), &ctl::CheckBox::Click, context, changed);
+            }};
+}
+
+// The chooser of how many downloads run side by side: its rows are 1 to 8.
+constexpr PageControl atOnceChooser(SettingId id)
+{
+    return {id,
+            [](const Page &p, const SettingsValues &v) {
+                if (p.extras)
+                    p.extras->downloadsAtOnce()->setCurrentIndex(v.downloadsAtOnce - 1);
+            },
+            [](const Page &p, SettingsValues &v) {
+                if (p.extras)
+                    v.downloadsAtOnce = p.extras->downloadsAtOnce()->currentIndex() + 1;
+            },
+            [](const Page &p, QObject *context, const Changed &changed) {
+                if (p.extras)
+                    QObject::connect(p.extras->downloadsAtOnce(), &QComboBox::currentIndexChanged, context,
+                                     changed);
+            }};
+}
+
 using V = SettingsValues;
 
 // Every setting the page shows. A setting without a row here is kept by the
@@ -131,6 +188,19 @@ const PageControl kPage[] = {
          if (p.f.Text2)
              QObject::connect(p.f.Text2, &ctl::TextBox::Change, context, changed);
      }},
+    {SettingId::ChoosePlaylist,
+     [](const Page &p, const SettingsValues &v) {
+         if (p.f.ChoosePlaylistBox)
+             p.f.ChoosePlaylistBox->setValue(v.choosePlaylist ? 1 : 0);
+     },
+     [](const Page &p, SettingsValues &v) {
+         if (p.f.ChoosePlaylistBox)
+             v.choosePlaylist = p.f.ChoosePlaylistBox->value() == 1;
+     },
+     [](const Page &p, QObject *context, const Changed &changed) {
+         if (p.f.ChoosePlaylistBox)
+             QObject::connect(p.f.ChoosePlaylistBox, &ctl::CheckBox::Click, context, changed);
+     }},
     // The choosers keep their defaults for a text they do not know; taking
     // their text back after showing drops such a text from the settings.
     {SettingId::Quality,
@@ -153,6 +223,11 @@ const PageControl kPage[] = {
              v.cookiesBrowser = p.choices->cookiesText();
      },
      nullptr},
+    extrasText<&DownloadExtras::subtitleLangs, &V::subtitleLangs>(SettingId::SubtitleLangs),
+    extrasTick<&DownloadExtras::embedSubtitles, &V::embedSubtitles>(SettingId::EmbedSubtitles),
+    extrasText<&DownloadExtras::rateLimit, &V::rateLimit>(SettingId::RateLimit),
+    extrasTick<&DownloadExtras::notify, &V::notify>(SettingId::Notify),
+    atOnceChooser(SettingId::DownloadsAtOnce),
 };
 
 const PageControl *controlOf(SettingId id)
@@ -165,12 +240,13 @@ const PageControl *controlOf(SettingId id)
 
 } // namespace
 
-SettingsBinding::SettingsBinding(Form1 &form, UserSettings &settings, DownloadChoiceTexts *choices)
-    : QObject(&form), f(form), m_settings(settings), m_choices(choices)
+SettingsBinding::SettingsBinding(Form1 &form, UserSettings &settings, DownloadChoiceTexts *choices,
+                                 DownloadExtras *extras)
+    : QObject(&form), f(form), m_settings(settings), m_choices(choices), m_extras(extras)
 {
     m_settings.setValues(PageValues());
     connect(&m_settings, &UserSettings::Loaded, this, &SettingsBinding::show);
-    const Page page{f, m_choices};
+    const Page page{f, m_choices, m_extras};
     for (const PageControl &control : kPage)
         if (control.watch)
             control.watch(page, this, [this, id = control.id] { take(id); });
@@ -179,7 +255,7 @@ SettingsBinding::SettingsBinding(Form1 &form, UserSettings &settings, DownloadCh
 SettingsValues SettingsBinding::PageValues() const
 {
     SettingsValues v = m_settings.values();
-    const Page page{f, m_choices};
+    const Page page{f, m_choices, m_extras};
     for (const PageControl &control : kPage)
         control.take(page, v);
     return v;
@@ -197,7 +273,7 @@ void SettingsBinding::show(SettingId id)
         // A copy: the control's change handling updates the settings while
         // the value is being shown.
         const SettingsValues v = m_settings.values();
-        control->show({f, m_choices}, v);
+        control->show({f, m_choices, m_extras}, v);
         // A control may not take the value as it stands (a retry count that
         // is no number, an unknown choice): the settings keep what it shows.
         take(id);
@@ -208,7 +284,7 @@ void SettingsBinding::take(SettingId id)
 {
     if (const PageControl *control = controlOf(id)) {
         SettingsValues v = m_settings.values();
-        control->take({f, m_choices}, v);
+        control->take({f, m_choices, m_extras}, v);
         m_settings.setValues(v);
     }
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 
 class DownloadChoiceTexts;
+class DownloadExtras;
 class Form1;
 
 class SettingsBinding : public QObject
@@ -15,8 +16,10 @@ class SettingsBinding : public QObject
     Q_OBJECT
 public:
     // Takes the page's values into the settings. choices: the download
-    // choosers (their settings stay at the defaults when null).
-    SettingsBinding(Form1 &form, UserSettings &settings, DownloadChoiceTexts *choices = nullptr);
+    // choosers, extras: the subtitles, speed limit and notice (their
+    // settings stay at the defaults when null).
+    SettingsBinding(Form1 &form, UserSettings &settings, DownloadChoiceTexts *choices = nullptr,
+                    DownloadExtras *extras = nullptr);
 
     // The values the page shows now.
     SettingsValues PageValues() const;
@@ -31,4 +34,5 @@ private:
     Form1 &f;
     UserSettings &m_settings;
     DownloadChoiceTexts *m_choices;
+    DownloadExtras *m_extras;
 };

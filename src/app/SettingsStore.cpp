@@ -1,6 +1,7 @@
 #include "app/SettingsStore.h"
 
 #include "app/DownloaderConfigFile.h"
+#include "common/SpeedLimit.h"
 #include "common/UserSettings.h"
 #include "platform/Prompt.h"
 #include "platform/SettingsFile.h"
@@ -64,6 +65,9 @@ SaveOutcome SettingsStore::SaveSettings()
         return {false, tr("The save folder's name holds %1, which the downloader's configuration file cannot "
                           "carry; choose or rename the folder without it.")
                            .arg(held)};
+    // A limit the downloader would refuse would fail every download.
+    if (const QString problem = speedlimit::problem(m_settings.values().rateLimit); !problem.isEmpty())
+        return {false, problem};
     {
         auto store = open();
         store->beginGroup(QLatin1String(kSection));

@@ -13,8 +13,10 @@
 #include "downloader/ToolVersions.h"
 #include "downloads/CancelDownload.h"
 #include "downloads/DownloadController.h"
+#include "downloads/DownloadEndNotice.h"
 #include "downloads/DownloadQueue.h"
 #include "downloads/PauseResume.h"
+#include "downloads/QueueListView.h"
 #include "downloads/StopAll.h"
 #include "engine/DownloaderTool.h"
 #include "engine/StartedDownloaders.h"
@@ -22,12 +24,14 @@
 #include "history/HistoryLog.h"
 #include "history/HistoryViewer.h"
 #include "platform/DataFolder.h"
+#include "platform/DesktopNotice.h"
 #include "platform/DownloaderCopies.h"
 #include "platform/EndSignals.h"
 #include "platform/ExternalComponent.h"
 #include "platform/Fonts.h"
 #include "platform/SingleInstance.h"
 #include "platform/Translations.h"
+#include "playlist/PlaylistChooser.h"
 #include "sites/ClipboardMonitor.h"
 #include "sites/CompatibleSites.h"
 #include "sites/CountryChooser.h"
@@ -35,6 +39,7 @@
 #include "sites/VideoSources.h"
 #include "ui/AddressDrop.h"
 #include "ui/CaretBlink.h"
+#include "ui/DownloadExtras.h"
 #include "ui/Form1.h"
 #include "ui/HeaderClock.h"
 #include "ui/HoverFeedback.h"
@@ -69,6 +74,7 @@ struct StartUpBehaviours
 {
     SettingsStore *store = nullptr;
     DownloadChoices *choices = nullptr;
+    DownloadExtras *extras = nullptr;
     VideoSources *sources = nullptr;
     CountryChooser *countries = nullptr;
     HistoryViewer *viewer = nullptr;
@@ -114,7 +120,8 @@ StartUpBehaviours attachBehaviours(Form1 &f)
                                                                 QStandardPaths::GenericConfigLocation)));
     // The typed settings, shown by the settings page and kept by the store.
     auto *settings = new UserSettings(&f);
-    auto *binding = new SettingsBinding(f, *settings, made.choices);
+    made.extras = new DownloadExtras(f.Picture5);
+    auto *binding = new SettingsBinding(f, *settings, made.choices, made.extras);
     for (QComboBox *chooser : {made.choices->qualityChooser(), made.choices->cookiesChooser()})
         QObject::connect(chooser, &QComboBox::currentIndexChanged, binding, &SettingsBinding::ChoicesChanged);
     made.store = new SettingsStore(f, *settings);
@@ -139,10 +146,18 @@ StartUpBehaviours attachBehaviours(Form1 &f)
         [choices = QPointer<DownloadChoices>(made.choices)](const QString &quality, const QString &cookies) {
             return choices ? choices->optionsFor(quality, cookies) : QStringList();
         });
+    controller->setExtras([settings] {
+        const SettingsValues &v = settings->values();
+        return CommandBuilder::Extras{v.subtitleLangs, v.embedSubtitles, v.rateLimit};
+    });
     made.viewer = new HistoryViewer(f);
     auto *log = new HistoryLog(f, *made.viewer);
     QObject::connect(controller, &DownloadController::RunFinished, log, &HistoryLog::RunEnded);
     QObject::connect(controller, &DownloadController::ItemEnded, log, &HistoryLog::RecordEnded);
+    // A notice on the desktop when a download ends out of the user's sight.
+    auto *endNotice = new DownloadEndNotice(f, *new platform::DesktopNotice(&f),
+                                            [settings] { return settings->values().notify; });
+    QObject::connect(controller, &DownloadController::RunFinished, endNotice, &DownloadEndNotice::RunEnded);
     // Hover resets come before any drag that shares their pointer movement.
     auto *hover = new HoverFeedback(f);
     new HeaderClock(f);
@@ -151,7 +166,28 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     auto *notice = new SavedNotice(f);
     QObject::connect(made.store, &SettingsStore::SettingsSaved, notice, &SavedNotice::ShowSettingsOutcome);
     new SaveLocation(f);
+    // The queue list shows the engine's queue.
+    new QueueListView(*f.List4, controller->manager().queue(), controller);
     new DownloadQueue(f, notice, controller);
+    // Choosing the items of a playlist: each chosen item becomes a download
+    // of its own, queued and started as a saved queue is (the rest wait in
+    // the queue whatever the queueing setting).
+    auto *chooser = new PlaylistChooser(
+        f,
+        [controller, choices = QPointer<DownloadChoices>(made.choices)] {
+            CommandBuilder::Settings s = controller->currentSettings();
+            // The cookies only: a quality's formats mean nothing to a listing.
+            s.choiceOptions = choices ? choices->optionsFor(QString(), choices->cookiesText()) : QStringList();
+            return s;
+        },
+        [] { return DownloaderTool::resolve(); },
+        [form = &f, controller](const QStringList &addresses) {
+            for (const QString &address : addresses)
+                form->List4->addItem(address);
+            controller->StartQueued();
+        });
+    QObject::connect(chooser, &PlaylistChooser::HintChanged, hover, &HoverFeedback::setAddressHint);
+    hover->setAddressHint(chooser->addressHint());
     auto *fade = new PanelFade(f);
     QObject::connect(fade, &PanelFade::FadeStarted, display, &PanelDisplay::SlideOver);
     // A new panel's handlers: its display first, then hover, then fading.
@@ -166,6 +202,7 @@ StartUpBehaviours attachBehaviours(Form1 &f)
                      [started](int, pid_t group, const QString &program, const QString &address) {
                          started->Add(group, program, address);
                      });
+    controller->setDownloadsAtOnce([settings] { return settings->values().downloadsAtOnce; });
     controller->setStillDownloading([started](const QString &address) { return started->isDownloading(address); });
     auto *cancel = new CancelDownload(*fade, *controller);
     QObject::connect(fade, &PanelFade::CancelClicked, cancel, &CancelDownload::Cancel);
@@ -207,6 +244,9 @@ StartUpBehaviours attachBehaviours(Form1 &f)
     made.choices->setParent(section->choicesHolder());
     made.choices->move(0, 0);
     made.choices->show();
+    made.extras->setParent(section->extrasHolder());
+    made.extras->move(0, 0);
+    made.extras->show();
     // Last: the keyboard reaches what the behaviours above made clickable.
     auto *keys = new KeyboardAccess(f);
     QObject::connect(&f, &Form1::PanelCreated, keys, &KeyboardAccess::attachPanel);

@@ -34,13 +34,7 @@ using Written = UserSettings::Written;
 //
 // A new setting is one member of SettingsValues, one SettingId and one row
 // here (and, when the settings page shows it, one row of the page's table in
-// SettingsBinding.cpp). "Downloads at once", a whole number from 1 to 16
-// that is stored only when it is not 1, would be:
-//   SettingsValues:  int downloadsAtOnce = 1;
-//   SettingId:       DownloadsAtOnce,
-//   here, at the end:
-//     {SettingId::DownloadsAtOnce, "defDownloadsAtOnce", "1",
-//      readWhole<&V::downloadsAtOnce, 1, 16>, writeWhole<&V::downloadsAtOnce>, Written::UnlessDefault},
+// SettingsBinding.cpp), as "Downloads at once" at the end shows.
 const UserSettings::Row kRows[] = {
     {SettingId::SaveLocation, "defSaveLocation", "", readText<&V::saveLocation>, writeTrimmed<&V::saveLocation>},
     {SettingId::ClipboardMonitor, "defClipMonitor", "", readCheck<&V::clipboardMonitor>,
@@ -66,6 +60,21 @@ const UserSettings::Row kRows[] = {
      Written::UnlessDefault},
     {SettingId::CookiesBrowser, "defCookiesBrowser", "none", readText<&V::cookiesBrowser>,
      writeText<&V::cookiesBrowser>, Written::UnlessDefault},
+    // Subtitles, the speed limit and the desktop notice: at their defaults
+    // nothing is stored either.
+    {SettingId::SubtitleLangs, "defSubtitleLangs", "", readText<&V::subtitleLangs>,
+     writeTrimmed<&V::subtitleLangs>, Written::UnlessDefault},
+    {SettingId::EmbedSubtitles, "defEmbedSubtitles", "0", readCheck<&V::embedSubtitles>,
+     writeCheck<&V::embedSubtitles>, Written::UnlessDefault},
+    {SettingId::RateLimit, "defRateLimit", "", readText<&V::rateLimit>, writeTrimmed<&V::rateLimit>,
+     Written::UnlessDefault},
+    {SettingId::Notify, "defNotify", "1", readCheck<&V::notify>, writeCheck<&V::notify>, Written::UnlessDefault},
+    // Off is not stored, for the same reason.
+    {SettingId::ChoosePlaylist, "defChoosePlaylist", "0", readCheck<&V::choosePlaylist>,
+     writeCheck<&V::choosePlaylist>, Written::UnlessDefault},
+    // A whole number from 1 to 8, stored only when it is not 1.
+    {SettingId::DownloadsAtOnce, "defDownloadsAtOnce", "1", readWhole<&V::downloadsAtOnce, 1, 8>,
+     writeWhole<&V::downloadsAtOnce>, Written::UnlessDefault},
 };
 
 } // namespace

@@ -27,6 +27,12 @@ struct SettingsValues
     QString retryCount = QStringLiteral("5"); // the retry box's text, as typed
     QString quality = QStringLiteral("best");
     QString cookiesBrowser = QStringLiteral("none");
+    QString subtitleLangs; // as typed: "en", "de,en", "en.*"; empty: no subtitles
+    bool embedSubtitles = false;
+    QString rateLimit;           // as typed: "300K", "1.5M"; empty: no limit
+    bool notify = true;          // a desktop notice when a download ends while the window is not active
+    bool choosePlaylist = false; // ENTER lists a playlist's items to choose from
+    int downloadsAtOnce = 1;     // downloads run side by side, 1 to 8
 
     bool operator==(const SettingsValues &other) const = default;
 };
@@ -47,6 +53,12 @@ enum class SettingId {
     RetryCount,
     Quality,
     CookiesBrowser,
+    SubtitleLangs,
+    EmbedSubtitles,
+    RateLimit,
+    Notify,
+    ChoosePlaylist,
+    DownloadsAtOnce,
 };
 
 // How a typed value is read from a stored text and written as one. A read

@@ -73,6 +73,9 @@ DownloaderSection::DownloaderSection(QWidget *page, Locator locate, ReleaseUpdat
     m_holder = new QWidget(m_area);
     m_holder->setObjectName(QStringLiteral("DownloaderChoicesHolder"));
     place(m_holder, {16, 204, 360, 60});
+    m_extrasHolder = new QWidget(m_area);
+    m_extrasHolder->setObjectName(QStringLiteral("DownloaderExtrasHolder"));
+    place(m_extrasHolder, {16, 268, 545, 80});
 
     connect(ctl::events(m_getNewest), &ctl::PointerEvents::Click, this, &DownloaderSection::onGetNewest);
     connect(ctl::events(m_previous), &ctl::PointerEvents::Click, this, &DownloaderSection::onUsePrevious);

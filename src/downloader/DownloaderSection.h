@@ -35,7 +35,7 @@ public:
     // as wide as the page where the page is wider).
     static constexpr int kTop = 612;
     static constexpr int kWidth = 600;
-    static constexpr int kHeight = 272;
+    static constexpr int kHeight = 356;
 
     // Builds the section for page (the settings page): beside the page in
     // the page's parent, the area it is seen through, below everything on
@@ -49,6 +49,8 @@ public:
     QWidget *area() const { return m_area; }
     // Where the quality and cookie choices go.
     QWidget *choicesHolder() const { return m_holder; }
+    // Where the subtitles, speed limit and notice go, below the choices.
+    QWidget *extrasHolder() const { return m_extrasHolder; }
 
 signals:
     // Every line has been read once more.
@@ -86,6 +88,7 @@ private:
     ctl::Label *m_cancel = nullptr;
     ctl::Label *m_status = nullptr;
     QWidget *m_holder = nullptr;
+    QWidget *m_extrasHolder = nullptr;
     bool m_readSinceShown = false;
     int m_pending = 0;   // version reads still running
     quint64 m_round = 0; // tells answers of an older refresh apart

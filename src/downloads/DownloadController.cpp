@@ -22,6 +22,8 @@
 
 namespace {
 const QString kBusyTitle = QStringLiteral("Download Already Running");
+// Shown in the address bar for a moment when that address downloads now.
+const QString kAlreadyPrefix = QStringLiteral("Already downloading: ");
 QString busyText(const QString &address)
 {
     return QStringLiteral("%1 is still being downloaded by a downloader started earlier, which goes on "
@@ -51,8 +53,9 @@ void giveKeyboard(Form1 &f, QWidget *to)
 } // namespace
 
 DownloadController::DownloadController(Form1 &form, PanelDisplay &display)
-    : QObject(&form), f(form), m_display(display)
+    : QObject(&form), f(form), m_display(display), m_manager(this)
 {
+    m_manager.setView(this);
     connect(f.Text1, &ctl::TextBox::KeyDown, this,
             [this](int key, Qt::KeyboardModifiers shift) { EnterKey(key, shift); });
     connect(f.Text1, &ctl::TextBox::Click, this, &DownloadController::onAddressClick);
@@ -63,11 +66,7 @@ DownloadController::DownloadController(Form1 &form, PanelDisplay &display)
     connect(qApp, &QCoreApplication::aboutToQuit, this, &DownloadController::LetGo);
 }
 
-void DownloadController::LetGo()
-{
-    if (m_download)
-        m_download->LetGo();
-}
+void DownloadController::LetGo() { m_manager.LetGo(); }
 
 CommandBuilder::Settings DownloadController::currentSettings() const
 {
@@ -85,6 +84,8 @@ CommandBuilder::Settings DownloadController::currentSettings() const
         s.outputTemplate = configfile::outputPathFor(f.OutputTemplate, f.DefPath);
     if (m_choiceOptions)
         s.choiceOptions = m_choiceOptions();
+    if (m_extras)
+        s.extras = m_extras();
     return s;
 }
 
@@ -92,71 +93,179 @@ void DownloadController::EnterKey(int key, Qt::KeyboardModifiers)
 {
     if (key != 13)
         return;
-    if (m_active && acceptsEnteredAddress()) {
+    // How many run side by side is decided while nothing runs.
+    if (!m_manager.isActive() && m_atOnce)
+        m_manager.setAtOnce(m_atOnce());
+    if (m_manager.hasFreeSlot() && !f.DownloadInProgress) {
+        // Refused before anything changes: the address stays in the bar.
+        if (refuseRunning(f.Text1->text()) || refuseTwice(f.Text1->text()))
+            return;
+        if (!m_manager.isActive()) {
+            m_entered.reset();
+            m_kept.reset();
+        }
+        m_manager.Start(Job{f.Text1->text(), std::nullopt});
+        return;
+    }
+    if (m_manager.isActive() && acceptsEnteredAddress()) {
         // The bar is given back when a run's output ends, but the next run
         // only starts after the rest: keep the address for then.
         if (!m_entered) {
             m_entered = f.Text1->text();
             f.Text1->setEnabled(false);
         }
-        return;
     }
-    // m_active also covers the waits between runs, when DownloadInProgress is
-    // already false but the queue is still being worked off.
-    if (f.DownloadInProgress || m_active)
-        return;
-    // Refused before anything changes: the address stays in the bar.
-    if (refuseRunning(f.Text1->text()))
-        return;
-    runFrom(Job{f.Text1->text(), std::nullopt});
 }
 
-void DownloadController::runFrom(Job job)
+bool DownloadController::side() const { return m_manager.atOnce() > 1; }
+
+bool DownloadController::refuseTwice(const QString &address)
 {
-    m_active = true;
-    m_entered.reset();
-    m_kept.reset();
-    startOne(job);
+    // Two downloaders of one address would write one partial file.
+    const QString trimmed = address.trimmed();
+    if (!side() || !m_manager.isRunning(trimmed))
+        return false;
+    QString title;
+    for (const Download *d : m_manager.running())
+        if (d->address() == trimmed)
+            title = m_records.value(d).title;
+    m_writing = true;
+    f.Text1->setText(kAlreadyPrefix + (title.isEmpty() ? trimmed : title));
+    m_writing = false;
+    QTimer::singleShot(2000, this, [this, address, shown = f.Text1->text()] {
+        if (f.Text1->text() == shown) {
+            m_writing = true;
+            f.Text1->setText(address);
+            m_writing = false;
+        }
+    });
+    return true;
+}
+
+void DownloadController::showSlots()
+{
+    // Side by side, the bar is open while a slot is free.
+    if (!side())
+        return;
+    f.DownloadInProgress = !m_manager.hasFreeSlot();
+    f.Text1->setEnabled(!f.DownloadInProgress || acceptsEnteredAddress());
 }
 
 bool DownloadController::stopped() const { return f.Closing; }
 
-void DownloadController::afterRun()
+bool DownloadController::accepts(const Job &job)
 {
-    if (stopped())
-        return;
-    // A file that changed on the server is fetched again at once, in its
-    // panel, before anything else.
-    std::optional<Job> again;
-    again.swap(m_startOver);
-    if (again) {
-        startOne(*again);
-        return;
-    }
-    handOff();
+    if (!refuseRunning(job.address))
+        return true;
+    // A continued download stays paused, ready to be continued later.
+    if (job.resume)
+        emit RunPaused(*job.resume);
+    return false;
 }
 
-void DownloadController::handedOff(std::optional<Job> queued)
+void DownloadController::starting(const Job &job)
 {
-    m_resting = false;
-    if (stopped())
-        return;
-    if (std::optional<QString> entered = takeEnteredAddress()) {
-        // The queued address stays first in the queue, after this one
-        // (unless ENTER was pressed on that address itself, shown in the
-        // bar); a paused download stays first in its own line.
-        if (queued && queued->resume)
-            m_waiting.push_front(*queued->resume);
-        else if (queued && entered->trimmed() != queued->address.trimmed())
-            f.List4->insertItem(0, queued->address);
-        startOne(Job{*entered, std::nullopt});
+    f.VisiblePanelCount = 0;
+    if (side()) {
+        // Each run keeps its own title and record; the shared ones stay
+        // out of it.
+        f.HistoryLogged = true;
+        f.Text1->setEnabled(m_manager.hasFreeSlot());
         return;
     }
-    if (queued) {
-        startOne(*queued);
-        return;
+    // A continued download that is in the history already is not recorded
+    // again.
+    f.HistoryLogged = job.resume && job.resume->logged;
+    f.TargetAddress = job.address.trimmed();
+    f.Text1->setEnabled(false);
+}
+
+int DownloadController::panelFor(const Job &job)
+{
+    if (job.resume && job.resume->panel > 0 && f.Picture2[job.resume->panel])
+        f.PanelIndex = job.resume->panel;
+    else
+        DownloadPanel::Create(f);
+    // A continued download's title is known before the downloader names it
+    // again.
+    if (job.resume && !side())
+        f.VideoTitle = job.resume->title;
+    return f.PanelIndex;
+}
+
+Download::Setup DownloadController::setupFor(const Job &job, int panel)
+{
+    emit AddressTaken(job.address);
+    f.Label7->show();
+    writeBar(QString(), job.address);
+    if (!side())
+        f.DownloadInProgress = true;
+    m_runPanel = panel;
+    // A continued download runs as it was started; the downloader in use is
+    // the one found now.
+    Download::Setup setup;
+    setup.resume = job.resume;
+    if (setup.resume)
+        setup.resume->panel = panel;
+    setup.address = job.address.trimmed();
+    setup.settings = currentSettings();
+    setup.texts = m_choiceTexts ? m_choiceTexts() : QPair<QString, QString>();
+    setup.optionsOf = m_optionsOf;
+    setup.program = DownloaderTool::resolve();
+    setup.host = f.Label21->caption();
+    setup.panel = panel;
+    return setup;
+}
+
+void DownloadController::follow(Download *download)
+{
+    if (side()) {
+        // Its own title and whether it is recorded, from its start.
+        Record &r = m_records[download];
+        if (const std::optional<PausedDownload> &resume = download->setup().resume) {
+            r.title = resume->title;
+            r.logged = resume->logged;
+        }
+        download->setTitleSource([this, download] { return m_records.value(download).title; });
+        showSlots();
+    } else {
+        download->setTitleSource([this] { return f.VideoTitle; });
     }
-    m_active = false;
+    connect(download, &Download::Starting, this, [this](const PausedDownload &start) {
+        m_runStart = start;
+        emit RunStarting(start);
+    });
+    connect(download, &Download::DownloaderStarted, this,
+            [this, download](pid_t group, const QString &program, const QString &address) {
+                emit DownloaderStarted(download->panel(), group, program, address);
+            });
+    connect(download, &Download::Changed, this,
+            [this, download](OutputInterpreter::Changes changes) { apply(*download, changes); });
+    connect(download, &Download::OutputArrived, this, [this] { f.historyTimer()->setEnabled(true); });
+}
+
+void DownloadController::offering(const QString &address)
+{
+    writeBar(address, address);
+    giveKeyboard(f, f.List4);
+}
+
+void DownloadController::withdrawn(const QString &address)
+{
+    if (f.Text1->text() == address)
+        writeBar(QString(), address);
+}
+
+std::optional<QString> DownloadController::takeEntered()
+{
+    std::optional<QString> entered;
+    entered.swap(m_entered);
+    return entered;
+}
+
+void DownloadController::rested()
+{
+    showSlots();
     // An address that reached the bar and was not downloaded is left there,
     // ready for ENTER: the newest one, else one that a later run's start
     // had to clear away.
@@ -173,41 +282,29 @@ void DownloadController::Resume(const QList<PausedDownload> &downloads)
 {
     if (downloads.isEmpty() || f.Closing)
         return;
-    const bool now = !m_active && !f.DownloadInProgress;
-    for (qsizetype k = now ? 1 : 0; k < downloads.size(); ++k) {
-        m_waiting.push_back(downloads[k]);
-        emit ResumeWaiting(downloads[k].panel);
+    if (!m_manager.isActive()) {
+        m_entered.reset();
+        m_kept.reset();
     }
-    if (now)
-        runFrom(Job{downloads.first().address, downloads.first()});
+    // Those that cannot start at once wait, and say so first.
+    const bool now = !m_manager.isActive();
+    for (qsizetype k = now ? 1 : 0; k < downloads.size(); ++k)
+        emit ResumeWaiting(downloads[k].panel);
+    m_manager.Resume(downloads);
 }
 
 void DownloadController::StartQueued()
 {
-    if (m_active || f.DownloadInProgress || f.Closing || f.List4->count() == 0)
+    if (m_manager.isActive() || f.Closing)
         return;
-    const QString address = f.List4->item(0)->text();
-    delete f.List4->takeItem(0);
-    runFrom(Job{address, std::nullopt});
+    m_entered.reset();
+    m_kept.reset();
+    m_manager.StartQueued();
 }
 
-bool DownloadController::DropWaiting(int panel)
-{
-    for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it)
-        if (it->panel == panel) {
-            m_waiting.erase(it);
-            return true;
-        }
-    return false;
-}
+bool DownloadController::DropWaiting(int panel) { return m_manager.DropWaiting(panel); }
 
-QList<int> DownloadController::waitingPanels() const
-{
-    QList<int> panels;
-    for (const PausedDownload &d : m_waiting)
-        panels << d.panel;
-    return panels;
-}
+QList<int> DownloadController::waitingPanels() const { return m_manager.waitingPanels(); }
 
 bool DownloadController::refuseRunning(const QString &address)
 {
@@ -221,91 +318,10 @@ bool DownloadController::refuseRunning(const QString &address)
 bool DownloadController::CancelRun(int panel)
 {
     // Cancelled, not paused: the run ends as any run that was stopped.
-    return panel == m_runPanel && f.DownloadInProgress && m_download && m_download->Stop(false);
+    return m_manager.Cancel(panel);
 }
 
-bool DownloadController::PauseRun() { return f.DownloadInProgress && m_download && m_download->Stop(true); }
-
-void DownloadController::handOff()
-{
-    m_resting = true;
-    m_rested = false;
-    handOffStep();
-}
-
-void DownloadController::handOffStep()
-{
-    if (stopped())
-        return;
-    if (!m_waiting.empty()) {
-        // A paused download continued during a run goes before the queue.
-        // It stays in line during the rest: Cancel or Close All meanwhile
-        // takes it out, and then it does not start.
-        const int panel = m_waiting.front().panel;
-        platform::afterSeconds(2, this, [this, panel] {
-            if (stopped())
-                return;
-            const auto next = std::find_if(m_waiting.begin(), m_waiting.end(),
-                                           [panel](const PausedDownload &d) { return d.panel == panel; });
-            if (next == m_waiting.end()) {
-                handOffStep();
-                return;
-            }
-            Job queued{next->address, *next};
-            m_waiting.erase(next);
-            handedOff(queued);
-        });
-        return;
-    }
-    if (f.List4->count() > 0) {
-        // Queued addresses run one after another, first in, first out.
-        // The entry is followed, not its row: a removal answered or a
-        // "Clear Queue" before it is taken takes that very entry, and then
-        // it is not downloaded.
-        const QPersistentModelIndex first(f.List4->model()->index(0, 0));
-        const QString text = f.List4->item(0)->text();
-        writeBar(text, text);
-        giveKeyboard(f, f.List4);
-        QTimer::singleShot(0, this, [this, first, text] { takeQueued(first, text); });
-        return;
-    }
-    // An address queued during the rest after the last run is started
-    // too, instead of waiting in the queue for a run that may not come;
-    // an address entered meanwhile goes first.
-    if (m_rested) {
-        handedOff(std::nullopt);
-        return;
-    }
-    platform::afterSeconds(1, this, [this] {
-        if (stopped())
-            return;
-        m_rested = true;
-        if (m_entered)
-            handedOff(std::nullopt);
-        else
-            handOffStep();
-    });
-}
-
-void DownloadController::takeQueued(const QPersistentModelIndex &first, const QString &text)
-{
-    if (stopped())
-        return;
-    if (!first.isValid()) {
-        if (f.Text1->text() == text)
-            writeBar(QString(), text);
-        handOffStep();
-        return;
-    }
-    delete f.List4->takeItem(first.row());
-    // The address is taken now: whatever reaches the bar during the wait
-    // does not replace it.
-    Job queued{text, std::nullopt};
-    platform::afterSeconds(2, this, [this, queued] {
-        if (!stopped())
-            handedOff(queued);
-    });
-}
+bool DownloadController::PauseRun(int panel) { return m_manager.Pause(panel); }
 
 void DownloadController::writeBar(const QString &text, const QString &own)
 {
@@ -315,7 +331,7 @@ void DownloadController::writeBar(const QString &text, const QString &own)
     // anyway.
     const QString there = f.Text1->text().trimmed();
     const bool downloaded = there == own.trimmed() || (m_entered && there == m_entered->trimmed())
-                            || !f.List4->findItems(there, Qt::MatchExactly).isEmpty();
+                            || m_manager.queue().contains(there);
     if (!there.isEmpty() && !downloaded)
         m_kept = there;
     // The controller's own write is no arrival to be queued.
@@ -324,201 +340,129 @@ void DownloadController::writeBar(const QString &text, const QString &own)
     m_writing = false;
 }
 
-bool DownloadController::isBusy() const { return m_active || f.DownloadInProgress; }
+bool DownloadController::isBusy() const { return m_manager.isActive() || f.DownloadInProgress; }
 
-bool DownloadController::takesArrivals() const { return m_active && !m_writing; }
+bool DownloadController::takesArrivals() const { return !m_manager.hasFreeSlot() && !m_writing; }
 
 // From the end of a run's output until the next run starts.
 bool DownloadController::acceptsEnteredAddress() const
 {
     if (f.Closing)
         return false;
-    if (m_resting)
+    if (m_manager.isResting())
         return true;
-    return f.DownloadInProgress && m_download && m_download->outputEnded();
+    for (const Download *d : m_manager.running())
+        if (d->outputEnded())
+            return true;
+    return false;
 }
 
-std::optional<QString> DownloadController::takeEnteredAddress()
+void DownloadController::ended(Download *download, Download::End how, const RunEnding &ending)
 {
-    std::optional<QString> entered;
-    entered.swap(m_entered);
-    return entered;
-}
-
-void DownloadController::startOne(const Job &job)
-{
-    const QString &address = job.address;
-    if (refuseRunning(address)) {
-        // A continued download stays paused, ready to be continued later.
-        if (job.resume)
-            emit RunPaused(*job.resume);
-        afterRun();
-        return;
-    }
-    // A continued download that is in the history already is not recorded
-    // again.
-    f.HistoryLogged = job.resume && job.resume->logged;
-    f.VisiblePanelCount = 0;
-    f.TargetAddress = address.trimmed();
-    f.Text1->setEnabled(false);
-    // Each step is taken after the window has shown the one before.
-    QTimer::singleShot(0, this, [this, job] { showPanel(job); });
-}
-
-void DownloadController::showPanel(const Job &job)
-{
-    if (stopped())
-        return;
-    if (job.resume && job.resume->panel > 0 && f.Picture2[job.resume->panel]) {
-        f.PanelIndex = job.resume->panel;
-    } else {
-        DownloadPanel::Create(f);
-    }
-    if (job.resume) {
-        m_resume = job.resume;
-        m_resume->panel = f.PanelIndex;
-        // Its title is known before the downloader names it again.
-        f.VideoTitle = job.resume->title;
-    }
-    QTimer::singleShot(0, this, [this, job] { beginRun(job); });
-}
-
-void DownloadController::beginRun(const Job &job)
-{
-    if (stopped())
-        return;
-    emit AddressTaken(job.address);
-    f.Label7->show();
-    writeBar(QString(), job.address);
-    GetVideoDownload();
-}
-
-void DownloadController::GetVideoDownload()
-{
-    if (f.DownloadInProgress)
-        return;
-    f.DownloadInProgress = true;
-    m_runPanel = f.PanelIndex;
-
-    // A continued download runs as it was started; the downloader in use is
-    // the one found now.
-    Download::Setup setup;
-    setup.resume.swap(m_resume);
-    setup.address = f.TargetAddress;
-    setup.settings = currentSettings();
-    setup.texts = m_choiceTexts ? m_choiceTexts() : QPair<QString, QString>();
-    setup.optionsOf = m_optionsOf;
-    setup.program = DownloaderTool::resolve();
-    setup.host = f.Label21->caption();
-    setup.panel = m_runPanel;
-
-    auto *download = new Download(this);
-    m_download = download;
-    download->setTitleSource([this] { return f.VideoTitle; });
-    connect(download, &Download::Starting, this, [this](const PausedDownload &start) {
-        m_runStart = start;
-        emit RunStarting(start);
-    });
-    connect(download, &Download::DownloaderStarted, this,
-            [this](pid_t group, const QString &program, const QString &address) {
-                emit DownloaderStarted(m_runPanel, group, program, address);
-            });
-    connect(download, &Download::Changed, this, &DownloadController::apply);
-    connect(download, &Download::OutputArrived, this, [this] { f.historyTimer()->setEnabled(true); });
-    connect(download, &Download::Ended, this, &DownloadController::onEnded);
-    download->Run(setup);
-}
-
-void DownloadController::onEnded(Download::End how, const RunEnding &ending)
-{
-    Download *download = m_download;
-    if (!download)
-        return;
+    const int i = download->panel();
     if (how == Download::End::StartOver) {
-        if (ctl::Label *percent = f.Label3[m_runPanel])
+        if (ctl::Label *percent = f.Label3[i])
             percent->setCaption(QStringLiteral("00%"));
-        if (ctl::ProgressBar *bar = f.PBar[m_runPanel])
+        if (ctl::ProgressBar *bar = f.PBar[i])
             bar->setValue(0);
-        if (ctl::Label *caption = f.Label2[m_runPanel]) {
+        if (ctl::Label *caption = f.Label2[i]) {
             caption->setAutoSize(true);
             caption->setCaption(serverfile::kStartedOver);
         }
-        m_startOver = Job{download->startOverAs().address, download->startOverAs()};
     } else if (how == Download::End::Paused) {
         PausedDownload paused = download->pausedAs();
-        if (ctl::Label *percent = f.Label3[m_runPanel])
+        if (ctl::Label *percent = f.Label3[i])
             paused.percent = percent->caption();
-        if (ctl::ProgressBar *bar = f.PBar[m_runPanel])
+        if (ctl::ProgressBar *bar = f.PBar[i])
             paused.progress = bar->value();
-        paused.logged = f.HistoryLogged;
+        paused.logged = side() ? m_records.value(download).logged : f.HistoryLogged;
         // Nothing is expected to complete while it is paused.
-        if (ctl::Label *completion = f.Label4[m_runPanel])
+        if (ctl::Label *completion = f.Label4[i])
             completion->setCaption(QString());
         f.Text1->setEnabled(true);
         giveKeyboard(f, f.Text1);
         emit RunPaused(paused);
     } else {
-        finishRun(ending);
+        finishRun(*download, ending);
+    }
+    if (side()) {
+        m_records.remove(download);
+        showSlots();
+        f.Text1->setEnabled(true);
+        return;
     }
     f.VideoTitle.clear();
     f.TargetAddress.clear();
     f.DownloadInProgress = false;
-    m_download = nullptr;
-    download->deleteLater();
-    afterRun();
 }
 
-void DownloadController::finishRun(const RunEnding &ending)
+void DownloadController::finishRun(const Download &download, const RunEnding &ending)
 {
+    const int i = download.panel();
+    if (side()) {
+        // Side by side, each run is recorded under its own title and
+        // address when it ends.
+        const Record r = m_records.value(&download);
+        if (ending.succeeded())
+            m_display.CompletionTest(i, r.title);
+        if (!r.logged)
+            emit ItemEnded(r.title.isEmpty() ? OutputInterpreter::NoTitleText : r.title, download.address());
+        emit RunFinished(i, ending);
+        return;
+    }
     // A finished run always ends titled as completed, also when the last
     // line named a new file (a merge) after the percentage reached 100.
     if (ending.succeeded())
-        m_display.CompletionTest(m_runPanel);
-    emit RunFinished(m_runPanel, ending);
+        m_display.CompletionTest(i);
+    emit RunFinished(i, ending);
 }
 
-void DownloadController::apply(OutputInterpreter::Changes changes)
+QString DownloadController::titleOf(int panel) const
+{
+    if (!side())
+        return f.VideoTitle;
+    for (auto it = m_records.cbegin(); it != m_records.cend(); ++it)
+        if (it.key()->panel() == panel)
+            return it->title;
+    return QString();
+}
+
+void DownloadController::apply(const Download &download, OutputInterpreter::Changes changes)
 {
     using I = OutputInterpreter;
     if (!changes)
         return;
-    if (!m_download)
-        return;
-    const I::Panel &p = m_download->shown();
-    const int i = m_runPanel;
-    if (changes & I::Item) {
-        // The item before is over: it gets a record of its own, and the next
-        // one will be recorded under its own title.
-        if (!f.HistoryLogged)
-            emit ItemEnded(f.VideoTitle, m_runStart.address);
-        f.HistoryLogged = false;
-        f.TargetAddress = m_runStart.address;
+    const I::Panel &p = download.shown();
+    const int i = download.panel();
+    if (side()) {
+        Record &r = m_records[&download];
+        if (changes & I::Item) {
+            if (!r.logged)
+                emit ItemEnded(r.title, download.address());
+            r.logged = false;
+        }
+        if (changes & I::VideoTitle)
+            r.title = p.videoTitle;
+    } else {
+        if (changes & I::Item) {
+            // The item before is over: it gets a record of its own, and the
+            // next one will be recorded under its own title.
+            if (!f.HistoryLogged)
+                emit ItemEnded(f.VideoTitle, download.runStart().address);
+            f.HistoryLogged = false;
+            f.TargetAddress = download.runStart().address;
+        }
+        if (changes & I::VideoTitle)
+            f.VideoTitle = p.videoTitle;
     }
-    if (changes & I::VideoTitle)
-        f.VideoTitle = p.videoTitle;
     if (changes & I::Destination)
         emit DestinationNamed(i, p.destination);
     if (changes & I::Note)
         m_display.setCompletionNote(i, p.note);
     if (changes & I::Title)
         m_display.setTitleTip(i, p.titleTip, p.title);
-    if ((changes & I::Location) && f.Label5[i])
-        f.Label5[i]->setCaption(p.location);
-    if ((changes & I::Completion) && f.Label4[i])
-        f.Label4[i]->setCaption(p.completion);
-    if ((changes & I::Title) && f.Label1[i] && !(changes & I::Finished))
-        f.Label1[i]->setCaption(p.title);
-    if ((changes & I::PercentColor) && f.Label3[i])
-        f.Label3[i]->setForeColor(p.percentColor);
-    if ((changes & I::Percent) && f.Label3[i])
-        f.Label3[i]->setCaption(p.percent);
-    if ((changes & I::Progress) && f.PBar[i])
-        f.PBar[i]->setValue(p.progress);
-    if ((changes & I::BarColor) && f.PBar[i])
-        f.PBar[i]->setBarColor(p.barColor);
-    // The failure reason is written last, so that nothing overwrites it.
-    if ((changes & I::Title) && (changes & I::Finished) && f.Label1[i])
-        f.Label1[i]->setCaption(p.title);
+    if (DownloadPanelView *panel = DownloadPanel::at(f, i))
+        panel->Show(p, changes);
     if (changes & I::Finished) {
         f.Text1->setEnabled(true);
         giveKeyboard(f, f.Text1);

@@ -5,11 +5,13 @@
 #include "engine/CommandBuilder.h"
 #include "engine/DOSOutputs.h"
 #include "engine/Download.h"
+#include "engine/DownloadManager.h"
 #include "engine/OutputInterpreter.h"
 #include "engine/PausedDownload.h"
 
 #include <QList>
 #include <QObject>
+#include <QHash>
 #include <QPair>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -22,7 +24,7 @@
 class Form1;
 class PanelDisplay;
 
-class DownloadController : public QObject
+class DownloadController : public QObject, private DownloadManager::View
 {
     Q_OBJECT
 public:
@@ -33,14 +35,12 @@ public:
     // controller rests between runs is kept: that address starts when the
     // rest is over, before any queued address.
     void EnterKey(int key, Qt::KeyboardModifiers shift = {});
-    // Runs the downloader for TargetAddress into panel PanelIndex; its end
-    // is told by RunFinished (or RunPaused).
-    void GetVideoDownload();
-
     // The current run's runner (null between runs).
-    DOSOutputs *objDOS() const { return m_download ? m_download->runner() : nullptr; }
+    DOSOutputs *objDOS() const { return current() ? current()->runner() : nullptr; }
     // The download being run (null between runs).
-    Download *current() const { return m_download; }
+    Download *current() const { return m_manager.current(); }
+    // The downloads and their order: the queue, the runs, the rests.
+    DownloadManager &manager() { return m_manager; }
     // From ENTER until the address bar rests again (tests wait on Idle).
     bool isBusy() const;
     // The options of the settings page as they stand now.
@@ -48,6 +48,9 @@ public:
     // Where the options of the download choices come from when a run starts
     // (none when not set).
     void setChoiceOptions(std::function<QStringList()> options) { m_choiceOptions = std::move(options); }
+    // Where the subtitles and the speed limit come from when a run starts
+    // (none when not set).
+    void setExtras(std::function<CommandBuilder::Extras()> extras) { m_extras = std::move(extras); }
     // The download choices as the settings store keeps them (quality,
     // cookies), and the options of two such texts: a paused download keeps
     // the texts and continues with their options.
@@ -75,7 +78,7 @@ public:
     // Stops the current run on the user's request, keeping what it has
     // fetched; its end is told by RunPaused instead of RunFinished, and the
     // program goes on as after any run. False when no run's output is going.
-    bool PauseRun();
+    bool PauseRun(int panel);
     // Continues paused downloads, in order, each in its own panel (a new
     // one when it has none): the first at once when nothing runs, the others
     // (all of them, when a download runs) before any queued address, each
@@ -89,6 +92,11 @@ public:
     // downloads an address: such an address is not started again, and the
     // user is told (none when not set).
     void setStillDownloading(std::function<bool(const QString &)> test) { m_stillDownloading = std::move(test); }
+    // How many downloads may run side by side (1 when not set); read when
+    // nothing runs.
+    void setDownloadsAtOnce(std::function<int()> count) { m_atOnce = std::move(count); }
+    // The video title of the run of this panel, as the history records it.
+    QString titleOf(int panel) const;
     // Takes the waiting download of this panel out of line; false when none
     // waits.
     bool DropWaiting(int panel);
@@ -120,29 +128,21 @@ signals:
     void ItemEnded(const QString &title, const QString &address);
 
 private:
-    // One run to make: a new download of an address, or a paused one.
-    struct Job
-    {
-        QString address;
-        std::optional<PausedDownload> resume;
-    };
-    // Runs the job, then the queued ones, until the bar rests again: each
-    // step is taken from the event loop, after the one before has ended.
-    void runFrom(Job first);
-    void startOne(const Job &job);
-    void showPanel(const Job &job);
-    void beginRun(const Job &job);
-    // After a run's end: the same download again, or the hand-off.
-    void afterRun();
-    // The hand-off after a run: the next download waiting to be continued,
-    // else the next queued address, taken out of the queue, once the rest
-    // after the run is over; nothing when the queue stays empty. Each look
-    // is one step; handedOff takes what it found.
-    void handOff();
-    void handOffStep();
-    void takeQueued(const QPersistentModelIndex &first, const QString &text);
-    void handedOff(std::optional<Job> queued);
-    void rest();
+    using Job = DownloadManager::Job;
+    // What the manager asks of its view.
+    bool accepts(const Job &job) override;
+    void starting(const Job &job) override;
+    int panelFor(const Job &job) override;
+    Download::Setup setupFor(const Job &job, int panel) override;
+    void follow(Download *download) override;
+    void ended(Download *download, Download::End how, const RunEnding &ending) override;
+    void offering(const QString &address) override;
+    void withdrawn(const QString &address) override;
+    std::optional<QString> takeEntered() override;
+    bool hasEntered() const override { return m_entered.has_value(); }
+    void rested() override;
+    bool stopped() const override;
+
     // Writes the bar; what it held is kept for the end when it was not
     // own (the address the controller put there) and is not queued.
     void writeBar(const QString &text, const QString &own);
@@ -150,31 +150,37 @@ private:
     // the address.
     bool refuseRunning(const QString &address);
     bool acceptsEnteredAddress() const;
-    std::optional<QString> takeEnteredAddress();
-    void onEnded(Download::End how, const RunEnding &ending);
-    void finishRun(const RunEnding &ending);
-    void apply(OutputInterpreter::Changes changes);
-    // The window is going: nothing more is started.
-    bool stopped() const;
+    void finishRun(const Download &download, const RunEnding &ending);
+    // Several run side by side (the setting above 1 when the first started).
+    bool side() const;
+    // Side by side: true (and the bar says so for a moment) when that
+    // address downloads now.
+    bool refuseTwice(const QString &address);
+    // Side by side: the bar open while a slot is free.
+    void showSlots();
+    void apply(const Download &download, OutputInterpreter::Changes changes);
     void onAddressClick();
     void onAddressDblClick();
 
     Form1 &f;
     PanelDisplay &m_display;
-    QPointer<Download> m_download;
+    DownloadManager m_manager;
     int m_runPanel = 0;
-    bool m_active = false;
-    bool m_resting = false;           // in the waits between runs
     std::optional<QString> m_entered; // ENTER during those waits
     std::optional<QString> m_kept;    // an arrival a run's start cleared away
     bool m_writing = false;           // the controller writes the bar
     std::function<QStringList()> m_choiceOptions;
+    std::function<CommandBuilder::Extras()> m_extras;
     std::function<QPair<QString, QString>()> m_choiceTexts;
     std::function<QStringList(const QString &, const QString &)> m_optionsOf;
-    std::deque<PausedDownload> m_waiting;   // paused downloads to continue next
-    std::optional<PausedDownload> m_resume; // the one the next run continues
-    PausedDownload m_runStart;              // how the current run was started
-    std::optional<Job> m_startOver;         // the download again, from nothing, next
-    bool m_rested = false;                  // the hand-off's first rest is over
+    PausedDownload m_runStart; // how the current run was started
     std::function<bool(const QString &)> m_stillDownloading;
+    std::function<int()> m_atOnce;
+    // Side by side, each run's own title and whether it is recorded.
+    struct Record
+    {
+        QString title;
+        bool logged = false;
+    };
+    QHash<const Download *, Record> m_records;
 };

@@ -181,7 +181,7 @@ void PauseResume::Toggle(int index)
     if (it == m_entries.end())
         return;
     if (it->state == State::Running) {
-        if (!m_controller.PauseRun())
+        if (!m_controller.PauseRun(index))
             return;
         it->state = State::Pausing;
         if (ctl::Label *b = f.PauseButton[index])

@@ -1,6 +1,7 @@
 #include "engine/CommandBuilder.h"
 
 #include "common/NumberText.h"
+#include "common/SpeedLimit.h"
 
 #include <cmath>
 
@@ -10,6 +11,15 @@ QString retryCount(const QString &text)
 {
     const double n = std::round(numtext::leadingNumber(text));
     return n > 0 ? QString::number(n, 'f', 0) : QStringLiteral("0");
+}
+
+QString subtitleLangs(const QString &text)
+{
+    QStringList langs;
+    for (const QString &lang : text.split(QLatin1Char(',')))
+        if (const QString l = lang.trimmed(); !l.isEmpty())
+            langs << l;
+    return langs.join(QLatin1Char(','));
 }
 
 Command build(const Settings &s, const QString &address)
@@ -31,6 +41,15 @@ Command build(const Settings &s, const QString &address)
     else if (s.retryOption == 2)
         options << QStringLiteral("--retries") << QStringLiteral("infinite");
     options << s.choiceOptions;
+    // The subtitle files are named by the same template as the video, so
+    // they land beside it.
+    if (const QString langs = subtitleLangs(s.extras.subtitleLangs); !langs.isEmpty()) {
+        options << QStringLiteral("--write-subs") << QStringLiteral("--sub-langs") << langs;
+        if (s.extras.embedSubtitles)
+            options << QStringLiteral("--embed-subs");
+    }
+    if (const QString limit = speedlimit::normalized(s.extras.rateLimit); !limit.isEmpty())
+        options << QStringLiteral("--limit-rate") << limit;
 
     Command c;
     for (const QString &o : options)

@@ -6,6 +6,16 @@
 
 namespace CommandBuilder {
 
+// Subtitles and the speed limit: none at the defaults.
+struct Extras
+{
+    QString subtitleLangs;       // as the downloader takes them: "en", "de,en", "en.*"; empty: none
+    bool embedSubtitles = false; // into the video (the downloader needs ffmpeg for it)
+    QString rateLimit;           // "300K", "1.5M"; empty (or not a speed): none
+
+    bool operator==(const Extras &) const = default;
+};
+
 // The settings controls' values the options depend on.
 struct Settings
 {
@@ -25,6 +35,7 @@ struct Settings
     // The download choices' options (quality, browser cookies), each its own
     // argument, after the page's; none at the defaults.
     QStringList choiceOptions;
+    Extras extras;
 
     bool operator==(const Settings &) const = default;
 };
@@ -39,6 +50,10 @@ struct Command
 };
 
 Command build(const Settings &settings, const QString &address);
+
+// The subtitle languages as passed: without blanks around each one and
+// without empty ones ("de, en" as "de,en").
+QString subtitleLangs(const QString &text);
 
 // The retry count as passed: the number at the front of the text, rounded to
 // a whole number, never below 0.

@@ -70,9 +70,15 @@ PausedDownload Download::plan(const Setup &setup, QStringList *arguments)
     return start;
 }
 
-void Download::Run(const Setup &setup)
+void Download::Prepare(const Setup &setup)
 {
+    m_setup = setup;
     m_start = plan(setup, &m_arguments);
+}
+
+void Download::Run()
+{
+    const Setup &setup = m_setup;
     m_continued = setup.resume;
     m_expectedTotal = setup.resume ? setup.resume->reportedTotal : QString();
     m_lastTotal.clear();

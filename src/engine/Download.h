@@ -47,9 +47,17 @@ public:
     // continuation (also when nothing can be run).
     static PausedDownload plan(const Setup &setup, QStringList *arguments);
 
-    // Starts the downloader. The end is told by Ended, also when nothing
-    // could be started.
-    void Run(const Setup &setup);
+    // Takes what the run needs: its address, arguments and folders are
+    // known from now on.
+    void Prepare(const Setup &setup);
+    // Starts the downloader of the prepared run. The end is told by Ended,
+    // also when nothing could be started.
+    void Run();
+    void Run(const Setup &setup)
+    {
+        Prepare(setup);
+        Run();
+    }
     // Stops the running downloader and what it started, keeping what it has
     // fetched: paused (pause) or cancelled. False when its output is over.
     bool Stop(bool pause);
@@ -58,6 +66,8 @@ public:
     void LetGo();
 
     State state() const { return m_state; }
+    // What the run was prepared with.
+    const Setup &setup() const { return m_setup; }
     QString address() const { return m_start.address; }
     QStringList arguments() const { return m_arguments; }
     QString workingFolder() const { return m_start.workingFolder; }
@@ -99,6 +109,7 @@ private:
     QString titleNow() const;
 
     State m_state = State::Queued;
+    Setup m_setup;
     PausedDownload m_start;
     QStringList m_arguments;
     std::optional<PausedDownload> m_continued; // the paused download this run continues

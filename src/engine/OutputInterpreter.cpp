@@ -46,6 +46,26 @@ constexpr QByteArrayView OldItemMarker("[download] downloading video ");
 constexpr QByteArrayView InfoMarker("[info] ");
 constexpr QByteArrayView FormatsMarker("format(s): ");
 constexpr QByteArrayView ElapsedMarker(" in ");
+// "[info] Writing video subtitles to: walk.en.vtt": the next file is no video.
+constexpr QByteArrayView SubtitlesMarker("[info] writing video subtitles to: ");
+// The subtitle formats the downloader writes, in lower case.
+constexpr QLatin1StringView SubtitleExtensions[] = {
+    QLatin1StringView("vtt"),  QLatin1StringView("srt"),   QLatin1StringView("ass"),  QLatin1StringView("ssa"),
+    QLatin1StringView("ttml"), QLatin1StringView("dfxp"),  QLatin1StringView("srv1"), QLatin1StringView("srv2"),
+    QLatin1StringView("srv3"), QLatin1StringView("json3"), QLatin1StringView("sbv"),  QLatin1StringView("lrc"),
+};
+
+bool hasSubtitleExtension(const QString &path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return false;
+    const QStringView ext = QStringView(path).sliced(dot + 1);
+    for (const QLatin1StringView known : SubtitleExtensions)
+        if (ext.compare(known, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 // "2 of 3" at the start of text: both numbers, or false.
 bool readItemNumbers(QByteArrayView text, int &item, int &items)
@@ -215,7 +235,7 @@ OutputInterpreter::Changes OutputInterpreter::feed(QByteArrayView chunk)
 
 OutputInterpreter::Changes OutputInterpreter::settle()
 {
-    if (m_finished || m_partial.isEmpty())
+    if (m_finished || m_partial.isEmpty() || m_inSubtitles)
         return 0;
     return applyProgress(withoutError(m_partial, false), true);
 }
@@ -267,7 +287,19 @@ void OutputInterpreter::applyLine(QByteArrayView line, Changes &pending, const S
             namesFile = !file.isEmpty();
             kind = FileKind::Skipped;
         }
+    } else if (const qsizetype at = indexOfNoCase(line, SubtitlesMarker); at == 0) {
+        m_subtitleFile = QString::fromUtf8(line.sliced(at + SubtitlesMarker.size())).trimmed();
+        return;
     }
+    // A subtitle file (written before the video) is no file of the video's:
+    // its name, its figures and its 100% are not shown.
+    if (namesFile && kind != FileKind::Merged
+        && (hasSubtitleExtension(file) || (!m_subtitleFile.isEmpty() && file == m_subtitleFile))) {
+        m_inSubtitles = true;
+        return;
+    }
+    if (namesFile)
+        m_inSubtitles = false;
 
     for (const QByteArrayView marker : UsageMarkers)
         if (matchesAt(line, 0, marker)) {
@@ -297,6 +329,7 @@ void OutputInterpreter::applyLine(QByteArrayView line, Changes &pending, const S
             // The item before has ended: what it changed is handed over first.
             if (pending)
                 sink(pending);
+            m_inSubtitles = false;
             pending = applyItem(item, items);
             return;
         }
@@ -312,7 +345,8 @@ void OutputInterpreter::applyLine(QByteArrayView line, Changes &pending, const S
             sink(pending);
         pending = applyDestination(file, kind);
     }
-    pending |= applyProgress(body, false);
+    if (!m_inSubtitles)
+        pending |= applyProgress(body, false);
 }
 
 // "v360+a69": the files merged into the item's one file. A list of one

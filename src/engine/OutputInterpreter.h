@@ -169,4 +169,8 @@ private:
     QList<double> m_partBytes;
     double m_shown = 0;
     int m_elapsed = -1; // seconds the downloads of the run took, as reported
+    // The subtitle file the downloader said it writes next, and whether the
+    // lines now are about one.
+    QString m_subtitleFile;
+    bool m_inSubtitles = false;
 };

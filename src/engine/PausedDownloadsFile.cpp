@@ -59,6 +59,14 @@ QJsonObject toJson(const CommandBuilder::Settings &s, const QString &quality, co
     // The template the command carried while there was no configuration file.
     if (!s.outputTemplate.isEmpty())
         o.insert(QStringLiteral("outputTemplate"), s.outputTemplate);
+    // Subtitles and the speed limit only when set: a file of a download
+    // without them stays as it was before they existed.
+    if (!s.extras.subtitleLangs.isEmpty())
+        o.insert(QStringLiteral("subtitleLangs"), s.extras.subtitleLangs);
+    if (s.extras.embedSubtitles)
+        o.insert(QStringLiteral("embedSubtitles"), true);
+    if (!s.extras.rateLimit.isEmpty())
+        o.insert(QStringLiteral("rateLimit"), s.extras.rateLimit);
     o.insert(QStringLiteral("quality"), quality);
     o.insert(QStringLiteral("cookies"), cookies);
     return o;
@@ -87,6 +95,9 @@ bool choicesFromJson(const QJsonObject &o, PausedDownload &d)
         return false;
     s.retryOption = qBound(-1, retry.toInt(), 2);
     s.outputTemplate = o.value(QStringLiteral("outputTemplate")).toString();
+    s.extras.subtitleLangs = o.value(QStringLiteral("subtitleLangs")).toString();
+    s.extras.embedSubtitles = o.value(QStringLiteral("embedSubtitles")).toBool();
+    s.extras.rateLimit = o.value(QStringLiteral("rateLimit")).toString();
     d.choices = s;
     return true;
 }

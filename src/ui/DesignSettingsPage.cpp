@@ -85,6 +85,12 @@ void buildWindowedControls(Form1 &f)
     f.Label16.set(0, label(f.Picture9[2], member("Label16", 0), {16, 0, 121, 17},
                            QCoreApplication::translate("Form1", "No-Playlist"), bold));
 
+    // Beside them: whether ENTER first lists a playlist's items to choose.
+    f.ChoosePlaylistBox = new ctl::CheckBox(page, QStringLiteral("ChoosePlaylistBox"),
+                                            QStringLiteral("Choose the items of a playlist"));
+    ctl::setColors(f.ChoosePlaylistBox, kGrey, kCheckText);
+    place(f.ChoosePlaylistBox, {232, 200, 193, 17});
+
     f.Picture9.set(1, picture(page, member("Picture9", 1), {16, 152, 129, 17}, kPanel));
     f.Check1.set(1, checkBox(f.Picture9[1], 1, {0, 0, 129, 17},
                              QCoreApplication::translate("Form1", "Geo-Bypass-Country"), kGrey));

@@ -15,11 +15,6 @@ namespace {
 const QColor kBarBack(83, 83, 83);
 const QColor kBarFill(254, 189, 56);
 
-QString member(const char *array, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
-}
-
 // A label copied from its template member: colours, border, alignment and
 // font; then the panel's own settings.
 ctl::Label *copyLabel(const ctl::Label *tpl, QWidget *panel, const QString &name, const QString &caption,
@@ -40,6 +35,11 @@ ctl::Label *copyLabel(const ctl::Label *tpl, QWidget *panel, const QString &name
 }
 
 } // namespace
+
+QString member(const char *array, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
+}
 
 QString indexCaption(int index)
 {
@@ -66,77 +66,16 @@ int Create(Form1 &f)
         }
     f.VisiblePanelCount = visible;
 
-    auto *panel = new ctl::Picture(f.Picture1[DownloadsListArea], member("Picture2", i));
-    panel->hide();
-    panel->setBackColor(palette::kPanel);
+    auto *panel = new DownloadPanelView(f, i, lowest + tplHeight * 1.02);
     f.Picture2.set(i, panel);
-    auto *bar = new ctl::ProgressBar(panel, member("PBar", i));
-    bar->hide();
-    f.PBar.set(i, bar);
-
-    ctl::setGeometry(panel, 10, lowest + tplHeight * 1.02, ctl::width(f.Picture1[DownloadsListArea]) - 100,
-                     tplHeight);
-    panel->show();
-    panel->raise();
-
-    ctl::setGeometry(bar, 60, 73, std::round(ctl::width(panel) - 200), 10);
-    bar->setRange(0, 100);
-    bar->setValue(0);
-    bar->show();
-    bar->setBackColor(kBarBack);
-    bar->setBarColor(kBarFill);
-
-    const double w = ctl::width(panel);
-    const double iw = ctl::innerWidth(panel);
-    const double ih = ctl::innerHeight(panel);
-
-    auto *title = copyLabel(f.Label1[TemplatePanel], panel, member("Label1", i),
-                            QStringLiteral("Target Video Title: "), 16);
-    title->setWordWrap(true);
-    ctl::setGeometry(title, 10, 5, iw - 20, 25);
-    f.Label1.set(i, title);
-
-    auto *caption = copyLabel(f.Label2[TemplatePanel], panel, member("Label2", i),
-                              QStringLiteral("Download Progress:"), 10);
-    ctl::setGeometry(caption, 10, 40, 200, ctl::height(f.Label2[TemplatePanel]));
-    f.Label2.set(i, caption);
-
-    auto *percent = copyLabel(f.Label3[TemplatePanel], panel, member("Label3", i), QStringLiteral("00%"), 10);
-    ctl::setGeometry(percent, 10, 70, 50, ctl::height(f.Label3[TemplatePanel]));
-    f.Label3.set(i, percent);
-
-    auto *eta = copyLabel(f.Label4[TemplatePanel], panel, member("Label4", i),
-                          QStringLiteral("Expected Video Download Completion: 00:00"), 10);
-    ctl::setGeometry(eta, 10, 100, w - 200, ctl::height(f.Label4[TemplatePanel]));
-    f.Label4.set(i, eta);
-
-    auto *location = copyLabel(f.Label5[TemplatePanel], panel, member("Label5", i),
-                               QStringLiteral("Saving to Location: Resolving..."), 10);
-    ctl::setLeft(location, 10);
-    ctl::setTop(location, 130);
-    location->setAutoSize(true);
-    f.Label5.set(i, location);
-
-    auto *cancel = copyLabel(f.Label6[TemplatePanel], panel, member("Label6", i), QStringLiteral("Cancel"), 10);
-    // The template's width is read before the width becomes 80.
-    ctl::setGeometry(cancel, w - ctl::width(f.Label6[TemplatePanel]), 35, 80, 20);
-    cancel->setAlignment(Qt::AlignCenter);
-    cancel->setBorder(true);
-    cancel->setOpaque(true);
-    cancel->setBackColor(palette::kPanel);
-    f.Label6.set(i, cancel);
-
-    auto *index = copyLabel(f.Label15[TemplatePanel], panel, member("Label15", i), indexCaption(i), 8, true);
-    index->setAutoSize(true);
-    ctl::setLeft(index, iw);
-    ctl::setTop(index, ih - ctl::height(index) - 5);
-    f.Label15.set(i, index);
-
-    for (QWidget *l :
-         {static_cast<QWidget *>(title), static_cast<QWidget *>(caption), static_cast<QWidget *>(percent),
-          static_cast<QWidget *>(eta), static_cast<QWidget *>(location), static_cast<QWidget *>(cancel),
-          static_cast<QWidget *>(index)})
-        l->show();
+    f.PBar.set(i, panel->bar());
+    f.Label1.set(i, panel->title());
+    f.Label2.set(i, panel->caption());
+    f.Label3.set(i, panel->percent());
+    f.Label4.set(i, panel->completion());
+    f.Label5.set(i, panel->location());
+    f.Label6.set(i, panel->cancelButton());
+    f.Label15.set(i, panel->indexLabel());
 
     f.resizeRules()->connectPanel(i);
     emit f.PanelCreated(i);
@@ -145,4 +84,96 @@ int Create(Form1 &f)
     return i;
 }
 
+DownloadPanelView *at(const Form1 &f, int index) { return qobject_cast<DownloadPanelView *>(f.Picture2[index]); }
+
 } // namespace DownloadPanel
+
+DownloadPanelView::DownloadPanelView(const Form1 &f, int index, double top)
+    : ctl::Picture(f.Picture1[DownloadsListArea], DownloadPanel::member("Picture2", index)), m_index(index)
+{
+    using namespace DownloadPanel;
+    const int i = index;
+    const double tplHeight = ctl::height(f.Picture2[TemplatePanel]);
+    hide();
+    setBackColor(palette::kPanel);
+    m_bar = new ctl::ProgressBar(this, member("PBar", i));
+    m_bar->hide();
+
+    ctl::setGeometry(this, 10, top, ctl::width(f.Picture1[DownloadsListArea]) - 100, tplHeight);
+    show();
+    raise();
+
+    ctl::setGeometry(m_bar, 60, 73, std::round(ctl::width(this) - 200), 10);
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    m_bar->show();
+    m_bar->setBackColor(kBarBack);
+    m_bar->setBarColor(kBarFill);
+
+    const double w = ctl::width(this);
+    const double iw = ctl::innerWidth(this);
+    const double ih = ctl::innerHeight(this);
+
+    m_title = copyLabel(f.Label1[TemplatePanel], this, member("Label1", i), QStringLiteral("Target Video Title: "),
+                        16);
+    m_title->setWordWrap(true);
+    ctl::setGeometry(m_title, 10, 5, iw - 20, 25);
+
+    m_caption = copyLabel(f.Label2[TemplatePanel], this, member("Label2", i), QStringLiteral("Download Progress:"),
+                          10);
+    ctl::setGeometry(m_caption, 10, 40, 200, ctl::height(f.Label2[TemplatePanel]));
+
+    m_percent = copyLabel(f.Label3[TemplatePanel], this, member("Label3", i), QStringLiteral("00%"), 10);
+    ctl::setGeometry(m_percent, 10, 70, 50, ctl::height(f.Label3[TemplatePanel]));
+
+    m_completion = copyLabel(f.Label4[TemplatePanel], this, member("Label4", i),
+                             QStringLiteral("Expected Video Download Completion: 00:00"), 10);
+    ctl::setGeometry(m_completion, 10, 100, w - 200, ctl::height(f.Label4[TemplatePanel]));
+
+    m_location = copyLabel(f.Label5[TemplatePanel], this, member("Label5", i),
+                           QStringLiteral("Saving to Location: Resolving..."), 10);
+    ctl::setLeft(m_location, 10);
+    ctl::setTop(m_location, 130);
+    m_location->setAutoSize(true);
+
+    m_cancel = copyLabel(f.Label6[TemplatePanel], this, member("Label6", i), QStringLiteral("Cancel"), 10);
+    // The template's width is read before the width becomes 80.
+    ctl::setGeometry(m_cancel, w - ctl::width(f.Label6[TemplatePanel]), 35, 80, 20);
+    m_cancel->setAlignment(Qt::AlignCenter);
+    m_cancel->setBorder(true);
+    m_cancel->setOpaque(true);
+    m_cancel->setBackColor(palette::kPanel);
+
+    m_indexLabel = copyLabel(f.Label15[TemplatePanel], this, member("Label15", i), indexCaption(i), 8, true);
+    m_indexLabel->setAutoSize(true);
+    ctl::setLeft(m_indexLabel, iw);
+    ctl::setTop(m_indexLabel, ih - ctl::height(m_indexLabel) - 5);
+
+    for (QWidget *l :
+         {static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_caption), static_cast<QWidget *>(m_percent),
+          static_cast<QWidget *>(m_completion), static_cast<QWidget *>(m_location),
+          static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_indexLabel)})
+        l->show();
+}
+
+void DownloadPanelView::Show(const OutputInterpreter::Panel &p, OutputInterpreter::Changes changes)
+{
+    using I = OutputInterpreter;
+    if (changes & I::Location)
+        m_location->setCaption(p.location);
+    if (changes & I::Completion)
+        m_completion->setCaption(p.completion);
+    if ((changes & I::Title) && !(changes & I::Finished))
+        m_title->setCaption(p.title);
+    if (changes & I::PercentColor)
+        m_percent->setForeColor(p.percentColor);
+    if (changes & I::Percent)
+        m_percent->setCaption(p.percent);
+    if (changes & I::Progress)
+        m_bar->setValue(p.progress);
+    if (changes & I::BarColor)
+        m_bar->setBarColor(p.barColor);
+    // The failure reason is written last, so that nothing overwrites it.
+    if ((changes & I::Title) && (changes & I::Finished))
+        m_title->setCaption(p.title);
+}

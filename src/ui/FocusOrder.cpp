@@ -25,6 +25,8 @@ const FocusRow kRows[] = {
     {"Combo1", Area::Settings, Kind::Control, QT_TRANSLATE_NOOP("FocusOrder", "Geo-Bypass country code")},
     {"Check1(2)", Area::Settings, Kind::Control, nullptr, "Label16(0)"},
     {"Check1(4)", Area::Settings, Kind::Control, nullptr, "Label16(1)"},
+    {"ChoosePlaylistBox", Area::Settings, Kind::Control, nullptr, nullptr, false,
+     "ENTER lists the items of a playlist to choose from; Shift+ENTER always does"},
     {"Check1(3)", Area::Settings, Kind::Control},
     {"List4", Area::Settings, Kind::Control, QT_TRANSLATE_NOOP("FocusOrder", "Video Download Queue")},
     {"Label13(15)", Area::Settings, Kind::Button},
@@ -48,6 +50,10 @@ const FocusRow kRows[] = {
     {"CancelUpdateButton", Area::Settings, Kind::Button},
     {"QualityChoice", Area::Settings, Kind::Control, QT_TRANSLATE_NOOP("FocusOrder", "Download quality")},
     {"CookiesChoice", Area::Settings, Kind::Control, QT_TRANSLATE_NOOP("FocusOrder", "Cookies from browser")},
+    {"SubtitleLangs", Area::Settings, Kind::Control, QT_TRANSLATE_NOOP("FocusOrder", "Subtitle languages")},
+    {"EmbedSubtitlesBox", Area::Settings, Kind::Control},
+    {"RateLimit", Area::Settings, Kind::Control, QT_TRANSLATE_NOOP("FocusOrder", "Speed limit")},
+    {"NotifyBox", Area::Settings, Kind::Control},
     // the saved notice, while it is shown
     {"Label19", Area::Settings, Kind::Button, QT_TRANSLATE_NOOP("FocusOrder", "Close notice")},
     // side panel and support links

@@ -107,6 +107,7 @@ public:
     ctl::Drawing *Line7 = nullptr;
     ctl::ControlArray<ctl::Drawing> Line8;        // 0..5
     ctl::ControlArray<ctl::CheckBox> Check1;      // 0..5, see Check1Role
+    ctl::CheckBox *ChoosePlaylistBox = nullptr;   // "Choose the items of a playlist"
     ctl::ControlArray<ctl::OptionButton> Option1; // logging 0..2, see Option1Role
     ctl::ControlArray<ctl::OptionButton> Option2; // retry 0..2, see Option2Role
     ctl::TextBox *Text2 = nullptr;

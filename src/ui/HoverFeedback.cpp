@@ -237,7 +237,15 @@ void HoverFeedback::AddressBarMove()
     if (!f.Text1)
         return;
     setBack(f.Text1, palette::kPanel);
-    f.Text1->setToolTip(tr(kAddressHint));
+    f.Text1->setToolTip(m_addressHint.isEmpty() ? tr(kAddressHint) : m_addressHint);
+}
+
+void HoverFeedback::setAddressHint(const QString &hint)
+{
+    m_addressHint = hint;
+    // A hint already given is the new one from now on.
+    if (f.Text1 && !f.Text1->toolTip().isEmpty())
+        f.Text1->setToolTip(m_addressHint.isEmpty() ? tr(kAddressHint) : m_addressHint);
 }
 
 void HoverFeedback::RetryCountMove()

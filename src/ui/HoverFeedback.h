@@ -6,6 +6,7 @@
 // Each handler runs all of its steps, in order, on every movement; a step
 // whose control does not exist is skipped.
 #include <QObject>
+#include <QString>
 
 class Form1;
 
@@ -29,6 +30,11 @@ public:
     void AddressBarMove();         // the address bar Text1
     void RetryCountMove();         // the retry count Text2
 
+    // What the address bar's hint says (a feature that changes what ENTER
+    // does says so there).
+    void setAddressHint(const QString &hint);
+
 private:
     Form1 &f;
+    QString m_addressHint;
 };

@@ -97,14 +97,16 @@ void PanelDisplay::RunStarting(const PausedDownload &start)
         m_saveFolders[start.panel] = saveFolderOf(start);
 }
 
-void PanelDisplay::CompletionTest(int index)
+void PanelDisplay::CompletionTest(int index) { CompletionTest(index, f.VideoTitle); }
+
+void PanelDisplay::CompletionTest(int index, const QString &videoTitle)
 {
     ctl::Label *percent = f.Label3[index];
     ctl::Label *title = f.Label1[index];
     if (!percent || !title)
         return;
     if (numtext::leadingNumber(percent->caption()) == 100)
-        title->setCaption(QStringLiteral("Download Completed: ") + f.VideoTitle + m_notes.value(index));
+        title->setCaption(QStringLiteral("Download Completed: ") + videoTitle + m_notes.value(index));
 }
 
 void PanelDisplay::setCompletionNote(int index, const QString &note) { m_notes.insert(index, note); }

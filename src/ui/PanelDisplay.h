@@ -39,6 +39,8 @@ public:
     void RunStarting(const PausedDownload &start);
 
     void CompletionTest(int index);
+    // The same with the title of that panel's own run (several run side by side).
+    void CompletionTest(int index, const QString &videoTitle);
     // What the completion title of panel i adds after the video title (the
     // playlist item, a file that was there already).
     void setCompletionNote(int index, const QString &note);

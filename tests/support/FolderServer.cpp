@@ -35,6 +35,10 @@ QByteArray contentType(const QString &path)
         return "application/vnd.apple.mpegurl";
     if (path.endsWith(QLatin1String(".rss")))
         return "application/rss+xml";
+    if (path.endsWith(QLatin1String(".html")))
+        return "text/html; charset=utf-8";
+    if (path.endsWith(QLatin1String(".vtt")))
+        return "text/vtt";
     return "video/mp4";
 }
 } // namespace

@@ -31,6 +31,10 @@ TestEnv::TestEnv()
     // The tests read the program's English texts, whatever language the
     // machine running them speaks; a test of a translation sets its own locale.
     qputenv("LANGUAGE", "en");
+    // Never the user's session bus: a test that wants one starts its own
+    // (and says so), the others get an address where no bus answers.
+    if (qEnvironmentVariableIsEmpty("ZOK_TEST_OWN_SESSION_BUS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + runtimeFolder() + "/no-session-bus").toUtf8());
     platform::setApplicationFolder(appFolder());
     platform::FileTransfer::setPluginFolder(pluginFolder());
     platform::setClipboard(&clipboard);
