@@ -99,13 +99,14 @@ int main(int argc, char *argv[])
     QTest::qWait(3500); // the start-up offer of the saved queue comes and goes
 
     const QString dest = env.videos() + QStringLiteral("/Mountain Lake Timelapse.mp4");
-    fakedl::install(env.appFolder(), {
-                                         QStringLiteral("out [download] Destination: ") + dest + QStringLiteral("\\n"),
-                                         QStringLiteral("out \\r[download]  50.0% of 1.00MiB at 1.00MiB/s ETA 00:01"),
-                                         QStringLiteral("drained"),
-                                         QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"),
-                                         QStringLiteral("exit 0"),
-                                     });
+    fakedl::install(env.appFolder(),
+                    {
+                        QStringLiteral("out [download] Destination: ") + dest + QStringLiteral("\\n"),
+                        QStringLiteral("out \\r[download]  50.0% of 1.00MiB at 1.00MiB/s ETA 00:01"),
+                        QStringLiteral("drained"),
+                        QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"),
+                        QStringLiteral("exit 0"),
+                    });
     f->Text1->setText(QStringLiteral("https://video.example/watch?v=1"));
     QTest::keyClick(f->Text1, Qt::Key_Return);
     QTest::qWait(3000);

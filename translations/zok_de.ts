@@ -90,6 +90,49 @@
     </message>
 </context>
 <context>
+    <name>DownloadExtras</name>
+    <message>
+        <source>Subtitles</source>
+        <translation>Untertitel</translation>
+    </message>
+    <message>
+        <source>Languages as the downloader takes them: en, de,en or en.*; empty: no subtitles. The files are saved beside the video.</source>
+        <translation>Sprachen, wie der Downloader sie nimmt: en, de,en oder en.*; leer: keine Untertitel. Die Dateien werden neben dem Video gespeichert.</translation>
+    </message>
+    <message>
+        <source>Put them into the video</source>
+        <translation>In das Video einbetten</translation>
+    </message>
+    <message>
+        <source>Needs ffmpeg.</source>
+        <translation>Braucht ffmpeg.</translation>
+    </message>
+    <message>
+        <source>Speed limit</source>
+        <translation>Tempolimit</translation>
+    </message>
+    <message>
+        <source>Bytes a second, with K or M: 300K, 1.5M; empty: no limit.</source>
+        <translation>Bytes pro Sekunde, mit K oder M: 300K, 1.5M; leer: keine Grenze.</translation>
+    </message>
+    <message>
+        <source>for example 300K or 1.5M; empty: none</source>
+        <translation>zum Beispiel 300K oder 1.5M; leer: keine</translation>
+    </message>
+    <message>
+        <source>Notify me when a download ends</source>
+        <translation>Melden, wenn ein Download endet</translation>
+    </message>
+    <message>
+        <source>Downloads at once</source>
+        <translation>Gleichzeitig</translation>
+    </message>
+    <message>
+        <source>How many downloads run side by side; more wait in the queue.</source>
+        <translation>Wie viele Downloads nebeneinander laufen; weitere warten in der Warteschlange.</translation>
+    </message>
+</context>
+<context>
     <name>DownloadPanel</name>
     <message>
         <source>Download Completed:</source>
@@ -231,6 +274,14 @@
     <message>
         <source>Target site</source>
         <translation>Zielseite</translation>
+    </message>
+    <message>
+        <source>Subtitle languages</source>
+        <translation>Sprachen der Untertitel</translation>
+    </message>
+    <message>
+        <source>Speed limit</source>
+        <translation>Tempolimit</translation>
     </message>
 </context>
 <context>
@@ -438,6 +489,10 @@
         <source>Video Sources</source>
         <translation>Videoquellen</translation>
     </message>
+    <message>
+        <source>Choose the items of a playlist</source>
+        <translation>Playlist-Einträge wählen</translation>
+    </message>
 </context>
 <context>
     <name>Form3</name>
@@ -541,6 +596,112 @@ Diese Downloads fehlen darin:
     <message>
         <source> Enter your preference </source>
         <translation> Geben Sie Ihren Wunsch ein </translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistItems</name>
+    <message>
+        <source>Untitled item without an address</source>
+        <translation>Eintrag ohne Titel und ohne Adresse</translation>
+    </message>
+    <message>
+        <source>Untitled item</source>
+        <translation>Eintrag ohne Titel</translation>
+    </message>
+    <message>
+        <source>(untitled, no address)</source>
+        <translation>(ohne Titel, ohne Adresse)</translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistWindow</name>
+    <message>
+        <source>1 item</source>
+        <translation>1 Eintrag</translation>
+    </message>
+    <message>
+        <source>%1 items</source>
+        <translation>%1 Einträge</translation>
+    </message>
+    <message>
+        <source>Filter:</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>Show only titles containing this text</source>
+        <translation>Nur Titel mit diesem Text zeigen</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alle wählen</translation>
+    </message>
+    <message>
+        <source>Select None</source>
+        <translation>Keinen wählen</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Download Selected</source>
+        <translation>Gewählte laden</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Playlist items</source>
+        <translation>Playlist-Einträge</translation>
+    </message>
+    <message>
+        <source>Filter by title</source>
+        <translation>Nach Titel filtern</translation>
+    </message>
+    <message>
+        <source>Playlist: %1</source>
+        <translation>Playlist: %1</translation>
+    </message>
+    <message>
+        <source>Listing the items…</source>
+        <translation>Die Einträge werden aufgelistet…</translation>
+    </message>
+    <message>
+        <source>Listing the items… %1 found so far.</source>
+        <translation>Die Einträge werden aufgelistet… bisher %1 gefunden.</translation>
+    </message>
+    <message>
+        <source>Nothing to download was found at this address.</source>
+        <translation>Unter dieser Adresse wurde nichts zum Laden gefunden.</translation>
+    </message>
+    <message>
+        <source>Listing complete: %1 found.</source>
+        <translation>Liste vollständig: %1 gefunden.</translation>
+    </message>
+    <message>
+        <source>Listing stopped: %1 found.</source>
+        <translation>Auflisten angehalten: %1 gefunden.</translation>
+    </message>
+    <message>
+        <source>The listing failed: %1</source>
+        <translation>Das Auflisten ist gescheitert: %1</translation>
+    </message>
+    <message>
+        <source>The listing failed after %1: %2</source>
+        <translation>Das Auflisten ist nach %1 gescheitert: %2</translation>
+    </message>
+    <message>
+        <source>The downloader ended without listing anything.</source>
+        <translation>Der Downloader endete, ohne etwas aufzulisten.</translation>
+    </message>
+    <message>
+        <source>The downloader ended before the list was complete: %1 found.</source>
+        <translation>Der Downloader endete vor dem Ende der Liste: %1 gefunden.</translation>
+    </message>
+    <message>
+        <source>The downloader could not be started.</source>
+        <translation>Der Downloader konnte nicht gestartet werden.</translation>
     </message>
 </context>
 <context>
@@ -781,6 +942,13 @@ Diese Downloads fehlen darin:
     </message>
 </context>
 <context>
+    <name>SpeedLimit</name>
+    <message>
+        <source>The speed limit &quot;%1&quot; is not a speed: give a number above 0 with K or M after it (for example 300K or 1.5M, with a period), or leave it empty for no limit.</source>
+        <translation>Das Tempolimit „%1“ ist keine Geschwindigkeit: Geben Sie eine Zahl über 0 mit K oder M dahinter an (zum Beispiel 300K oder 1.5M, mit Punkt), oder lassen Sie es leer für keine Grenze.</translation>
+    </message>
+</context>
+<context>
     <name>SupportLinks</name>
     <message>
         <source> Email: %1 (%2)</source>
@@ -843,6 +1011,13 @@ Diese Downloads fehlen darin:
     <message>
         <source>Address</source>
         <translation>Adresse</translation>
+    </message>
+</context>
+<context>
+    <name>platform::DesktopNotice</name>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
     </message>
 </context>
 </TS>

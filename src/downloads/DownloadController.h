@@ -9,9 +9,9 @@
 #include "engine/OutputInterpreter.h"
 #include "engine/PausedDownload.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
-#include <QHash>
 #include <QPair>
 #include <QPersistentModelIndex>
 #include <QPointer>

@@ -86,8 +86,9 @@ void buildWindowedControls(Form1 &f)
                            QCoreApplication::translate("Form1", "No-Playlist"), bold));
 
     // Beside them: whether ENTER first lists a playlist's items to choose.
-    f.ChoosePlaylistBox = new ctl::CheckBox(page, QStringLiteral("ChoosePlaylistBox"),
-                                            QStringLiteral("Choose the items of a playlist"));
+    f.ChoosePlaylistBox = new ctl::CheckBox(
+        page, QStringLiteral("ChoosePlaylistBox"),
+        QCoreApplication::translate("Form1", "Choose the items of a playlist"));
     ctl::setColors(f.ChoosePlaylistBox, kGrey, kCheckText);
     place(f.ChoosePlaylistBox, {232, 200, 193, 17});
 
