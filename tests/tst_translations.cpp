@@ -139,6 +139,8 @@ private slots:
     void translationFileMatchesTheSources();
     void translationOfTheUsersLanguage_data();
     void translationOfTheUsersLanguage();
+    void cLocaleKeepsEnglish_data();
+    void cLocaleKeepsEnglish();
     // The German window last: its translators stay installed.
     void germanWindowShowsGermanTexts();
     void germanWindowsShowNoEnglishText();
@@ -217,6 +219,33 @@ void TstTranslations::translationOfTheUsersLanguage()
     QTranslator translator;
     QVERIFY(translator.load(file));
     QCOMPARE(translator.translate("Form1", "Settings"), QStringLiteral("Einstellungen"));
+}
+
+void TstTranslations::cLocaleKeepsEnglish_data()
+{
+    QTest::addColumn<QByteArray>("lcAll");
+    QTest::addColumn<QByteArray>("lcMessages");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<bool>("english");
+    QTest::newRow("LANG=C") << QByteArray() << QByteArray() << QByteArray("C") << true;
+    QTest::newRow("LANG=C.UTF-8") << QByteArray() << QByteArray() << QByteArray("C.UTF-8") << true;
+    QTest::newRow("LANG=POSIX") << QByteArray() << QByteArray() << QByteArray("POSIX") << true;
+    QTest::newRow("LANG=de_DE.UTF-8") << QByteArray() << QByteArray() << QByteArray("de_DE.UTF-8") << false;
+    QTest::newRow("LC_ALL=C wins over LANG")
+        << QByteArray("C") << QByteArray() << QByteArray("de_DE.UTF-8") << true;
+    QTest::newRow("LC_MESSAGES wins over LANG=C")
+        << QByteArray() << QByteArray("de_DE.UTF-8") << QByteArray("C") << false;
+    QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << false;
+    QTest::newRow("a language called Ca...") << QByteArray() << QByteArray() << QByteArray("ca_ES.UTF-8") << false;
+}
+
+void TstTranslations::cLocaleKeepsEnglish()
+{
+    QFETCH(QByteArray, lcAll);
+    QFETCH(QByteArray, lcMessages);
+    QFETCH(QByteArray, lang);
+    QFETCH(bool, english);
+    QCOMPARE(platform::cMessagesLocale(lcAll, lcMessages, lang), english);
 }
 
 void TstTranslations::germanWindowShowsGermanTexts()

@@ -9,9 +9,12 @@ namespace platform {
 namespace {
 
 // The user's first language (LANGUAGE, then LC_ALL, LC_MESSAGES, LANG for
-// the system locale) is the one the texts are written in.
+// the system locale) is the one the texts are written in. As with gettext, a
+// C locale keeps the texts English whatever LANGUAGE says.
 bool speaksSource(const QLocale &locale)
 {
+    if (locale.language() == QLocale::C)
+        return true;
     const QStringList languages = locale.uiLanguages();
     if (languages.isEmpty())
         return true;
@@ -26,6 +29,14 @@ QString &installedFile()
 }
 
 } // namespace
+
+bool cMessagesLocale(const QByteArray &lcAll, const QByteArray &lcMessages, const QByteArray &lang)
+{
+    for (const QByteArray &value : {lcAll, lcMessages, lang})
+        if (!value.isEmpty())
+            return value == "C" || value == "POSIX" || value.startsWith("C.");
+    return false;
+}
 
 QString installedTranslation() { return installedFile(); }
 
@@ -44,6 +55,8 @@ QString installTranslations(const QLocale &locale)
 {
     QString &installed = installedFile();
     if (!installed.isEmpty() || !QCoreApplication::instance())
+        return installed;
+    if (locale == QLocale::system() && cMessagesLocale(qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"), qgetenv("LANG")))
         return installed;
     const QString file = translationFile(locale);
     if (file.isEmpty())

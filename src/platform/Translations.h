@@ -7,6 +7,7 @@
 // zok_<language>.qm"), is installed, and with it Qt's own translation of its
 // standard buttons and dialogs (qtbase_<language>.qm from Qt's translations
 // folder, where the system has it).
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 
@@ -16,6 +17,12 @@ namespace platform {
 // nothing when its texts stay English: an English or C locale, or a language
 // the program has no translation for.
 QString translationFile(const QLocale &locale);
+
+// Whether the environment's locale for messages (the first of LC_ALL,
+// LC_MESSAGES and LANG that is set) is C or POSIX (C.UTF-8 too): as with
+// gettext, the texts then stay English even where LANGUAGE names another
+// language. installTranslations() asks it for the system locale.
+bool cMessagesLocale(const QByteArray &lcAll, const QByteArray &lcMessages, const QByteArray &lang);
 
 // Installs the translations for locale on the application, once per process;
 // returns the program's translation file that was loaded, or nothing when
