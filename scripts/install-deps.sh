@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libfontconfig-dev
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   yt-dlp ffmpeg gpgv gnupg
   fonts-liberation fonts-dejavu-core
   xvfb xauth libxtst6 openbox

@@ -51,9 +51,9 @@ QString DownloaderConfigFile::controlCharacterIn(const QString &defPath)
 {
     for (const QChar c : defPath) {
         if (linebreaks::isBreak(c))
-            return QStringLiteral("a line break");
+            return tr("a line break");
         if (c.category() == QChar::Other_Control)
-            return QStringLiteral("a control character (U+%1)")
+            return tr("a control character (U+%1)")
                 .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
     }
     return QString();

@@ -11,9 +11,6 @@
 #include <QSettings>
 #include <algorithm>
 
-const QString SettingsStore::kNotDeletedTitle = QStringLiteral("Delete Setting");
-const QString SettingsStore::kNotDeleted = QStringLiteral("Your settings could not be deleted.");
-
 SettingsStore::SettingsStore(Form1 &form, UserSettings &settings) : QObject(&form), f(form), m_settings(settings)
 {
     for (const auto &[i, label] : f.Label13)
@@ -128,8 +125,8 @@ void SettingsStore::DeleteSetting()
     if (!DownloaderConfigFile::remove(f, &error))
         reasons << tr("The downloader's configuration file cannot be removed (%1).").arg(error);
     if (!reasons.isEmpty())
-        platform::prompt().tell(&f, kNotDeletedTitle,
-                                kNotDeleted + QLatin1Char(' ') + reasons.join(QLatin1Char(' ')));
+        platform::prompt().tell(&f, tr(kNotDeletedTitle),
+                                tr(kNotDeleted) + QLatin1Char(' ') + reasons.join(QLatin1Char(' ')));
     f.Label13[SaveLocationLabel]->setCaption(QString());
     f.Check1[ClipboardMonitorBox]->setValue(0);
 }

@@ -50,8 +50,8 @@ public:
     // next start would bring it back.
     void DeleteSetting();
 
-    static const QString kNotDeletedTitle;
-    static const QString kNotDeleted; // "Your settings could not be deleted."
+    static constexpr const char *kNotDeletedTitle = QT_TR_NOOP("Delete Setting");
+    static constexpr const char *kNotDeleted = QT_TR_NOOP("Your settings could not be deleted.");
 
 signals:
     // A "Save Settings" click has been carried out.

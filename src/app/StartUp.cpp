@@ -28,6 +28,7 @@
 #include "platform/DownloaderCopies.h"
 #include "platform/EndSignals.h"
 #include "platform/SingleInstance.h"
+#include "platform/Translations.h"
 #include "platform/desktop/DesktopNotice.h"
 #include "platform/desktop/ExternalComponent.h"
 #include "platform/desktop/Fonts.h"
@@ -321,6 +322,8 @@ void FormLoad(Form1 &f)
 
 Form1 *Main()
 {
+    // Before any text is made: every caption is translated as it is set.
+    platform::installTranslations();
     platform::installFontSubstitutions();
     auto *f = new Form1;
     const StartUpBehaviours made = attachBehaviours(*f);

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include <QCoreApplication>
+
 namespace ChoiceOptions {
 
 namespace {
@@ -14,10 +16,10 @@ struct QualityRow
 };
 
 const QualityRow kQualities[] = {
-    {Quality::Best, "Best", "best"},
-    {Quality::AtMost1080, "At most 1080p", "1080"},
-    {Quality::AtMost720, "At most 720p", "720"},
-    {Quality::AudioOnly, "Audio only", "audio"},
+    {Quality::Best, QT_TRANSLATE_NOOP("ChoiceOptions", "Best"), "best"},
+    {Quality::AtMost1080, QT_TRANSLATE_NOOP("ChoiceOptions", "At most 1080p"), "1080"},
+    {Quality::AtMost720, QT_TRANSLATE_NOOP("ChoiceOptions", "At most 720p"), "720"},
+    {Quality::AudioOnly, QT_TRANSLATE_NOOP("ChoiceOptions", "Audio only"), "audio"},
 };
 
 const QualityRow &row(Quality q)
@@ -38,7 +40,7 @@ QList<Quality> qualities()
     return all;
 }
 
-QString caption(Quality q) { return QLatin1String(row(q).caption); }
+QString caption(Quality q) { return QCoreApplication::translate("ChoiceOptions", row(q).caption); }
 
 QString storedText(Quality q) { return QLatin1String(row(q).stored); }
 

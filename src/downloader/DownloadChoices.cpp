@@ -35,22 +35,19 @@ DownloadChoices::DownloadChoices(QWidget *parent, const QList<BrowserProfile> &b
     resize(kWidth, kHeight);
     // Each caption labels its chooser: screen readers on Linux read a
     // chooser's value as its name, and its label through that relation.
-    ctl::Label *qualityCaption = caption(this, QStringLiteral("QualityCaption"),
-                                         QStringLiteral("Download quality"), 4);
+    ctl::Label *qualityCaption = caption(this, QStringLiteral("QualityCaption"), tr("Download quality"), 4);
     m_quality = chooser(this, QStringLiteral("QualityChoice"), 4);
     qualityCaption->setBuddy(m_quality);
     for (ChoiceOptions::Quality q : ChoiceOptions::qualities())
         m_quality->addItem(ChoiceOptions::caption(q), ChoiceOptions::storedText(q));
-    ctl::Label *cookiesCaption = caption(this, QStringLiteral("CookiesCaption"),
-                                         QStringLiteral("Cookies from browser"), 34);
+    ctl::Label *cookiesCaption = caption(this, QStringLiteral("CookiesCaption"), tr("Cookies from browser"), 34);
     m_cookies = chooser(this, QStringLiteral("CookiesChoice"), 34);
     cookiesCaption->setBuddy(m_cookies);
-    m_cookies->addItem(QStringLiteral("None"), ChoiceOptions::kNoCookies);
+    m_cookies->addItem(tr("None"), ChoiceOptions::kNoCookies);
     for (const BrowserProfile &b : m_browsers)
         m_cookies->addItem(b.caption, b.id);
-    m_cookies->setToolTip(m_browsers.isEmpty()
-                              ? QStringLiteral("No Firefox, Chromium, Chrome or Brave profile was found.")
-                              : QStringLiteral("Signed-in pages use the chosen browser's cookies."));
+    m_cookies->setToolTip(m_browsers.isEmpty() ? tr("No Firefox, Chromium, Chrome or Brave profile was found.")
+                                               : tr("Signed-in pages use the chosen browser's cookies."));
 }
 
 ChoiceOptions::Quality DownloadChoices::quality() const

@@ -47,26 +47,25 @@ DownloaderSection::DownloaderSection(QWidget *page, Locator locate, ReleaseUpdat
     // A separator above it, as between the page's other groups.
     label(m_area, QStringLiteral("DownloaderSeparator"), {16, 2, 544, 1}, QString(),
           {.opaque = true, .back = kGrey});
-    label(m_area, QStringLiteral("DownloaderCaption"), {16, 12, 225, 17}, QStringLiteral("Downloader"));
+    label(m_area, QStringLiteral("DownloaderCaption"), {16, 12, 225, 17}, tr("Downloader"));
     m_inUse = label(m_area, QStringLiteral("DownloaderInUse"), {16, 32, 545, 17}, QString());
     m_path = label(m_area, QStringLiteral("DownloaderPath"), {16, 48, 545, 17}, QString(), dim);
     m_ffmpeg = label(m_area, QStringLiteral("FfmpegLine"), {16, 68, 545, 17}, QString());
     m_runtime = label(m_area, QStringLiteral("RuntimeLine"), {16, 86, 545, 30}, QString(), wrapped);
 
     m_getNewest = buttonLabel(m_area, QStringLiteral("GetNewestButton"), {16, 122, 169, 17},
-                              QStringLiteral("Get the newest yt-dlp"));
-    m_nightly = new ctl::CheckBox(m_area, QStringLiteral("NightlyBox"), QStringLiteral("Nightly build"));
+                              tr("Get the newest yt-dlp"));
+    m_nightly = new ctl::CheckBox(m_area, QStringLiteral("NightlyBox"), tr("Nightly build"));
     ctl::setColors(m_nightly, kGrey, kCheckText);
     place(m_nightly, {192, 122, 105, 17});
     m_previous = buttonLabel(m_area, QStringLiteral("UsePreviousButton"), {304, 122, 169, 17},
-                             QStringLiteral("Use the previous version"));
+                             tr("Use the previous version"));
 
     m_bar = new ctl::ProgressBar(m_area, QStringLiteral("UpdateProgress"));
     place(m_bar, {16, 146, 361, 17});
     m_bar->setBackColor(kGrey);
     m_bar->hide();
-    m_cancel = buttonLabel(m_area, QStringLiteral("CancelUpdateButton"), {392, 146, 81, 17},
-                           QStringLiteral("Cancel"));
+    m_cancel = buttonLabel(m_area, QStringLiteral("CancelUpdateButton"), {392, 146, 81, 17}, tr("Cancel"));
     m_cancel->hide();
     m_status = label(m_area, QStringLiteral("UpdateStatus"), {16, 168, 545, 30}, QString(), wrapped);
 
@@ -183,30 +182,29 @@ void DownloaderSection::Refresh()
     const InUse found = m_locate ? m_locate() : InUse{};
     updateButtons();
     if (found.ownCopyDamaged && !m_update->isRunning())
-        showStatus(
-            QStringLiteral("Your own copy of yt-dlp is not the one that was verified (it was changed or "
-                           "emptied), so it is not run. \"Get the newest yt-dlp\" puts a verified one back."));
+        showStatus(tr("Your own copy of yt-dlp is not the one that was verified (it was changed or "
+                      "emptied), so it is not run. \"Get the newest yt-dlp\" puts a verified one back."));
     const QStringList names = ToolVersions::runtimeNames();
     // Every read answers from the event loop, so the count is complete first.
     m_pending = (found.path.isEmpty() ? 0 : 1) + 1 + static_cast<int>(names.size());
     if (found.path.isEmpty()) {
-        m_inUse->setCaption(QStringLiteral("yt-dlp: none found. Click \"Get the newest yt-dlp\" or install it "
-                                           "(sudo apt-get install yt-dlp)."));
+        m_inUse->setCaption(tr("yt-dlp: none found. Click \"Get the newest yt-dlp\" or install it "
+                               "(sudo apt-get install yt-dlp)."));
         m_path->setCaption(QString());
     } else {
-        m_inUse->setCaption(QStringLiteral("yt-dlp (reading its version) - %1").arg(found.origin));
+        m_inUse->setCaption(tr("yt-dlp (reading its version) - %1").arg(found.origin));
         m_path->setCaption(found.path);
-        m_reader->read(
-            QStringLiteral("yt-dlp"), found.path, [this, self, round, found](const ToolVersions::Probe &p) {
-                if (!self || round != m_round)
-                    return;
-                const QString version = p.version.isEmpty()
-                                            ? (p.timedOut ? QStringLiteral("(did not answer in time)")
-                                                          : QStringLiteral("(version unknown: it did not run)"))
-                                            : p.version;
-                m_inUse->setCaption(QStringLiteral("yt-dlp %1 - %2").arg(version, found.origin));
-                partDone();
-            });
+        m_reader->read(QStringLiteral("yt-dlp"), found.path,
+                       [this, self, round, found](const ToolVersions::Probe &p) {
+                           if (!self || round != m_round)
+                               return;
+                           const QString version = p.version.isEmpty()
+                                                       ? (p.timedOut ? tr("(did not answer in time)")
+                                                                     : tr("(version unknown: it did not run)"))
+                                                       : p.version;
+                           m_inUse->setCaption(tr("yt-dlp %1 - %2").arg(version, found.origin));
+                           partDone();
+                       });
     }
     m_reader->read(QStringLiteral("ffmpeg"), QString(), [this, self, round](const ToolVersions::Probe &p) {
         if (!self || round != m_round)
@@ -218,7 +216,7 @@ void DownloaderSection::Refresh()
     auto probes = std::make_shared<QList<ToolVersions::Probe>>();
     probes->resize(names.size());
     auto left = std::make_shared<int>(static_cast<int>(names.size()));
-    m_runtime->setCaption(QStringLiteral("JavaScript runtime: looking..."));
+    m_runtime->setCaption(tr("JavaScript runtime: looking..."));
     for (int i = 0; i < names.size(); ++i)
         m_reader->read(names[i], QString(), [this, self, round, probes, left, i](const ToolVersions::Probe &p) {
             if (!self || round != m_round)
@@ -247,7 +245,7 @@ void DownloaderSection::onGetNewest()
         return;
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
-    showStatus(QStringLiteral("Fetching and checking the newest yt-dlp..."));
+    showStatus(tr("Fetching and checking the newest yt-dlp..."));
     m_update->start(m_nightly->value() == 1);
     updateButtons();
 }

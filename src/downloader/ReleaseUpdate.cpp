@@ -8,6 +8,7 @@
 #include "platform/SettingsFile.h"
 #include "platform/SignatureCheck.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -26,7 +27,7 @@ const QString ReleaseUpdate::kSumsFile = QStringLiteral("SHA2-256SUMS");
 const QString ReleaseUpdate::kSignatureFile = QStringLiteral("SHA2-256SUMS.sig");
 
 namespace {
-const QString kStays = QStringLiteral(", so the yt-dlp in use stays.");
+QString stays() { return QCoreApplication::translate("ReleaseUpdate", ", so the yt-dlp in use stays."); }
 // A checksum list is a few lines per release file.
 constexpr qint64 kMaxSmallFile = 1 << 20;
 constexpr qint64 kMaxRelease = 256LL * 1024 * 1024;
@@ -69,7 +70,7 @@ QString storeFailure(const QString &folder, const QString &errorText)
 {
     const QStorageInfo disk(folder);
     if (disk.isValid() && disk.bytesAvailable() < 64 * 1024)
-        return QStringLiteral("the disk holding %1 is full").arg(folder);
+        return QCoreApplication::translate("ReleaseUpdate", "the disk holding %1 is full").arg(folder);
     return errorText;
 }
 
@@ -84,8 +85,9 @@ QString duration(int ms)
 {
     const int seconds = (ms + 999) / 1000;
     if (seconds < 120)
-        return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
-    return QStringLiteral("%1 minutes").arg((seconds + 59) / 60);
+        return seconds == 1 ? QCoreApplication::translate("ReleaseUpdate", "1 second")
+                            : QCoreApplication::translate("ReleaseUpdate", "%1 seconds").arg(seconds);
+    return QCoreApplication::translate("ReleaseUpdate", "%1 minutes").arg((seconds + 59) / 60);
 }
 } // namespace
 
@@ -174,22 +176,22 @@ void ReleaseUpdate::start(bool nightly)
     m_deadlinePassed = false;
     if (!base.isValid() || (base.scheme() != QLatin1String("https") && base.scheme() != QLatin1String("http"))
         || base.host().isEmpty())
-        return fail(QStringLiteral("The release address \"%1\" is not a web address").arg(m_base));
+        return fail(tr("The release address \"%1\" is not a web address").arg(m_base));
     const QString folder = copiesFolder();
     QDir().mkpath(folder);
     QString lockError;
     m_lock = copies::tryLock(folder, &lockError);
     if (!m_lock)
         return fail(lockError.isEmpty()
-                        ? QStringLiteral("Another update of yt-dlp is running (in another window)")
-                        : QStringLiteral("The new yt-dlp could not be stored in %1 (%2)").arg(folder, lockError));
+                        ? tr("Another update of yt-dlp is running (in another window)")
+                        : tr("The new yt-dlp could not be stored in %1 (%2)").arg(folder, lockError));
     removeLeftovers(folder);
     // The work folder sits beside the copies, so the checked file only needs
     // a rename to become one.
     m_work = std::make_unique<QTemporaryDir>(folder + QLatin1Char('/') + copies::kFetchPrefix
                                              + QStringLiteral("XXXXXX"));
     if (!m_work->isValid())
-        return fail(QStringLiteral("The new yt-dlp could not be stored in %1 (%2)")
+        return fail(tr("The new yt-dlp could not be stored in %1 (%2)")
                         .arg(folder, storeFailure(folder, m_work->errorString())));
     if (!m_transfer) {
         m_transfer = new platform::FileTransfer(this);
@@ -235,7 +237,7 @@ void ReleaseUpdate::onDeadline()
     m_deadlinePassed = true;
     if (m_transfer->isRunning())
         return m_transfer->cancel(); // Finished(Cancelled) follows
-    fail(QStringLiteral("The update took longer than %1").arg(duration(m_wholeMs)));
+    fail(tr("The update took longer than %1").arg(duration(m_wholeMs)));
 }
 
 void ReleaseUpdate::onTransferFinished(int outcome)
@@ -246,36 +248,32 @@ void ReleaseUpdate::onTransferFinished(int outcome)
     case Outcome::Done: break;
     case Outcome::Cancelled:
         if (m_deadlinePassed)
-            return fail(QStringLiteral("The update took longer than %1").arg(duration(m_wholeMs)));
-        return finish(false, QStringLiteral("The update was cancelled") + kStays);
+            return fail(tr("The update took longer than %1").arg(duration(m_wholeMs)));
+        return finish(false, tr("The update was cancelled") + stays());
     case Outcome::NoConnection:
-        return fail(QStringLiteral("The release server %1 could not be reached (%2)")
+        return fail(tr("The release server %1 could not be reached (%2)")
                         .arg(QUrl(m_base).host(), m_transfer->errorText()));
     case Outcome::ServerError:
         if (m_step == Step::Signature && m_transfer->httpStatus() == 404)
-            return fail(QStringLiteral("The release has no signature for its checksum list (%1 is missing)")
-                            .arg(kSignatureFile));
-        return fail(QStringLiteral("The release server answered %1 for %2")
-                        .arg(m_transfer->httpStatus() > 0
-                                 ? QStringLiteral("with error %1").arg(m_transfer->httpStatus())
-                                 : QStringLiteral("with an error"),
+            return fail(
+                tr("The release has no signature for its checksum list (%1 is missing)").arg(kSignatureFile));
+        return fail(tr("The release server answered %1 for %2")
+                        .arg(m_transfer->httpStatus() > 0 ? tr("with error %1").arg(m_transfer->httpStatus())
+                                                          : tr("with an error"),
                              name));
-    case Outcome::CutShort: return fail(QStringLiteral("The download of %1 was cut short").arg(name));
-    case Outcome::TimedOut:
-        return fail(QStringLiteral("The release server stopped answering during %1").arg(name));
+    case Outcome::CutShort: return fail(tr("The download of %1 was cut short").arg(name));
+    case Outcome::TimedOut: return fail(tr("The release server stopped answering during %1").arg(name));
     case Outcome::TooSlow:
-        return fail(
-            QStringLiteral("The release server sent %1 too slowly (%2)").arg(name, m_transfer->errorText()));
-    case Outcome::TooLarge:
-        return fail(QStringLiteral("The release server sent far more than a %1 file").arg(name));
+        return fail(tr("The release server sent %1 too slowly (%2)").arg(name, m_transfer->errorText()));
+    case Outcome::TooLarge: return fail(tr("The release server sent far more than a %1 file").arg(name));
     case Outcome::Redirected:
-        return fail(QStringLiteral("The release server sent the download of %1 on to %2, which is not followed")
+        return fail(tr("The release server sent the download of %1 on to %2, which is not followed")
                         .arg(name, shortened(m_transfer->errorText())));
     case Outcome::WriteFailed:
-        return fail(QStringLiteral("%1 could not be stored (%2)")
-                        .arg(name, storeFailure(copiesFolder(), m_transfer->errorText())));
+        return fail(
+            tr("%1 could not be stored (%2)").arg(name, storeFailure(copiesFolder(), m_transfer->errorText())));
     case Outcome::Unavailable:
-        return fail(QStringLiteral("The network plugin %1, which fetches the release, could not be loaded (%2)")
+        return fail(tr("The network plugin %1, which fetches the release, could not be loaded (%2)")
                         .arg(platform::FileTransfer::pluginFileName(), m_transfer->errorText()));
     }
     if (m_step == Step::Sums) {
@@ -303,30 +301,27 @@ void ReleaseUpdate::verify()
             switch (r.outcome) {
             case SignatureOutcome::Good: break;
             case SignatureOutcome::Bad:
-                return fail(QStringLiteral("The signature of the checksum list is not the yt-dlp project's"));
+                return fail(tr("The signature of the checksum list is not the yt-dlp project's"));
             case SignatureOutcome::KeyExpired:
-                return fail(
-                    QStringLiteral("The yt-dlp project's signing key %1 has expired%2")
-                        .arg(key, r.when > 0 ? QStringLiteral(" (on %1)").arg(dateOf(r.when)) : QString()));
+                return fail(tr("The yt-dlp project's signing key %1 has expired%2")
+                                .arg(key, r.when > 0 ? tr(" (on %1)").arg(dateOf(r.when)) : QString()));
             case SignatureOutcome::KeyRevoked:
-                return fail(QStringLiteral("The yt-dlp project's signing key %1 has been revoked").arg(key));
+                return fail(tr("The yt-dlp project's signing key %1 has been revoked").arg(key));
             case SignatureOutcome::SignatureExpired:
-                return fail(QStringLiteral("The signature of the checksum list has expired%1")
-                                .arg(r.when > 0 ? QStringLiteral(" (on %1)").arg(dateOf(r.when)) : QString()));
+                return fail(tr("The signature of the checksum list has expired%1")
+                                .arg(r.when > 0 ? tr(" (on %1)").arg(dateOf(r.when)) : QString()));
             case SignatureOutcome::NoVerifier:
-                return fail(QStringLiteral("gpgv, which checks the release's signature, was not found "
-                                           "(sudo apt-get install gpgv)"));
+                return fail(tr("gpgv, which checks the release's signature, was not found "
+                               "(sudo apt-get install gpgv)"));
             case SignatureOutcome::NoKey:
-                return fail(QStringLiteral("The yt-dlp project's public key %1 could not be read").arg(key));
-            case SignatureOutcome::TimedOut:
-                return fail(QStringLiteral("gpgv did not finish checking the signature in time"));
+                return fail(tr("The yt-dlp project's public key %1 could not be read").arg(key));
+            case SignatureOutcome::TimedOut: return fail(tr("gpgv did not finish checking the signature in time"));
             }
             const QString expected = listedSum(readSmall(workFile(kSumsFile)), kReleaseFile);
             if (expected.isEmpty())
-                return fail(QStringLiteral("The signed checksum list has no entry for %1").arg(kReleaseFile));
+                return fail(tr("The signed checksum list has no entry for %1").arg(kReleaseFile));
             if (copies::fileSum(workFile(kReleaseFile)) != expected)
-                return fail(
-                    QStringLiteral("The downloaded yt-dlp does not match its checksum in the signed list"));
+                return fail(tr("The downloaded yt-dlp does not match its checksum in the signed list"));
             m_newSum = expected;
             install();
         });
@@ -338,7 +333,7 @@ void ReleaseUpdate::install()
     const QString name = copies::nameOf(m_newSum);
     const copies::State state = copies::read(folder);
     if (state.current == name && copies::checkCurrent(folder) == copies::Check::Intact)
-        return finish(false, QStringLiteral("The newest yt-dlp is already the one in use."));
+        return finish(false, tr("The newest yt-dlp is already the one in use."));
     const QString target = copies::programOf(folder, name);
     // The same release kept as the previous copy is taken as it is while its
     // bytes are the verified ones. Anything else at its path (a planted or
@@ -353,16 +348,15 @@ void ReleaseUpdate::install()
         if (!copies::syncFile(source, &error) || !QDir().mkpath(folder + QLatin1Char('/') + name)
             || !QFile::rename(source, target) || !copies::syncFolder(folder + QLatin1Char('/') + name, &error)
             || !copies::syncFolder(folder, &error))
-            return fail(QStringLiteral("The new yt-dlp could not be stored in %1%2")
-                            .arg(folder, error.isEmpty()
-                                             ? QString()
-                                             : QStringLiteral(" (%1)").arg(storeFailure(folder, error))));
+            return fail(
+                tr("The new yt-dlp could not be stored in %1%2")
+                    .arg(folder, error.isEmpty() ? QString() : tr(" (%1)").arg(storeFailure(folder, error))));
     }
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                       | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     if (!copies::isIntact(folder, name, m_newSum)) {
         discard();
-        return fail(QStringLiteral("The new yt-dlp changed after it was checked"));
+        return fail(tr("The new yt-dlp changed after it was checked"));
     }
     m_step = Step::Trial;
     const quint64 run = m_run;
@@ -373,17 +367,17 @@ void ReleaseUpdate::install()
             const QString version = ToolVersions::parse(QStringLiteral("yt-dlp"), r.output);
             if (!r.started) {
                 discard();
-                return fail(QStringLiteral("The new yt-dlp could not be started (%1)").arg(r.error));
+                return fail(tr("The new yt-dlp could not be started (%1)").arg(r.error));
             }
             if (r.timedOut) {
                 discard();
-                return fail(QStringLiteral("The new yt-dlp did not answer --version in time"));
+                return fail(tr("The new yt-dlp did not answer --version in time"));
             }
             if (r.crashed || r.exitCode != 0 || version.isEmpty()) {
                 discard();
                 const QString said =
                     QString::fromUtf8(r.output).trimmed().section(QLatin1Char('\n'), -1).left(200);
-                return fail(QStringLiteral("The new yt-dlp did not run (exit code %1%2)")
+                return fail(tr("The new yt-dlp did not run (exit code %1%2)")
                                 .arg(r.exitCode)
                                 .arg(said.isEmpty() ? QString() : QStringLiteral(": ") + said));
             }
@@ -424,8 +418,8 @@ void ReleaseUpdate::switchTo(const QString &version, const QString &inUseVersion
     const QString name = copies::nameOf(m_newSum);
     if (!inUseVersion.isEmpty() && ToolVersions::compare(version, inUseVersion) < 0) {
         discard();
-        return fail(QStringLiteral("The release offered, yt-dlp %1, is older than yt-dlp %2 in use")
-                        .arg(version, inUseVersion));
+        return fail(
+            tr("The release offered, yt-dlp %1, is older than yt-dlp %2 in use").arg(version, inUseVersion));
     }
     const copies::State state = copies::read(folder);
     copies::State next{name, state.current, true, m_newSum, version, state.currentSum, state.currentVersion};
@@ -442,8 +436,7 @@ void ReleaseUpdate::switchTo(const QString &version, const QString &inUseVersion
     QString error;
     if (!copies::write(folder, next, &error)) {
         discard();
-        return fail(QStringLiteral("The switch to the new yt-dlp could not be written (%1)")
-                        .arg(storeFailure(folder, error)));
+        return fail(tr("The switch to the new yt-dlp could not be written (%1)").arg(storeFailure(folder, error)));
     }
     // Copies older than the previous one are no longer reachable.
     QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot);
@@ -452,8 +445,7 @@ void ReleaseUpdate::switchTo(const QString &version, const QString &inUseVersion
         if (copies::isCopyName(other) && other != next.current && other != next.previous)
             QDir(it.filePath()).removeRecursively();
     }
-    finish(true,
-           QStringLiteral("yt-dlp %1 is now in use; its signature and checksum were verified.").arg(version));
+    finish(true, tr("yt-dlp %1 is now in use; its signature and checksum were verified.").arg(version));
 }
 
 void ReleaseUpdate::discard()
@@ -477,10 +469,10 @@ void ReleaseUpdate::cancel()
     // Checking or trying the file: its answer is ignored from now on.
     if (m_step == Step::Trial || m_step == Step::Compare)
         discard();
-    finish(false, QStringLiteral("The update was cancelled") + kStays);
+    finish(false, tr("The update was cancelled") + stays());
 }
 
-void ReleaseUpdate::fail(const QString &what) { finish(false, what + kStays); }
+void ReleaseUpdate::fail(const QString &what) { finish(false, what + stays()); }
 
 void ReleaseUpdate::finish(bool switched, const QString &message)
 {
@@ -516,15 +508,14 @@ bool ReleaseUpdate::usePrevious(QString *message)
             *message = text;
     };
     if (isRunning() || !hasPrevious()) {
-        tell(QStringLiteral("There is no previous yt-dlp to go back to."));
+        tell(tr("There is no previous yt-dlp to go back to."));
         return false;
     }
     QString lockError;
     const std::unique_ptr<QLockFile> lock = copies::tryLock(folder, &lockError);
     if (!lock) {
-        tell(lockError.isEmpty()
-                 ? QStringLiteral("An update of yt-dlp is running in another window; the one in use stays.")
-                 : QStringLiteral("The previous yt-dlp could not be put back (%1).").arg(lockError));
+        tell(lockError.isEmpty() ? tr("An update of yt-dlp is running in another window; the one in use stays.")
+                                 : tr("The previous yt-dlp could not be put back (%1).").arg(lockError));
         return false;
     }
     const copies::State now = copies::read(folder); // as it is under the lock
@@ -532,11 +523,11 @@ bool ReleaseUpdate::usePrevious(QString *message)
                        now.currentSum, now.currentVersion, !now.wentBack};
     QString error;
     if (!copies::write(folder, next, &error)) {
-        tell(QStringLiteral("The previous yt-dlp could not be put back (%1).").arg(error));
+        tell(tr("The previous yt-dlp could not be put back (%1).").arg(error));
         return false;
     }
     // Going back twice is going forward again, to the newer one.
-    tell(next.wentBack ? QStringLiteral("The previous yt-dlp is in use again; the next download uses it.")
-                       : QStringLiteral("The newer yt-dlp is in use again; the next download uses it."));
+    tell(next.wentBack ? tr("The previous yt-dlp is in use again; the next download uses it.")
+                       : tr("The newer yt-dlp is in use again; the next download uses it."));
     return true;
 }

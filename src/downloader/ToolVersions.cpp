@@ -2,6 +2,7 @@
 
 #include "platform/ProgramOutput.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -91,32 +92,42 @@ QStringList versionArguments(const QString &name)
 QString ffmpegLine(const Probe &ffmpeg)
 {
     if (ffmpeg.path.isEmpty())
-        return QStringLiteral("ffmpeg: not found. Install it (sudo apt-get install ffmpeg) to merge separate "
-                              "video and audio into one file.");
+        return QCoreApplication::translate(
+            "ToolVersions", "ffmpeg: not found. Install it (sudo apt-get install ffmpeg) to merge separate "
+                            "video and audio into one file.");
     if (ffmpeg.version.isEmpty())
-        return QStringLiteral("ffmpeg: found, but its version could not be read%1.")
-            .arg(ffmpeg.timedOut ? QStringLiteral(" (it did not answer in time)") : QString());
-    return QStringLiteral("ffmpeg %1: found (merges video and audio).").arg(ffmpeg.version);
+        return QCoreApplication::translate("ToolVersions", "ffmpeg: found, but its version could not be read%1.")
+            .arg(ffmpeg.timedOut ? QCoreApplication::translate("ToolVersions", " (it did not answer in time)")
+                                 : QString());
+    return QCoreApplication::translate("ToolVersions", "ffmpeg %1: found (merges video and audio).")
+        .arg(ffmpeg.version);
 }
 
 QString runtimeLine(const QList<Probe> &runtimes)
 {
-    const QString wanted = QStringLiteral("deno 2.3, node 22, bun 1.2.11 or QuickJS 2023-12-09 or newer");
+    const QString wanted = QCoreApplication::translate(
+        "ToolVersions", "deno 2.3, node 22, bun 1.2.11 or QuickJS 2023-12-09 or newer");
     QStringList tooOld;
     for (const Probe &p : runtimes) {
         if (!p.path.isEmpty() && supported(p.name, p.version))
-            return QStringLiteral("JavaScript runtime: %1 %2 (full support of YouTube).").arg(p.name, p.version);
+            return QCoreApplication::translate("ToolVersions",
+                                               "JavaScript runtime: %1 %2 (full support of YouTube).")
+                .arg(p.name, p.version);
         if (!p.path.isEmpty())
-            tooOld << (p.version.isEmpty() ? QStringLiteral("%1 (version unknown)").arg(p.name)
-                                           : QStringLiteral("%1 %2").arg(p.name, p.version));
+            tooOld << (p.version.isEmpty()
+                           ? QCoreApplication::translate("ToolVersions", "%1 (version unknown)").arg(p.name)
+                           : QStringLiteral("%1 %2").arg(p.name, p.version));
     }
     if (tooOld.isEmpty())
-        return QStringLiteral("JavaScript runtime: none found. Install %1 for full support of YouTube.")
+        return QCoreApplication::translate(
+                   "ToolVersions", "JavaScript runtime: none found. Install %1 for full support of YouTube.")
             .arg(wanted);
-    return QStringLiteral("JavaScript runtime: %1 too old. Install %2 for full support of YouTube.")
-        .arg(tooOld.join(QStringLiteral(", "))
-                 + (tooOld.size() > 1 ? QStringLiteral(" are") : QStringLiteral(" is")),
-             wanted);
+    return (tooOld.size() > 1
+                ? QCoreApplication::translate(
+                    "ToolVersions", "JavaScript runtime: %1 are too old. Install %2 for full support of YouTube.")
+                : QCoreApplication::translate(
+                    "ToolVersions", "JavaScript runtime: %1 is too old. Install %2 for full support of YouTube."))
+        .arg(tooOld.join(QStringLiteral(", ")), wanted);
 }
 
 } // namespace ToolVersions

@@ -13,6 +13,7 @@
 #include "ui/PanelDisplay.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPersistentModelIndex>
@@ -23,7 +24,10 @@
 namespace {
 const QString kBusyTitle = QStringLiteral("Download Already Running");
 // Shown in the address bar for a moment when that address downloads now.
-const QString kAlreadyPrefix = QStringLiteral("Already downloading: ");
+QString alreadyText(const QString &what)
+{
+    return QCoreApplication::translate("DownloadController", "Already downloading: %1").arg(what);
+}
 QString busyText(const QString &address)
 {
     return QStringLiteral("%1 is still being downloaded by a downloader started earlier, which goes on "
@@ -135,7 +139,7 @@ bool DownloadController::refuseTwice(const QString &address)
         if (d->address() == trimmed)
             title = m_records.value(d).title;
     m_writing = true;
-    f.Text1->setText(kAlreadyPrefix + (title.isEmpty() ? trimmed : title));
+    f.Text1->setText(alreadyText(title.isEmpty() ? trimmed : title));
     m_writing = false;
     QTimer::singleShot(2000, this, [this, address, shown = f.Text1->text()] {
         if (f.Text1->text() == shown) {

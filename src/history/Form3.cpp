@@ -39,7 +39,9 @@ struct Column
     const char *caption;
     int width;
 };
-constexpr Column kColumns[] = {{"Video Name", 300}, {"Address (URL)", 559}, {"Date & Time", 200}};
+constexpr Column kColumns[] = {{QT_TRANSLATE_NOOP("Form3", "Video Name"), 300},
+                               {QT_TRANSLATE_NOOP("Form3", "Address (URL)"), 559},
+                               {QT_TRANSLATE_NOOP("Form3", "Date & Time"), 200}};
 
 // Marks a header whose items are drawn in the window's colours.
 constexpr const char *kColoured = "zokColoured";
@@ -144,9 +146,9 @@ Form3::Form3(QWidget *owner) : ctl::Picture(owner, QStringLiteral("Form3"))
     connect(strip, &ctl::PointerEvents::MouseMove, this, &Form3::onStripMove);
     connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { OpenRow(item); });
 
-    KeyboardAccess::addAction(this, KeyboardAccess::Kind::Window, QStringLiteral("Download History"));
-    KeyboardAccess::addAction(Label1, KeyboardAccess::Kind::Button, QStringLiteral("Close Download History"));
-    KeyboardAccess::addAction(ListView1, KeyboardAccess::Kind::Control, QStringLiteral("Download History"));
+    KeyboardAccess::addAction(this, KeyboardAccess::Kind::Window, tr("Download History"));
+    KeyboardAccess::addAction(Label1, KeyboardAccess::Kind::Button, tr("Close Download History"));
+    KeyboardAccess::addAction(ListView1, KeyboardAccess::Kind::Control, tr("Download History"));
     KeyboardAccess::setOpensRows(ListView1);
     KeyboardAccess::closeOnEscape(this, [this] { Unload(); });
 
@@ -180,7 +182,7 @@ void Form3::Load()
 
     QStringList captions;
     for (const Column &c : kColumns)
-        captions << QString::fromLatin1(c.caption);
+        captions << tr(c.caption);
     ListView1->setHeaderLabels(captions);
     // A width is checked against the smallest section, which the style
     // takes from the header font's widest glyph: a font engine for a window

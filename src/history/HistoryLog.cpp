@@ -70,29 +70,27 @@ constexpr int kListedLines = 10;
 
 } // namespace
 
-const QString HistoryLog::kWarningTitle = QStringLiteral("Download History");
-
 QString HistoryLog::unwrittenText(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Your download history could not be written to %1 (%2).\n"
-                          "The record is kept and written as soon as the file can take it.")
+    return tr("Your download history could not be written to %1 (%2).\n"
+              "The record is kept and written as soon as the file can take it.")
         .arg(path, reason);
 }
 
 QString HistoryLog::uncopiedText(const QString &path, const QString &reason)
 {
-    return QStringLiteral("The history log could not be copied to %1 for viewing (%2).").arg(path, reason);
+    return tr("The history log could not be copied to %1 for viewing (%2).").arg(path, reason);
 }
 
 QString HistoryLog::lostText(const QString &path, const QString &reason, const QList<QByteArray> &lines)
 {
-    QString text = QStringLiteral("Your download history could not be written to %1 (%2).\n"
-                                  "These downloads are not in it:\n")
+    QString text = tr("Your download history could not be written to %1 (%2).\n"
+                      "These downloads are not in it:\n")
                        .arg(path, reason);
     for (qsizetype i = 0; i < lines.size() && i < kListedLines; ++i)
         text += QLatin1Char('\n') + QString::fromUtf8(lines[i]).trimmed();
     if (lines.size() > kListedLines)
-        text += QStringLiteral("\n(and %1 more)").arg(lines.size() - kListedLines);
+        text += tr("\n(and %1 more)").arg(lines.size() - kListedLines);
     return text;
 }
 
@@ -200,7 +198,7 @@ void HistoryLog::Tick()
     } else if (!m_failureTold) {
         // Every tick tries again; the user hears of it once per failing spell.
         m_failureTold = true;
-        platform::prompt().tell(&f, kWarningTitle, unwrittenText(path, error));
+        platform::prompt().tell(&f, tr(kWarningTitle), unwrittenText(path, error));
     }
     if (m == NoLogging) {
         // Nothing is recorded; the timer goes on ticking.
@@ -223,7 +221,7 @@ bool HistoryLog::WritePending(bool tellFailure)
         return true;
     // The program is ending: the user must read this before it goes.
     if (tellFailure)
-        platform::prompt().tellAndWait(&f, kWarningTitle, lostText(path, error, m_unwritten));
+        platform::prompt().tellAndWait(&f, tr(kWarningTitle), lostText(path, error, m_unwritten));
     return false;
 }
 
@@ -284,7 +282,7 @@ void HistoryLog::ShowLogCopy(Qt::MouseButton button)
     QFile log(source);
     const bool copied = log.copy(copy);
     if (!copied)
-        platform::prompt().tell(&f, kWarningTitle, uncopiedText(copy, log.errorString()));
+        platform::prompt().tell(&f, tr(kWarningTitle), uncopiedText(copy, log.errorString()));
     const QPointer<HistoryLog> alive(this);
     platform::waitSeconds(1);
     if (alive && copied)

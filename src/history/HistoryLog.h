@@ -60,7 +60,7 @@ public:
     static bool AppendLine(const QString &path, const QByteArray &line, QString *error = nullptr);
 
     // The titles and texts of the warnings this log gives.
-    static const QString kWarningTitle;
+    static constexpr const char *kWarningTitle = QT_TR_NOOP("Download History");
     static QString unwrittenText(const QString &path, const QString &reason);
     static QString uncopiedText(const QString &path, const QString &reason);
     static QString lostText(const QString &path, const QString &reason, const QList<QByteArray> &lines);

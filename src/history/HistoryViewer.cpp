@@ -52,7 +52,7 @@ void HistoryViewer::RowMenu(const QPoint &pos)
         return;
     QMenu menu(m_form);
     menu.setObjectName(QStringLiteral("HistoryRowMenu"));
-    QAction *show = menu.addAction(QStringLiteral("Show Log"));
+    QAction *show = menu.addAction(tr("Show Log"));
     connect(show, &QAction::triggered, this, [this, address] { m_showLog(address); });
     menu.exec(m_form->ListView1->viewport()->mapToGlobal(pos));
 }

@@ -87,12 +87,12 @@ Form4::Form4(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint
     connect(bar, &ctl::PointerEvents::MouseDown, this, &Form4::titleBarDown);
     connect(bar, &ctl::PointerEvents::MouseMove, this, &Form4::titleBarMove);
 
-    KeyboardAccess::addAction(this, KeyboardAccess::Kind::Window, QStringLiteral("Compatible Sites"));
+    KeyboardAccess::addAction(this, KeyboardAccess::Kind::Window, tr("Compatible Sites"));
     m_announcement = AccessibleActions::makeAnnouncement(this);
-    KeyboardAccess::addAction(Label1, KeyboardAccess::Kind::Button, QStringLiteral("Close Compatible Sites"));
+    KeyboardAccess::addAction(Label1, KeyboardAccess::Kind::Button, tr("Close Compatible Sites"));
     KeyboardAccess::addAction(Label3, KeyboardAccess::Kind::Button);
-    KeyboardAccess::addAction(Text1, KeyboardAccess::Kind::Control, QStringLiteral("Search sites"));
-    KeyboardAccess::addAction(List1, KeyboardAccess::Kind::Control, QStringLiteral("Compatible sites"));
+    KeyboardAccess::addAction(Text1, KeyboardAccess::Kind::Control, tr("Search sites"));
+    KeyboardAccess::addAction(List1, KeyboardAccess::Kind::Control, tr("Compatible sites"));
     KeyboardAccess::closeOnEscape(this, [this] { Unload(); });
 }
 
@@ -117,13 +117,12 @@ QString Form4::countText(qint64 n, const QLocale &locale)
 
 QString Form4::countCaption(int entries, const QLocale &locale)
 {
-    return QStringLiteral("Compatible Sites: ") + countText(entries, locale);
+    return tr("Compatible Sites: %1").arg(countText(entries, locale));
 }
 
 QString Form4::searchingCaption(int index, int lastIndex, const QLocale &locale)
 {
-    return QStringLiteral("Searching: ") + countText(index, locale) + QStringLiteral(" of ")
-           + countText(lastIndex, locale);
+    return tr("Searching: %1 of %2").arg(countText(index, locale), countText(lastIndex, locale));
 }
 
 void Form4::Load()
@@ -217,12 +216,12 @@ void Form4::WholeNameSearch()
         }
         const QListWidgetItem *entry = List1->item(i);
         if (entry && sites::trimBlanks(Text1->text()) == entry->text()) {
-            Text1->setText(QStringLiteral("Found: ") + query);
+            Text1->setText(tr("Found: %1").arg(query));
             found = true;
         }
     }
     if (!found)
-        Text1->setText(QStringLiteral("Not Found: ") + Text1->text());
+        Text1->setText(tr("Not Found: %1").arg(Text1->text()));
     m_heardText = Text1->text();
     AccessibleActions::announce(m_announcement, Text1->text());
     searchEnded();
@@ -291,7 +290,7 @@ void Form4::announceLetters(bool matched)
     if (matched && entry)
         AccessibleActions::announce(m_announcement, entry->text());
     else
-        AccessibleActions::announce(m_announcement, QStringLiteral("Not Found: ") + typed);
+        AccessibleActions::announce(m_announcement, tr("Not Found: %1").arg(typed));
 }
 
 void Form4::Unload()

@@ -27,7 +27,7 @@ void Form4::buildDesign()
                     .family = QStringLiteral("MS Sans Serif"),
                     .points = 8.25,
                     .bold = true});
-    Label3 = button(this, QStringLiteral("Label3"), {8, 40, 129, 19}, QStringLiteral("Search"), kGrey, kBright);
+    Label3 = button(this, QStringLiteral("Label3"), {8, 40, 129, 19}, tr("Search"), kGrey, kBright);
     Label3->setFontSpec(kArial, 8.25);
 
     Text1 = new ctl::TextBox(this, QStringLiteral("Text1"));
@@ -40,9 +40,10 @@ void Form4::buildDesign()
     List1->setFont(font);
     place(List1, {8, 64, 841, 240});
 
-    Label2 = label(this, QStringLiteral("Label2"), {8, 310, 177, 17}, QStringLiteral("Compatible Sites: 000"),
-                   {.family = kArial, .points = 8.25});
-    Label4 = label(this, QStringLiteral("Label4"), {664, 310, 185, 25}, QStringLiteral("Searching: 000 of 000"),
+    Label2 = label(this, QStringLiteral("Label2"), {8, 310, 177, 17},
+                   tr("Compatible Sites: %1").arg(QStringLiteral("000")), {.family = kArial, .points = 8.25});
+    Label4 = label(this, QStringLiteral("Label4"), {664, 310, 185, 25},
+                   tr("Searching: %1 of %2").arg(QStringLiteral("000"), QStringLiteral("000")),
                    {.family = kArial, .points = 8.25});
     Label4->setAlignment(Qt::AlignRight | Qt::AlignTop);
 

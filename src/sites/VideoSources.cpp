@@ -109,8 +109,8 @@ void VideoSources::PrepareSourceLists()
         list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         list->setHeaderHidden(true);
         // Read by what the columns hold; their titles stay as designed.
-        list->headerItem()->setData(0, Qt::AccessibleTextRole, QStringLiteral("Site"));
-        list->headerItem()->setData(1, Qt::AccessibleTextRole, QStringLiteral("Address"));
+        list->headerItem()->setData(0, Qt::AccessibleTextRole, tr("Site"));
+        list->headerItem()->setData(1, Qt::AccessibleTextRole, tr("Address"));
     }
 }
 

@@ -176,8 +176,9 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return widget()->accessibleName().isEmpty() ? QStringLiteral("Download progress")
-                                                        : widget()->accessibleName();
+            return widget()->accessibleName().isEmpty()
+                       ? QCoreApplication::translate("AccessibleActions", "Download progress")
+                       : widget()->accessibleName();
         if (t == QAccessible::Value)
             return QString::number(bar()->value()) + QLatin1Char('%');
         return QAccessibleWidget::text(t);

@@ -3,6 +3,7 @@
 // (empty) settings page that DesignSettingsPage.cpp fills.
 #include "ui/DesignModel.h"
 #include "ui/Form1.h"
+#include <QCoreApplication>
 
 namespace design {
 
@@ -47,7 +48,8 @@ void buildContent(Form1 &f)
     f.Picture14 = picture(list, QStringLiteral("Picture14"), {24, 200, 25, 105}, kArea);
     f.Picture14->hide();
     buildPanelTemplate(f);
-    f.Label27 = label(list, QStringLiteral("Label27"), {-4, 216, 273, 40}, QStringLiteral("PayPalMe Donate"),
+    f.Label27 = label(list, QStringLiteral("Label27"), {-4, 216, 273, 40},
+                      QCoreApplication::translate("Form1", "PayPalMe Donate"),
                       {.fore = kBright,
                        .opaque = true,
                        .back = kArea,

@@ -4,6 +4,7 @@
 #include "ui/DesignModel.h"
 #include "ui/Form1.h"
 #include "ui/controls/Geometry.h"
+#include <QCoreApplication>
 
 namespace design {
 
@@ -19,14 +20,14 @@ void buildTitleBar(Form1 &f)
         double left, width;
     };
     const WindowButton buttons[] = {
-        {3, "Minimize", 856, 57},
-        {2, "Normal", 920, 49},
-        {1, "Maximize", 968, 65},
-        {0, "Close", 1032, 41},
+        {3, QT_TRANSLATE_NOOP("Form1", "Minimize"), 856, 57},
+        {2, QT_TRANSLATE_NOOP("Form1", "Normal"), 920, 49},
+        {1, QT_TRANSLATE_NOOP("Form1", "Maximize"), 968, 65},
+        {0, QT_TRANSLATE_NOOP("Form1", "Close"), 1032, 41},
     };
     for (const WindowButton &b : buttons)
         f.Label12.set(b.index, button(bar, member("Label12", b.index), {b.left, 8, b.width, 17},
-                                      QLatin1String(b.caption), kGrey));
+                                      QCoreApplication::translate("Form1", b.caption), kGrey));
 }
 
 } // namespace
@@ -47,11 +48,12 @@ void buildHeader(Form1 &f)
     f.Label8.set(7, label(h, member("Label8", 7), {812, 163, 39, 16}, QStringLiteral("v 1.1.6"),
                           {.autoSize = true, .family = kArial, .points = 9.75, .italic = true}));
     f.Label25 = label(h, QStringLiteral("Label25"), {491, 40, 219, 14},
-                      QStringLiteral("  Videos in download Queue 00  "),
+                      QCoreApplication::translate("Form1", "  Videos in download Queue 00  "),
                       {.fore = kDim, .centred = true, .autoSize = true, .family = kCourier, .points = 8.25});
     f.Label24 = label(h, QStringLiteral("Label24"), {412, 166, 345, 17}, QStringLiteral("127.0.0.1  localhost"),
                       {.family = kArial, .points = 8.25, .bold = true});
-    f.Label9.set(2, label(h, member("Label9", 2), {272, 186, 129, 17}, QStringLiteral("Close All Downloads"),
+    f.Label9.set(2, label(h, member("Label9", 2), {272, 186, 129, 17},
+                          QCoreApplication::translate("Form1", "Close All Downloads"),
                           {.centred = true, .family = kArial, .points = 8.25, .italic = true}));
     f.Label14 = label(h, QStringLiteral("Label14"), {776, 40, 225, 17}, QStringLiteral("<%TimeDate%>"),
                       {.fore = kDim, .family = kCourier, .points = 8.25});
@@ -67,8 +69,10 @@ void buildHeader(Form1 &f)
     f.Line3->setVisible(false);
 
     const LabelStyle tab{.centred = true, .family = kArial, .points = 12};
-    f.Label9.set(1, label(h, member("Label9", 1), {152, 184, 105, 25}, QStringLiteral("Settings"), tab));
-    f.Label9.set(0, label(h, member("Label9", 0), {32, 184, 89, 25}, QStringLiteral("Downloads"), tab));
+    f.Label9.set(1, label(h, member("Label9", 1), {152, 184, 105, 25},
+                          QCoreApplication::translate("Form1", "Settings"), tab));
+    f.Label9.set(0, label(h, member("Label9", 0), {32, 184, 89, 25},
+                          QCoreApplication::translate("Form1", "Downloads"), tab));
 
     const LabelStyle word{.autoSize = true, .family = kArial, .points = 12};
     f.Label8.set(3, label(h, member("Label8", 3), {128, 88, 84, 18}, QStringLiteral("Engineering"), word));

@@ -2,12 +2,20 @@
 // its colours, font, caption and stacking. The parts live in Design*.cpp.
 #include "ui/DesignModel.h"
 
+#include "platform/Translations.h"
+
 #include "ui/Form1.h"
 #include "ui/ShippedPicture.h"
 #include "ui/TransparentColor.h"
 #include "ui/controls/Geometry.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QIcon>
+#include <QRadioButton>
+#include <QStyle>
+#include <algorithm>
 
 namespace design {
 
@@ -84,9 +92,10 @@ void buildNotice(Form1 &f)
     f.Image3 = new ctl::Image(n, QStringLiteral("Image3"));
     place(f.Image3, {16, 24, 32, 32});
     f.Image3->setPicture(shippedPicture(QStringLiteral("zok.png")));
-    f.Label19 = button(n, QStringLiteral("Label19"), {184, 56, 89, 17}, QStringLiteral("Close"), kPanel);
+    f.Label19 = button(n, QStringLiteral("Label19"), {184, 56, 89, 17},
+                       QCoreApplication::translate("Form1", "Close"), kPanel);
     f.Label18 = label(n, QStringLiteral("Label18"), {56, 32, 169, 17},
-                      QStringLiteral("Your settings have been saved."));
+                      QCoreApplication::translate("Form1", "Your settings have been saved."));
     // The body; the top strip shows the notice's own grey.
     f.Label17 = label(n, QStringLiteral("Label17"), {0, 16, 289, 65}, QString(), {.opaque = true, .back = kPanel});
 }
@@ -137,6 +146,48 @@ void buildHolder(Form1 &f)
     f.Timer11 = new ctl::Timer(h, QStringLiteral("Timer11"), 1, false, Qt::PreciseTimer);
 }
 
+// The width a control has for its caption: its own, no more than its
+// container shows, less a check box's or option button's indicator.
+double captionRoom(const QWidget *w)
+{
+    double room = w->contentsRect().width();
+    if (const QWidget *holder = w->parentWidget())
+        room = std::min(room, double(holder->width() - w->x()));
+    if (qobject_cast<const QAbstractButton *>(w)) {
+        const QStyle *style = w->style();
+        room -= style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w)
+                + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+    }
+    return room;
+}
+
+void fitFont(QWidget *w, const QString &shown)
+{
+    constexpr double kSmallest = 6;
+    QFont font = w->font();
+    const double room = captionRoom(w);
+    while (QFontMetricsF(font).horizontalAdvance(shown) > room && font.pointSizeF() - 0.25 >= kSmallest)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    if (font != w->font())
+        w->setFont(font);
+}
+
+// A translated caption may be wider than its button, check box or option
+// button: its font shrinks until the whole caption fits (down to 6 points).
+// The English captions fit, and keep their design fonts: the pass runs
+// only under a translation.
+void fitCaptions(Form1 &f)
+{
+    if (platform::installedTranslation().isEmpty())
+        return;
+    for (ctl::Label *l : f.findChildren<ctl::Label *>())
+        if (l->hasBorder() && !l->autoSize() && !l->wordWrap())
+            fitFont(l, ctl::Label::displayText(l->caption()));
+    for (QAbstractButton *b : f.findChildren<QAbstractButton *>())
+        if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b))
+            fitFont(b, b->text());
+}
+
 } // namespace
 } // namespace design
 
@@ -171,4 +222,5 @@ void Form1::buildDesign()
     buildGrips(*this);
     buildNotice(*this);
     buildHolder(*this);
+    fitCaptions(*this);
 }

@@ -2,6 +2,7 @@
 // the size of a hidden list box), their headings, and the support panel.
 #include "ui/DesignModel.h"
 #include "ui/Form1.h"
+#include <QCoreApplication>
 
 namespace design {
 
@@ -32,13 +33,15 @@ ctl::ListBox *hiddenList(QWidget *parent, const QString &name, const QRectF &r)
 void buildSupportPanel(Form1 &f)
 {
     ctl::Picture *s = f.Picture1[4];
-    f.Label11.set(4,
-                  label(s, member("Label11", 4), {8, 72, 169, 17}, QStringLiteral("email software development")));
+    f.Label11.set(4, label(s, member("Label11", 4), {8, 72, 169, 17},
+                           QCoreApplication::translate("Form1", "email software development")));
     f.Label10.set(1, label(s, member("Label10", 1), {8, 32, 65, 17}, QStringLiteral("PayPalMe"),
                            {.fore = kLink, .family = kArial, .points = 9.75}));
-    f.Label11.set(3, label(s, member("Label11", 3), {8, 8, 169, 17}, QStringLiteral("Donations && Support"),
+    f.Label11.set(3, label(s, member("Label11", 3), {8, 8, 169, 17},
+                           QCoreApplication::translate("Form1", "Donations && Support"),
                            {.family = kArial, .points = 12}));
-    f.Label11.set(1, label(s, member("Label11", 1), {8, 56, 169, 17}, QStringLiteral("Contact && Support")));
+    f.Label11.set(1, label(s, member("Label11", 1), {8, 56, 169, 17},
+                           QCoreApplication::translate("Form1", "Contact && Support")));
 }
 
 } // namespace
@@ -54,9 +57,10 @@ void buildSidePanel(Form1 &f)
     buildSupportPanel(f);
 
     const LabelStyle heading{.autoSize = true, .family = kArial, .points = 12};
-    f.Label11.set(2,
-                  label(side, member("Label11", 2), {8, 120, 93, 18}, QStringLiteral("Adult Content"), heading));
-    f.Label11.set(0, label(side, member("Label11", 0), {8, 8, 104, 18}, QStringLiteral("Video Sources"), heading));
+    f.Label11.set(2, label(side, member("Label11", 2), {8, 120, 93, 18},
+                           QCoreApplication::translate("Form1", "Adult Content"), heading));
+    f.Label11.set(0, label(side, member("Label11", 0), {8, 8, 104, 18},
+                           QCoreApplication::translate("Form1", "Video Sources"), heading));
 }
 
 } // namespace design

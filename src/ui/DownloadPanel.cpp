@@ -151,7 +151,7 @@ DownloadPanelView::DownloadPanelView(const Form1 &f, int index, double top)
     ctl::setTop(m_indexLabel, ih - ctl::height(m_indexLabel) - 5);
 
     // The downloader's output of this download, for reading what went wrong.
-    m_showLog = copyLabel(f.Label15[TemplatePanel], this, member("ShowLog", i), QStringLiteral("Show Log"), 8);
+    m_showLog = copyLabel(f.Label15[TemplatePanel], this, member("ShowLog", i), tr("Show Log"), 8);
     m_showLog->setAutoSize(true);
     m_showLog->setForeColor(kLogAction);
     ctl::setLeft(m_showLog, iw - 160);

@@ -8,13 +8,14 @@
 
 #include <QCursor>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <iterator>
 
 namespace {
 
-const QString kAddressHint = QStringLiteral(" Enter the Video Address and Strike ENTER ");
-const QString kRetryHint = QStringLiteral(" Enter your preference ");
+const char kAddressHint[] = QT_TRANSLATE_NOOP("HoverFeedback", " Enter the Video Address and Strike ENTER ");
+const char kRetryHint[] = QT_TRANSLATE_NOOP("HoverFeedback", " Enter your preference ");
 
 // The settings buttons that light up under the pointer.
 constexpr int kSettingsButtons[] = {SaveSettingsButton, DeleteSettingButton, LocationButton, ClearQueueButton,
@@ -236,7 +237,7 @@ void HoverFeedback::AddressBarMove()
     if (!f.Text1)
         return;
     setBack(f.Text1, palette::kPanel);
-    f.Text1->setToolTip(m_addressHint.isEmpty() ? kAddressHint : m_addressHint);
+    f.Text1->setToolTip(m_addressHint.isEmpty() ? tr(kAddressHint) : m_addressHint);
 }
 
 void HoverFeedback::setAddressHint(const QString &hint)
@@ -244,11 +245,11 @@ void HoverFeedback::setAddressHint(const QString &hint)
     m_addressHint = hint;
     // A hint already given is the new one from now on.
     if (f.Text1 && !f.Text1->toolTip().isEmpty())
-        f.Text1->setToolTip(m_addressHint.isEmpty() ? kAddressHint : m_addressHint);
+        f.Text1->setToolTip(m_addressHint.isEmpty() ? tr(kAddressHint) : m_addressHint);
 }
 
 void HoverFeedback::RetryCountMove()
 {
     if (f.Text2)
-        f.Text2->setToolTip(kRetryHint);
+        f.Text2->setToolTip(tr(kRetryHint));
 }

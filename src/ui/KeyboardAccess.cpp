@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,12 +31,18 @@ using AccessibleActions::kKindProperty;
 using AccessibleActions::kNameProperty;
 
 // The panel texts that end a download, announced once.
-const char *const kEndings[] = {"Download Completed:", "Download Failed:"};
+const char *const kEndings[] = {QT_TRANSLATE_NOOP("DownloadPanel", "Download Completed:"),
+                                QT_TRANSLATE_NOOP("DownloadPanel", "Download Failed:")};
 // The title a download starts with, announced once.
-const char kStarting[] = "Downloading:";
+const char kStarting[] = QT_TRANSLATE_NOOP("DownloadPanel", "Downloading:");
 // The titles of a paused or resumed panel, announced while the keyboard is on
 // that panel.
-const char *const kStates[] = {"Download Paused:", "Resuming:", "Waiting to resume:"};
+const char *const kStates[] = {QT_TRANSLATE_NOOP("DownloadPanel", "Download Paused:"),
+                               QT_TRANSLATE_NOOP("DownloadPanel", "Resuming:"),
+                               QT_TRANSLATE_NOOP("DownloadPanel", "Waiting to resume:")};
+
+// A panel title's beginning as the panel shows it.
+QString panelTitle(const char *source) { return QCoreApplication::translate("DownloadPanel", source); }
 
 // The window's name for assistive technology (its title stays empty: the
 // proxy window carries the title the taskbar shows).
@@ -240,7 +247,7 @@ void KeyboardAccess::PanelCancelled(int index)
 bool KeyboardAccess::isEnding(const QString &title)
 {
     return std::any_of(std::begin(kEndings), std::end(kEndings),
-                       [&title](const char *e) { return title.startsWith(QLatin1String(e)); });
+                       [&title](const char *e) { return title.startsWith(panelTitle(e)); });
 }
 
 namespace {
@@ -288,7 +295,7 @@ void KeyboardAccess::registerRows(int panel)
                                                        : inWindow(name);
         if (!control)
             continue;
-        QString accessibleName = row.name ? QString::fromLatin1(row.name) : QString();
+        QString accessibleName = row.name ? QCoreApplication::translate("FocusOrder", row.name) : QString();
         if (row.nameFrom) {
             const QString from = QString::fromLatin1(row.nameFrom);
             if (QWidget *source = panel >= 0 ? firstNamed(f, from) : inWindow(from)) {
@@ -306,7 +313,7 @@ void KeyboardAccess::registerRows(int panel)
         // kilobytes each, for every panel too: measured by bench/startup and
         // bench/thousand).
         describe(control, row.kind, accessibleName,
-                 row.description ? QString::fromLatin1(row.description) : QString());
+                 row.description ? QCoreApplication::translate("FocusOrder", row.description) : QString());
         if (row.opensRows)
             setOpensRows(control);
     }
@@ -328,7 +335,7 @@ void KeyboardAccess::titleChanged(int panel)
     if (!title || !group)
         return;
     const QString caption = title->caption();
-    if (caption.startsWith(QLatin1String(kStarting)) && !m_started.contains(panel)) {
+    if (caption.startsWith(panelTitle(kStarting)) && !m_started.contains(panel)) {
         m_started.insert(panel);
         Announce(ctl::Label::shownPart(caption));
         return;
@@ -337,7 +344,7 @@ void KeyboardAccess::titleChanged(int panel)
     const bool onPanel = QApplication::focusWidget() && group->isAncestorOf(QApplication::focusWidget());
     if ((onPanel || QApplication::focusWidget() == group)
         && std::any_of(std::begin(kStates), std::end(kStates),
-                       [&caption](const char *s) { return caption.startsWith(QLatin1String(s)); })) {
+                       [&caption](const char *s) { return caption.startsWith(panelTitle(s)); })) {
         QAccessibleEvent changed(group, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&changed);
         Announce(ctl::Label::shownPart(caption));

@@ -17,7 +17,7 @@ RunLogWindow::RunLogWindow(std::shared_ptr<const RunLog> log, const QString &tit
 {
     setObjectName(QStringLiteral("RunLogWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Log: ") + title);
+    setWindowTitle(tr("Log: %1").arg(title));
     setAccessibleName(windowTitle());
     QPalette p = palette();
     p.setColor(QPalette::Window, palette::kPanel);
@@ -34,11 +34,11 @@ RunLogWindow::RunLogWindow(std::shared_ptr<const RunLog> log, const QString &tit
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_text->setAccessibleName(QStringLiteral("The downloader's output"));
-    m_copy = new QPushButton(QStringLiteral("Copy"), this);
+    m_text->setAccessibleName(tr("The downloader's output"));
+    m_copy = new QPushButton(tr("Copy"), this);
     m_copy->setObjectName(QStringLiteral("CopyLog"));
-    m_copy->setAccessibleDescription(QStringLiteral("Puts the whole log on the clipboard"));
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    m_copy->setAccessibleDescription(tr("Puts the whole log on the clipboard"));
+    auto *close = new QPushButton(tr("Close"), this);
     close->setObjectName(QStringLiteral("CloseLog"));
     connect(m_copy, &QPushButton::clicked, this, [this] { platform::clipboard().setText(m_log->text()); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);

@@ -11,10 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-const QString SavedNotice::kSettingsSaved = QStringLiteral("Your settings have been saved.");
-const QString SavedNotice::kQueueSaved = QStringLiteral("Your list has been saved.");
-const QString SavedNotice::kNotSaved = QStringLiteral("Your settings could not be saved.");
-
 namespace {
 
 // The notice's design: a one-line message beside the icon, "Close" below it.
@@ -48,7 +44,7 @@ SavedNotice::SavedNotice(Form1 &form) : QObject(&form), f(form)
 
 void SavedNotice::ShowSettingsOutcome(const SaveOutcome &outcome)
 {
-    const QString message = outcome.saved ? kSettingsSaved : kNotSaved + QLatin1Char(' ') + outcome.reason;
+    const QString message = outcome.saved ? tr(kSettingsSaved) : tr(kNotSaved) + QLatin1Char(' ') + outcome.reason;
     ShowSavedNotice(message, ctl::top(f.Picture1[ContentArea]));
 }
 

@@ -15,9 +15,11 @@ class SavedNotice : public QObject
 public:
     explicit SavedNotice(Form1 &form);
 
-    static const QString kSettingsSaved; // "Your settings have been saved."
-    static const QString kQueueSaved;    // "Your list has been saved."
-    static const QString kNotSaved;      // "Your settings could not be saved."
+    // The notices' texts, translated where they are shown.
+    static constexpr const char *kSettingsSaved = QT_TRANSLATE_NOOP("SavedNotice",
+                                                                    "Your settings have been saved.");
+    static constexpr const char *kQueueSaved = QT_TRANSLATE_NOOP("SavedNotice", "Your list has been saved.");
+    static constexpr const char *kNotSaved = QT_TRANSLATE_NOOP("SavedNotice", "Your settings could not be saved.");
 
     // Pointer x and y (notice coordinates) at the last press on the notice.
     qint16 NoticeDragOriginX = 0;

@@ -43,7 +43,7 @@ SupportLinks::SupportLinks(Form1 &form, const platform::SupportAddresses &addres
 
 QString SupportLinks::contactHint() const
 {
-    return QStringLiteral(" Email: %1 (%2)").arg(m_addresses.company, m_addresses.supportEmail);
+    return tr(" Email: %1 (%2)").arg(m_addresses.company, m_addresses.supportEmail);
 }
 
 void SupportLinks::Label10Move(int i)
@@ -68,7 +68,7 @@ void SupportLinks::Label11Move(int i)
     }
 }
 
-void SupportLinks::Label27Move() { f.Label27->setToolTip(kDonateHint); }
+void SupportLinks::Label27Move() { f.Label27->setToolTip(tr(kDonateHint)); }
 
 void SupportLinks::Label10Up(int i)
 {

@@ -17,7 +17,8 @@ public:
     explicit SupportLinks(Form1 &form,
                           const platform::SupportAddresses &addresses = platform::SupportAddresses::read());
 
-    inline static const QString kDonateHint = QStringLiteral(" Please Make a Contribution - Donation ");
+    static constexpr const char *kDonateHint = QT_TRANSLATE_NOOP("SupportLinks",
+                                                                 " Please Make a Contribution - Donation ");
     // " Email: <company> (<address>)"
     QString contactHint() const;
 

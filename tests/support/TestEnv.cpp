@@ -28,6 +28,9 @@ TestEnv::TestEnv()
     qputenv("XDG_VIDEOS_DIR", videos().toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtimeFolder().toUtf8());
     qputenv("ZOK_APP_FOLDER", appFolder().toUtf8());
+    // The tests read the program's English texts, whatever language the
+    // machine running them speaks; a test of a translation sets its own locale.
+    qputenv("LANGUAGE", "en");
     // Never the user's session bus: a test that wants one starts its own
     // (and says so), the others get an address where no bus answers.
     if (qEnvironmentVariableIsEmpty("ZOK_TEST_OWN_SESSION_BUS"))

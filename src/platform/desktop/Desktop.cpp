@@ -3,14 +3,13 @@
 #include "platform/desktop/Prompt.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
 namespace platform {
-
-const QString Desktop::kFailedTitle = QStringLiteral("Cannot Open");
 
 namespace {
 Desktop *&current()
@@ -27,17 +26,18 @@ int &runningCount()
 
 void tellFailure(const QString &what, const QString &why)
 {
-    prompt().tell(QApplication::activeWindow(), Desktop::kFailedTitle, Desktop::failedText(what, why));
+    prompt().tell(QApplication::activeWindow(), QCoreApplication::translate("Desktop", Desktop::kFailedTitle),
+                  Desktop::failedText(what, why));
 }
 
 // What xdg-open's exit status says (its manual page lists them).
 QString exitReason(int code)
 {
     switch (code) {
-    case 2: return QStringLiteral("it does not exist");
-    case 3: return QStringLiteral("no program to open it was found");
-    case 4: return QStringLiteral("the program that should open it failed");
-    default: return QStringLiteral("xdg-open ended with status %1").arg(code);
+    case 2: return QCoreApplication::translate("Desktop", "it does not exist");
+    case 3: return QCoreApplication::translate("Desktop", "no program to open it was found");
+    case 4: return QCoreApplication::translate("Desktop", "the program that should open it failed");
+    default: return QCoreApplication::translate("Desktop", "xdg-open ended with status %1").arg(code);
     }
 }
 
@@ -48,7 +48,8 @@ bool handOff(const QUrl &url, const QString &what)
         // Without xdg-open the platform may still know a way (a portal).
         if (QDesktopServices::openUrl(url))
             return true;
-        tellFailure(what, QStringLiteral("xdg-open was not found; install the package xdg-utils"));
+        tellFailure(
+            what, QCoreApplication::translate("Desktop", "xdg-open was not found; install the package xdg-utils"));
         return false;
     }
     // Without a parent: the program may end while the opened program still
@@ -65,7 +66,7 @@ bool handOff(const QUrl &url, const QString &what)
                          --runningCount();
                          process->deleteLater();
                          if (status == QProcess::CrashExit)
-                             tellFailure(what, QStringLiteral("xdg-open was stopped"));
+                             tellFailure(what, QCoreApplication::translate("Desktop", "xdg-open was stopped"));
                          else if (code != 0)
                              tellFailure(what, exitReason(code));
                      });
@@ -74,7 +75,8 @@ bool handOff(const QUrl &url, const QString &what)
             return;
         --runningCount();
         process->deleteLater();
-        tellFailure(what, QStringLiteral("xdg-open could not be started (%1)").arg(process->errorString()));
+        tellFailure(what, QCoreApplication::translate("Desktop", "xdg-open could not be started (%1)")
+                              .arg(process->errorString()));
     });
     process->start();
     return true;
@@ -83,7 +85,7 @@ bool handOff(const QUrl &url, const QString &what)
 
 QString Desktop::failedText(const QString &what, const QString &why)
 {
-    return QStringLiteral("\"%1\" could not be opened: %2.").arg(what, why);
+    return QCoreApplication::translate("Desktop", "\"%1\" could not be opened: %2.").arg(what, why);
 }
 
 int Desktop::running() { return runningCount(); }

@@ -21,7 +21,7 @@ public:
     virtual bool openAddress(const QString &address);
 
     // The title of the message that tells of a failed hand-off.
-    static const QString kFailedTitle; // "Cannot Open"
+    static constexpr const char *kFailedTitle = QT_TRANSLATE_NOOP("Desktop", "Cannot Open");
     // "\"<what>\" could not be opened: <why>."
     static QString failedText(const QString &what, const QString &why);
     // The hand-offs whose xdg-open has not ended yet.

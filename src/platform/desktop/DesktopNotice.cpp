@@ -97,9 +97,8 @@ void DesktopNotice::send(const QString &summary, const QString &body, const QStr
     // The body is markup for some servers: it is shown as the plain text it is.
     QString plain = body.toHtmlEscaped();
     call << QStringLiteral("ZOK Video Download App") << uint(0) << kIcon << summary << plain
-         << (withOpen ? QStringList{kDefaultAction, QStringLiteral("Open"), kOpenAction, QStringLiteral("Open")}
-                      : QStringList())
-         << hints << int(kShownMs);
+         << (withOpen ? QStringList{kDefaultAction, tr("Open"), kOpenAction, tr("Open")} : QStringList()) << hints
+         << int(kShownMs);
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection(m_connection).asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, withOpen, openPath](QDBusPendingCallWatcher *w) {

@@ -1,5 +1,6 @@
 #include "platform/desktop/FolderChooser.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 
@@ -16,7 +17,8 @@ FolderChooser *&current()
 QString FolderChooser::chooseFolder(QWidget *owner, const QString &startFolder)
 {
     const QString chosen = QFileDialog::getExistingDirectory(
-        owner, QObject::tr("Choose the folder for your downloads"), startFolder, QFileDialog::ShowDirsOnly);
+        owner, QCoreApplication::translate("FolderChooser", "Choose the folder for your downloads"), startFolder,
+        QFileDialog::ShowDirsOnly);
     return chosen.isEmpty() ? QString() : QDir::cleanPath(chosen);
 }
 
