@@ -296,6 +296,9 @@ void DownloadController::StartQueued()
 {
     if (m_manager.isActive() || f.Closing)
         return;
+    // A saved queue fills as many slots as the setting allows now.
+    if (m_atOnce)
+        m_manager.setAtOnce(m_atOnce());
     m_entered.reset();
     m_kept.reset();
     m_manager.StartQueued();
