@@ -66,16 +66,16 @@ Round floodsOnce(Form1 &f, DownloadController &controller, int atOnce, int round
         ++r.ticks;
     });
     int ended = 0;
-    const QMetaObject::Connection finished =
-        QObject::connect(&controller, &DownloadController::RunFinished, &f, [&](int, const RunEnding &e) {
-            r.succeeded += e.succeeded() ? 1 : 0;
-            if (++ended == atOnce) {
-                r.seconds = clock.nsecsElapsed() / 1e9;
-                timer.stop();
-            }
-        });
-    const QMetaObject::Connection started =
-        QObject::connect(&controller, &DownloadController::DownloaderStarted, &f, [&] {
+    const QMetaObject::Connection finished = QObject::connect(&controller, &DownloadController::RunFinished, &f,
+                                                              [&](int, const RunEnding &e) {
+                                                                  r.succeeded += e.succeeded() ? 1 : 0;
+                                                                  if (++ended == atOnce) {
+                                                                      r.seconds = clock.nsecsElapsed() / 1e9;
+                                                                      timer.stop();
+                                                                  }
+                                                              });
+    const QMetaObject::Connection started = QObject::connect(
+        &controller, &DownloadController::DownloaderStarted, &f, [&] {
             r.mostTogether = std::max(r.mostTogether, static_cast<int>(controller.manager().running().size()));
         });
     clock.start();
@@ -114,9 +114,9 @@ int main(int argc, char *argv[])
 
     JumpingClock jumping;
     platform::setClock(&jumping);
-    fakedl::install(env.appFolder(),
-                    {QStringLiteral("out [download] Destination: ") + env.videos() + QStringLiteral("/%NAME%.mp4\\n"),
-                     QStringLiteral("flood ") + QString::number(mib), QStringLiteral("exit 0")});
+    fakedl::install(env.appFolder(), {QStringLiteral("out [download] Destination: ") + env.videos()
+                                          + QStringLiteral("/%NAME%.mp4\\n"),
+                                      QStringLiteral("flood ") + QString::number(mib), QStringLiteral("exit 0")});
     std::unique_ptr<Form1> f(StartUp::Main());
     if (!QTest::qWaitForWindowExposed(f.get()))
         return 1;
@@ -139,9 +139,10 @@ int main(int argc, char *argv[])
         lateness.push_back(r.worstLatenessMs);
         rates.push_back(mb / r.seconds);
     }
-    std::printf("RESULT\t%d floods at once through the window: worst 10 ms timer lateness (median of %d)\t%.1f\tms\t\t"
-                "<= 30\n",
-                atOnce, runs, median(lateness));
+    std::printf(
+        "RESULT\t%d floods at once through the window: worst 10 ms timer lateness (median of %d)\t%.1f\tms\t\t"
+        "<= 30\n",
+        atOnce, runs, median(lateness));
     std::printf("RESULT\t%d floods at once through the window: rate of all together (median of %d)\t%.1f\tMB/s\n",
                 atOnce, runs, median(rates));
     f.reset();
