@@ -9,6 +9,9 @@
 // addresses entered one after another, from the first start until the last
 // has ended, rounds taking turns in the same way (goal: at most 1.05).
 //
+// The server runs in a process of its own, as a site does, so that the
+// window's thread does no more than the application's own work.
+//
 //   build/bench/bench-overhead [megabytes] [rounds] [files at once]
 #include "Drive.h"
 #include "app/StartUp.h"
@@ -41,8 +44,8 @@ double median(std::vector<double> v)
 }
 
 // yt-dlp alone, once for each address and all started together, their output
-// read and thrown away, the event loop running (the server lives in this
-// process): the time until the last has ended.
+// read and thrown away as the application's event loop would: the time until
+// the last has ended.
 qint64 alone(const QStringList &urls, const QString &folder)
 {
     std::vector<std::unique_ptr<QProcess>> processes;
@@ -129,12 +132,26 @@ Figures takeTurns(Form1 &f, const QStringList &urls, const QString &folder, int 
     return {median(alones), median(apps)};
 }
 
+// The server's process: serves the file until it is ended, having printed
+// its port.
+int serve(qint64 mb)
+{
+    MediaServer server(MediaServer::generate(mb * 1024 * 1024), 0);
+    if (!server.start())
+        return 1;
+    std::printf("%u\n", unsigned(server.port()));
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     TestEnv env;
     QApplication app(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "serve") == 0)
+        return serve(QByteArray(argv[2]).toLongLong());
     const qint64 mb = argc > 1 ? QByteArray(argv[1]).toLongLong() : 100;
     const int count = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 6);
     const int atOnce = std::clamp(argc > 3 ? QByteArray(argv[3]).toInt() : 4, 2, 8);
@@ -142,27 +159,30 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "yt-dlp is not installed\n");
         return 2;
     }
-    MediaServer server(MediaServer::generate(mb * 1024 * 1024), 0);
-    if (!server.start())
+    QProcess server;
+    server.start(QCoreApplication::applicationFilePath(), {QStringLiteral("serve"), QString::number(mb)});
+    if (!server.waitForStarted() || !server.waitForReadyRead(120000))
         return 1;
+    const int port = server.readLine().trimmed().toInt();
+    // Every name on the server serves the same body; each address gives its
+    // own file name.
+    const auto url = [port](int i) { return QStringLiteral("http://127.0.0.1:%1/clip%2.mp4").arg(port).arg(i); };
     std::unique_ptr<Form1> f(StartUp::Main());
     const QString folder = env.home() + QStringLiteral("/bench");
     QDir().mkpath(folder);
     f->Label13[SaveLocationLabel]->setCaption(folder);
     QTest::mouseClick(f->Label13[SaveSettingsButton], Qt::LeftButton, {}, QPoint(2, 2));
 
-    const Figures one = takeTurns(*f, {server.url()}, folder, count);
+    const Figures one = takeTurns(*f, {url(0)}, folder, count);
     std::printf("%lld MB, %d rounds taking turns: median alone %.0f ms, application %.0f ms, ratio %.3f\n",
                 (long long)mb, count, one.alone, one.app, one.app / one.alone);
     std::printf("RESULT\t%lld MB download through the application (median of %d, taking turns; reference: yt-dlp "
                 "alone)\t%.0f\tms\t%.0f\t<= 1.02x reference\n",
                 (long long)mb, count, one.app, one.alone);
 
-    // Several files at once: every other name on the server serves the same
-    // body, and each address gives its own file name.
     QStringList urls;
     for (int i = 1; i <= atOnce; ++i)
-        urls << server.url(QStringLiteral("clip%1.mp4").arg(i));
+        urls << url(i);
     if (!bench::setDownloadsAtOnce(*f, atOnce))
         return 1;
     const Figures several = takeTurns(*f, urls, folder, count);
@@ -172,5 +192,7 @@ int main(int argc, char *argv[])
     std::printf("RESULT\t%d x %lld MB at once through the application, %d at once (median of %d, taking turns; "
                 "reference: %d yt-dlp started together)\t%.0f\tms\t%.0f\t<= 1.05x reference\n",
                 atOnce, (long long)mb, atOnce, count, atOnce, several.app, several.alone);
+    server.kill();
+    server.waitForFinished();
     return one.app > 0 && several.app > 0 ? 0 : 1;
 }
