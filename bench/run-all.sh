@@ -25,7 +25,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null || exit 1
 
-benches=(flood overhead startup idle queueshow sitescan shape thousand transfer playlist)
+benches=(flood floods overhead startup idle queueshow sitescan shape thousand transfer playlist)
 targets=(zok-video-download)
 available=$(cmake --build "$dir" --target help 2>/dev/null)
 for b in "${benches[@]}"; do
@@ -78,6 +78,11 @@ for b in "${benches[@]}"; do
       run startup startup-2-processors x2
       ;;
     idle) run idle idle x ;;
+    thousand)
+      run thousand thousand offscreen
+      # The same thousand, queued, four at once.
+      run thousand thousand-4-at-once offscreen 1000 9 4
+      ;;
     flood)
       run flood flood offscreen
       # A 1 GB line without a break, where the flood benchmark has that mode.

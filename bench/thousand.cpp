@@ -12,10 +12,15 @@
 // Goals: the last panels no slower than 1.5 x the first ones; a resize under
 // 16 ms; memory growth under 30 KB per finished download.
 //
-//   bench-thousand [downloads] [resizes] [factory]
+//   bench-thousand [downloads] [resizes] [factory | N]
 // "factory" makes the panels through the panel factory alone, without
-// running the downloader (quick enough to run under a profiler).
+// running the downloader (quick enough to run under a profiler). A number N
+// from 2 to 8 queues the addresses instead and runs them with "Downloads at
+// once" at N, each free slot taking the next after the usual rest; then each
+// address must have run exactly once, and a panel's creation is timed from
+// the moment its widget is made (no ENTER starts it).
 // Runs on the off-screen platform unless QT_QPA_PLATFORM says otherwise.
+#include "Drive.h"
 #include "app/StartUp.h"
 #include "downloads/DownloadController.h"
 #include "platform/Wait.h"
@@ -28,8 +33,10 @@
 #include "ui/controls/Geometry.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -98,6 +105,27 @@ bool lastPanelVisible(Form1 &f)
     return content->rect().contains(inContent);
 }
 
+// Starts the clock when a panel's widget is added to the list (the first
+// step of making a panel that a queued start shows from outside).
+class PanelBirth : public QObject
+{
+public:
+    PanelBirth(QElapsedTimer &clock, bool &waiting) : m_clock(clock), m_waiting(waiting) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(event)->child()->isWidgetType()
+            && !m_waiting) {
+            m_waiting = true;
+            m_clock.start();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QElapsedTimer &m_clock;
+    bool &m_waiting;
+};
+
 // One resize and the repaint it brings (a function of its own so that a
 // profiler can be limited to it).
 [[gnu::noinline]] void resizeOnce(Form1 &f, QSize size)
@@ -118,10 +146,12 @@ int main(int argc, char *argv[])
     const int downloads = argc > 1 ? std::max(20, atoi(argv[1])) : 1000;
     const int resizes = argc > 2 ? std::max(1, atoi(argv[2])) : 9;
     const bool factoryOnly = argc > 3 && qstrcmp(argv[3], "factory") == 0;
+    const int atOnce = argc > 3 && !factoryOnly ? std::clamp(atoi(argv[3]), 1, 8) : 1;
+    const bool queued = atOnce > 1;
 
     JumpingClock clock;
     platform::setClock(&clock);
-    const QString dest = env.videos() + QStringLiteral("/clip.mp4");
+    const QString dest = env.videos() + QStringLiteral("/clip-%NAME%.mp4");
     fakedl::install(env.appFolder(),
                     {QStringLiteral("out [generic] clip: Downloading webpage\\n"),
                      QStringLiteral("out [download] Destination: ") + dest + QStringLiteral("\\n"),
@@ -136,6 +166,8 @@ int main(int argc, char *argv[])
     if (!controller || !thumb || !f->Picture1[DownloadsListArea])
         return 1;
     QTest::qWait(200);
+    if (queued && !bench::setDownloadsAtOnce(*f, atOnce))
+        return 1;
 
     // A panel is complete when the list has grown to hold it: that resize
     // is the last step of making a panel, and this handler runs after the
@@ -155,10 +187,28 @@ int main(int argc, char *argv[])
     int finished = 0;
     QObject::connect(controller, &DownloadController::RunFinished, f.get(),
                      [&](int, RunEnding e) { finished += e.succeeded() ? 1 : 0; });
+    // The most downloads seen running together.
+    int mostAtOnce = 0;
+    QObject::connect(controller, &DownloadController::DownloaderStarted, f.get(), [&] {
+        mostAtOnce = std::max(mostAtOnce, static_cast<int>(controller->manager().running().size()));
+    });
+    QStringList addresses;
+    for (int i = 0; i < downloads; ++i)
+        addresses << QStringLiteral("https://video.example/watch?v=%1").arg(i + 1);
+    PanelBirth birth(sinceEnter, waitingForPanel);
     QElapsedTimer total;
-    total.start();
-    for (int i = 0; i < downloads; ++i) {
-        f->Text1->setText(QStringLiteral("https://video.example/watch?v=%1").arg(i + 1));
+    if (queued) {
+        f->Check1[QueueingBox]->setValue(1);
+        f->List4->addItems(addresses);
+        f->Picture1[DownloadsListArea]->installEventFilter(&birth);
+        total.start();
+        controller->StartQueued();
+        bench::waitIdle(*controller);
+    } else {
+        total.start();
+    }
+    for (int i = 0; i < downloads && !queued; ++i) {
+        f->Text1->setText(addresses[i]);
         waitingForPanel = true;
         sinceEnter.start();
         if (factoryOnly) {
@@ -166,6 +216,7 @@ int main(int argc, char *argv[])
             ++finished;
         } else {
             controller->EnterKey(13);
+            bench::waitIdle(*controller);
         }
     }
     const double runSeconds = total.nsecsElapsed() / 1e9;
@@ -178,6 +229,20 @@ int main(int argc, char *argv[])
                      createMs.size());
         return 1;
     }
+    // Each address ran exactly once (the fake downloader notes every start).
+    QStringList ran;
+    if (!factoryOnly)
+        for (const fakedl::Record &r : fakedl::records(env.appFolder()))
+            ran << r.args.last();
+    ran.sort();
+    QStringList expected = addresses;
+    expected.sort();
+    const bool eachOnce = factoryOnly || ran == expected;
+    if (mostAtOnce > atOnce)
+        std::fprintf(stderr, "%d downloads ran together, more than %d\n", mostAtOnce, atOnce);
+    if (!eachOnce)
+        std::fprintf(stderr, "%lld starts for %d addresses, %lld of them distinct\n", (long long)ran.size(),
+                     downloads, (long long)QSet<QString>(ran.begin(), ran.end()).size());
 
     // Window resizes with every panel present, alternating between two widths.
     std::vector<double> resizeMs, resizeCpuMs;
@@ -205,7 +270,8 @@ int main(int argc, char *argv[])
     const double firstMs = median(first), lastMs = median(last);
     const double perPanelKB = (rssAfter - rssBefore) / downloads;
 
-    std::printf("%d downloads through the controller in %.1f s (%d finished)\n", downloads, runSeconds, finished);
+    std::printf("%d downloads through the controller in %.1f s (%d finished), at most %d running together\n",
+                downloads, runSeconds, finished, mostAtOnce);
     std::printf("resident memory: %.0f KB before, %.0f KB after: %.1f KB per finished download (goal < 30)\n",
                 rssBefore, rssAfter, perPanelKB);
     std::printf("heap in use: %.0f KB before, %.0f KB after: %.1f KB per finished download\n", heapBefore,
@@ -219,17 +285,31 @@ int main(int argc, char *argv[])
                 median(resizeCpuMs));
     std::printf("scroll thumb at its end shows the last panel: %s\n", reachesLast ? "yes" : "NO");
 
-    result("resident memory before", rssBefore, "KB");
-    result("resident memory after", rssAfter, "KB");
-    result("memory per finished download", perPanelKB, "KB", "< 30");
-    result("heap in use per finished download", (heapAfter - heapBefore) / downloads, "KB");
-    result("panel creation, last panels against the first (medians of 10)", lastMs, "ms", firstMs,
-           "<= 1.5x reference");
-    result("window resize with all panels (median)", median(resizeMs), "ms", "< 16");
-    result("window resize with all panels, processor time (median)", median(resizeCpuMs), "ms", "< 16");
-    result("scroll thumb reaches the last panel (1 = yes)", reachesLast ? 1 : 0, "", ">= 1");
+    // The queued round's rows name it.
+    const auto row = [&](const char *figure) {
+        static QByteArray text;
+        text = queued ? QByteArray::number(atOnce) + " at once, " + QByteArray::number(downloads)
+                            + " queued addresses: " + figure
+                      : QByteArray(figure);
+        return text.constData();
+    };
+    result(row("resident memory before"), rssBefore, "KB");
+    result(row("resident memory after"), rssAfter, "KB");
+    result(row("memory per finished download"), perPanelKB, "KB", "< 30");
+    result(row("heap in use per finished download"), (heapAfter - heapBefore) / downloads, "KB");
+    result(row(queued ? "panel creation from the panel's widget on, last panels against the first (medians of 10)"
+                      : "panel creation, last panels against the first (medians of 10)"),
+           lastMs, "ms", firstMs, "<= 1.5x reference");
+    if (queued) {
+        result(row("each address run exactly once (1 = yes)"), eachOnce ? 1 : 0, "", ">= 1");
+        result(row("most downloads running together"), mostAtOnce, "",
+               (">= " + QByteArray::number(atOnce)).constData());
+    }
+    result(row("window resize with all panels (median)"), median(resizeMs), "ms", "< 16");
+    result(row("window resize with all panels, processor time (median)"), median(resizeCpuMs), "ms", "< 16");
+    result(row("scroll thumb reaches the last panel (1 = yes)"), reachesLast ? 1 : 0, "", ">= 1");
 
     f.reset();
     platform::setClock(nullptr);
-    return reachesLast ? 0 : 2;
+    return reachesLast && eachOnce && mostAtOnce <= atOnce ? 0 : 2;
 }

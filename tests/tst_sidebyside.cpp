@@ -113,8 +113,8 @@ private slots:
 
     void threeRunAtOnceEachInItsOwnPanel();
     void theQueueFeedsEveryFreeSlot();
-    void aTakenQueueFillsEveryFreeSlot();
     void sameAddressTwiceIsNotStartedAgain();
+    void aSavedQueueFillsEverySlot();
     void oneOfSeveralStopped_data();
     void oneOfSeveralStopped();
     void closeAllWithThreeRunningAndThreeQueued();
@@ -184,20 +184,22 @@ void TstSideBySide::theQueueFeedsEveryFreeSlot()
                                10000);
 }
 
-// A saved queue accepted at start-up (or the chosen items of a playlist).
-void TstSideBySide::aTakenQueueFillsEveryFreeSlot()
+void TstSideBySide::aSavedQueueFillsEverySlot()
 {
+    // A queue taken in at start-up, started while nothing runs.
     installWaitingRuns();
+    f->Check1[QueueingBox]->setValue(1);
     f->List4->addItems({"https://v.example/clip1", "https://v.example/clip2", "https://v.example/clip3",
                         "https://v.example/clip4"});
     controller()->StartQueued();
-    AWAIT_VERIFY_WITH_TIMEOUT(started("clip1") && started("clip2") && started("clip3"), 20000);
-    QCOMPARE(f->List4->count(), 1);
+    AWAIT_VERIFY_WITH_TIMEOUT(started("clip1") && started("clip2") && started("clip3"), 10000);
+    QCOMPARE(controller()->manager().running().size(), 3);
     QVERIFY(!started("clip4"));
+    QCOMPARE(f->List4->count(), 1);
     go();
     AWAIT_VERIFY_WITH_TIMEOUT(!controller()->isBusy(), 20000);
     QCOMPARE(fakedl::records(app()).size(), 4);
-    QCOMPARE(f->List4->count(), 0);
+    AWAIT_COMPARE_WITH_TIMEOUT(recordedTitles(), (QStringList{"clip1", "clip2", "clip3", "clip4"}), 10000);
 }
 
 void TstSideBySide::sameAddressTwiceIsNotStartedAgain()

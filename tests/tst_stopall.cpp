@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <memory>
 #include <unistd.h>
 
@@ -128,6 +129,8 @@ private slots:
     void treeOfTheUsersDownloaders();
     void scanReadsProcFiles();
     void scanSeesThisProcess();
+    void scanOfGroupsAnswersAsTheWholeTable_data();
+    void scanOfGroupsAnswersAsTheWholeTable();
     void closeAllEndsRealDownloadersAndWhatTheyStarted_data();
     void closeAllEndsRealDownloadersAndWhatTheyStarted();
     void dismissAllOneByOneEightSecondsApart_data();
@@ -255,6 +258,56 @@ void TstStopAll::scanSeesThisProcess()
     QVERIFY(self->startTime > 0);
     QVERIFY(!self->zombie);
     QCOMPARE(QFileInfo(self->argv.value(0)).fileName(), QStringLiteral("tst_stopall"));
+}
+
+void TstStopAll::scanOfGroupsAnswersAsTheWholeTable_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("its leader runs") << "leader" << true;
+    QTest::newRow("leader ended, what it started goes on") << "member" << true;
+    QTest::newRow("every process ended") << "ended" << false;
+    QTest::newRow("pid of a process in another group") << "not a leader" << false;
+}
+
+void TstStopAll::scanOfGroupsAnswersAsTheWholeTable()
+{
+    QFETCH(QString, shape);
+    QFETCH(bool, runs);
+    // Real processes, each shape in a process group of its own but the last.
+    QProcess process;
+    if (shape != QLatin1String("not a leader"))
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    if (shape == QLatin1String("member"))
+        process.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 120 >/dev/null 2>&1 &")});
+    else if (shape == QLatin1String("ended"))
+        process.start(QStringLiteral("true"), {});
+    else
+        process.start(QStringLiteral("sleep"), {QStringLiteral("120")});
+    QVERIFY(process.waitForStarted());
+    const auto group = static_cast<pid_t>(process.processId());
+    Entry entry{group, 0, QFileInfo(process.program()).fileName(), QStringLiteral("https://v.example/g")};
+    if (shape == QLatin1String("member") || shape == QLatin1String("ended"))
+        QVERIFY(process.waitForFinished());
+    for (const ProcessInfo &p : pt::scan())
+        if (p.pid == group || p.group == group)
+            entry.startTime = entry.startTime ? std::min(entry.startTime, p.startTime) : p.startTime;
+    QCOMPARE(entry.startTime > 0, shape != QLatin1String("ended"));
+
+    const QList<ProcessInfo> some = pt::scanGroups({group});
+    for (const ProcessInfo &p : some)
+        QVERIFY(p.pid == group || p.group == group);
+    QCOMPARE(StartedDownloaders::stillRuns(entry, some, ::getuid()), runs);
+    QCOMPARE(StartedDownloaders::stillRuns(entry, pt::scan(), ::getuid()), runs);
+    // A running leader answers for its group alone.
+    if (shape == QLatin1String("leader"))
+        QCOMPARE(some.size(), 1);
+
+    if (shape != QLatin1String("not a leader"))
+        ::kill(-group, SIGKILL);
+    process.kill();
+    process.waitForFinished();
+    AWAIT_VERIFY(pt::scanGroups({group}).isEmpty() || shape == QLatin1String("not a leader"));
 }
 
 void TstStopAll::closeAllEndsRealDownloadersAndWhatTheyStarted_data()

@@ -90,7 +90,11 @@ void StartedDownloaders::Add(pid_t group, const QString &program, const QString 
 {
     if (group <= 1)
         return;
-    const QList<platform::ProcessInfo> table = platform::ProcessTable::scan();
+    const QList<Entry> recorded = load();
+    QList<pid_t> groups{group};
+    for (const Entry &e : recorded)
+        groups << e.group;
+    const QList<platform::ProcessInfo> table = platform::ProcessTable::scanGroups(groups);
     Entry added;
     added.group = group;
     added.program = program;
@@ -100,7 +104,7 @@ void StartedDownloaders::Add(pid_t group, const QString &program, const QString 
             added.startTime = p.startTime;
     QList<Entry> kept;
     const uid_t uid = platform::ProcessTable::currentUser();
-    for (const Entry &e : load())
+    for (const Entry &e : recorded)
         if (e.group != group && stillRuns(e, table, uid))
             kept << e;
     kept << added;
@@ -112,7 +116,10 @@ QList<StartedDownloaders::Entry> StartedDownloaders::Running()
     const QList<Entry> recorded = load();
     if (recorded.isEmpty())
         return {};
-    const QList<platform::ProcessInfo> table = platform::ProcessTable::scan();
+    QList<pid_t> groups;
+    for (const Entry &e : recorded)
+        groups << e.group;
+    const QList<platform::ProcessInfo> table = platform::ProcessTable::scanGroups(groups);
     const uid_t uid = platform::ProcessTable::currentUser();
     QList<Entry> running;
     for (const Entry &e : recorded)

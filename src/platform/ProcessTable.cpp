@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 namespace platform::ProcessTable {
@@ -79,6 +81,17 @@ bool isInterpreter(const QString &name)
            || name == QLatin1String("dash");
 }
 
+// The process in dir; false when it has ended meanwhile.
+bool readProcess(const QString &dir, pid_t pid, ProcessInfo &p)
+{
+    p.pid = pid;
+    if (!parseStat(readAll(dir + QStringLiteral("/stat")), p)
+        || !parseUid(readAll(dir + QStringLiteral("/status")), p.uid))
+        return false;
+    p.argv = parseCmdline(readAll(dir + QStringLiteral("/cmdline")));
+    return true;
+}
+
 } // namespace
 
 QList<ProcessInfo> scan(const QString &procRoot)
@@ -91,15 +104,33 @@ QList<ProcessInfo> scan(const QString &procRoot)
         const long pid = entry.toLong(&isPid);
         if (!isPid || pid <= 0)
             continue;
-        const QString dir = root.filePath(entry);
         ProcessInfo p;
-        p.pid = static_cast<pid_t>(pid);
-        if (!parseStat(readAll(dir + QStringLiteral("/stat")), p)
-            || !parseUid(readAll(dir + QStringLiteral("/status")), p.uid))
-            continue;
-        p.argv = parseCmdline(readAll(dir + QStringLiteral("/cmdline")));
-        table << p;
+        if (readProcess(root.filePath(entry), static_cast<pid_t>(pid), p))
+            table << p;
     }
+    return table;
+}
+
+QList<ProcessInfo> scanGroups(const QList<pid_t> &groups)
+{
+    // Reading the whole table costs a few files per process on the window's
+    // thread; a leader that still runs answers for its group alone.
+    QList<ProcessInfo> table;
+    QSet<pid_t> leaderless;
+    for (const pid_t group : groups) {
+        if (group <= 1 || (::kill(-group, 0) != 0 && errno == ESRCH))
+            continue;
+        ProcessInfo leader;
+        if (readProcess(QStringLiteral("/proc/%1").arg(group), group, leader) && !leader.zombie)
+            table << leader;
+        else
+            leaderless.insert(group);
+    }
+    if (leaderless.isEmpty())
+        return table;
+    for (const ProcessInfo &p : scan())
+        if (leaderless.contains(p.group))
+            table << p;
     return table;
 }
 

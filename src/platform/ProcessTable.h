@@ -29,6 +29,12 @@ namespace ProcessTable {
 // way). A process that ends while it is read is left out.
 QList<ProcessInfo> scan(const QString &procRoot = QStringLiteral("/proc"));
 
+// What tells whether these process groups still run, without reading every
+// process where that is not needed: each group's leader, and, where the
+// leader has ended or waits to be collected, the other processes of its
+// group. A group without any process is left out unread. Always /proc.
+QList<ProcessInfo> scanGroups(const QList<pid_t> &groups);
+
 // Whether a process runs a program called one of names: its kernel name, the
 // file name of its program, or, for a script started through its interpreter
 // ("python3 /usr/bin/yt-dlp"), the file name of the script.
