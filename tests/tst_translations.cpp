@@ -128,6 +128,24 @@ QStringList untranslatedIn(const QWidget &root, const QHash<QString, QString> &e
     return found;
 }
 
+// A finished download on panel 1, saved to dest, through the fake downloader.
+void finishDownload(Form1 &f, const QString &dest)
+{
+    QFile saved(dest);
+    QVERIFY(saved.open(QIODevice::WriteOnly));
+    saved.close();
+    fakedl::install(testEnv().appFolder(),
+                    {
+                        QStringLiteral("out [download] Destination: ") + dest + QStringLiteral("\\n"),
+                        QStringLiteral("out \\r[download]  50.0% of 1.00MiB at 1.00MiB/s ETA 00:01"),
+                        QStringLiteral("drained"),
+                        QStringLiteral("out \\r[download] 100% of 1.00MiB in 00:01\\n"),
+                        QStringLiteral("exit 0"),
+                    });
+    f.Text1->setText(QStringLiteral("https://video.example/watch?v=1"));
+    QTest::keyClick(f.Text1, Qt::Key_Return);
+}
+
 } // namespace
 
 class TstTranslations : public QObject
@@ -257,6 +275,19 @@ void TstTranslations::germanWindowShowsGermanTexts()
     QCOMPARE(f->findChild<ctl::Label *>(QStringLiteral("Label9(2)"))->caption(),
              QStringLiteral("Alle Downloads schließen"));
 
+    // A finished download's panel; the downloader's English output is read
+    // as ever, and the saved file opens from the German location line.
+    const QString dest = testEnv().videos() + QStringLiteral("/Clip.mp4");
+    finishDownload(*f, dest);
+    QVERIFY(f->Label1[1]);
+    QCOMPARE(f->Label1[1]->caption(), QStringLiteral("Download abgeschlossen: Clip"));
+    QCOMPARE(f->PBar[1]->value(), 100);
+    QCOMPARE(f->Label3[1]->caption(), QStringLiteral("100%"));
+    QCOMPARE(f->Label4[1]->caption(), QStringLiteral("Geladen in 00:01"));
+    QCOMPARE(f->Label5[1]->caption(), QStringLiteral("Speichert unter: ") + dest);
+    QTest::mouseClick(f->Label5[1], Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(testEnv().desktop.files, QStringList{dest});
+
     // Qt's own buttons speak German too, where the system has Qt's German.
     if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
         QSKIP("Qt's German translation (qt6-translations-l10n) is not installed");
@@ -268,6 +299,8 @@ void TstTranslations::germanWindowsShowNoEnglishText()
     std::unique_ptr<Form1> f(StartUp::Main());
     const QHash<QString, QString> english = englishTexts();
     QVERIFY(!english.isEmpty());
+    finishDownload(*f, testEnv().videos() + QStringLiteral("/Clip.mp4"));
+    QVERIFY(f->Label1[1]);
     QStringList found = untranslatedIn(*f, english);
 
     f->findChild<CompatibleSites *>()->Open();

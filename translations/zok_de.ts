@@ -28,6 +28,17 @@
     </message>
 </context>
 <context>
+    <name>DOSOutputs</name>
+    <message>
+        <source>a file it needs</source>
+        <translation>eine Datei, die er braucht</translation>
+    </message>
+    <message>
+        <source>its interpreter %1</source>
+        <translation>seinen Interpreter %1</translation>
+    </message>
+</context>
+<context>
     <name>Desktop</name>
     <message>
         <source>it does not exist</source>
@@ -95,6 +106,25 @@
         <source>Already downloading: %1</source>
         <translation>Wird schon heruntergeladen: %1</translation>
     </message>
+    <message>
+        <source>Download Already Running</source>
+        <translation>Download läuft bereits</translation>
+    </message>
+    <message>
+        <source>%1 is still being downloaded by a downloader started earlier, which goes on in the background. It is not started a second time.</source>
+        <translation>%1 wird noch von einem früher gestarteten Downloader geladen, der im Hintergrund weiterläuft. Er wird kein zweites Mal gestartet.</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadEndNotice</name>
+    <message>
+        <source>Download Completed</source>
+        <translation>Download abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Download Failed</source>
+        <translation>Download fehlgeschlagen</translation>
+    </message>
 </context>
 <context>
     <name>DownloadExtras</name>
@@ -142,28 +172,76 @@
 <context>
     <name>DownloadPanel</name>
     <message>
-        <source>Download Completed:</source>
-        <translation>Download abgeschlossen:</translation>
+        <source>Downloading: </source>
+        <translation>Wird geladen: </translation>
     </message>
     <message>
-        <source>Download Failed:</source>
-        <translation>Download fehlgeschlagen:</translation>
+        <source>Download Completed: </source>
+        <translation>Download abgeschlossen: </translation>
     </message>
     <message>
-        <source>Downloading:</source>
-        <translation>Wird geladen:</translation>
+        <source>Download Failed: </source>
+        <translation>Download fehlgeschlagen: </translation>
     </message>
     <message>
-        <source>Download Paused:</source>
-        <translation>Download angehalten:</translation>
+        <source>Download Paused: </source>
+        <translation>Download angehalten: </translation>
     </message>
     <message>
-        <source>Resuming:</source>
-        <translation>Wird fortgesetzt:</translation>
+        <source>Waiting to resume: </source>
+        <translation>Wartet auf Fortsetzung: </translation>
     </message>
     <message>
-        <source>Waiting to resume:</source>
-        <translation>Wartet auf Fortsetzung:</translation>
+        <source>Resuming: </source>
+        <translation>Wird fortgesetzt: </translation>
+    </message>
+    <message>
+        <source>Expected Video Download Completion: </source>
+        <translation>Voraussichtlich fertig in: </translation>
+    </message>
+    <message>
+        <source>Expected Video Download Completion: - (Download speed is restricted by server.)</source>
+        <translation>Voraussichtlich fertig in: - (Der Server drosselt die Geschwindigkeit.)</translation>
+    </message>
+    <message>
+        <source>Saving to Location: </source>
+        <translation>Speichert unter: </translation>
+    </message>
+    <message>
+        <source>Video Name Not Available</source>
+        <translation>Videoname nicht verfügbar</translation>
+    </message>
+    <message>
+        <source> (already on disk, not downloaded again)</source>
+        <translation> (schon vorhanden, nicht erneut geladen)</translation>
+    </message>
+    <message>
+        <source>Downloaded in </source>
+        <translation>Geladen in </translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>Index: %1</source>
+        <translation>Nr.: %1</translation>
+    </message>
+    <message>
+        <source>Target Video Title: </source>
+        <translation>Titel des Videos: </translation>
+    </message>
+    <message>
+        <source>Download Progress:</source>
+        <translation>Fortschritt:</translation>
+    </message>
+    <message>
+        <source>Resolving...</source>
+        <translation>Wird ermittelt...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -171,6 +249,79 @@
     <message>
         <source>Show Log</source>
         <translation>Protokoll zeigen</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadQueue</name>
+    <message>
+        <source>Your list could not be saved.</source>
+        <translation>Ihre Liste konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Remove Video</source>
+        <translation>Video entfernen</translation>
+    </message>
+    <message>
+        <source>ZOK Video Download App Queue</source>
+        <translation>ZOK Video Download App: Warteschlange</translation>
+    </message>
+    <message>
+        <source>Delete Video Queue</source>
+        <translation>Warteschlange löschen</translation>
+    </message>
+    <message>
+        <source>Your video download Queue could not be updated:</source>
+        <translation>Ihre Video-Download-Warteschlange konnte nicht aktualisiert werden:</translation>
+    </message>
+    <message>
+        <source>Your video download Queue could not be deleted.</source>
+        <translation>Ihre Video-Download-Warteschlange konnte nicht gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>Do you want to delete your video download Queue ?</source>
+        <translation>Möchten Sie Ihre Video-Download-Warteschlange löschen?</translation>
+    </message>
+    <message>
+        <source>There is 1 video waiting to be downloaded
+Do you want to Queue them for download in this session ?</source>
+        <translation>1 Video wartet darauf, geladen zu werden
+Möchten Sie es in dieser Sitzung zum Laden einreihen?</translation>
+    </message>
+    <message>
+        <source>There are %1 videos waiting to be downloaded
+Do you want to Queue them for download in this session ?</source>
+        <translation>%1 Videos warten darauf, geladen zu werden
+Möchten Sie sie in dieser Sitzung zum Laden einreihen?</translation>
+    </message>
+    <message>
+        <source>Remove this video download ?
+</source>
+        <translation>Diesen Video-Download entfernen?
+</translation>
+    </message>
+    <message>
+        <source>Videos in download Queue: %1</source>
+        <translation>Videos in der Warteschlange: %1</translation>
+    </message>
+    <message>
+        <source>Videos waiting to be downloaded: %1</source>
+        <translation>Videos, die auf den Download warten: %1</translation>
+    </message>
+    <message>
+        <source>1 line of the saved queue was longer than %1 KB, longer than any address, and left out.
+</source>
+        <translation>1 Zeile der gespeicherten Warteschlange war länger als %1 KB, länger als jede Adresse, und wurde ausgelassen.
+</translation>
+    </message>
+    <message>
+        <source>%1 lines of the saved queue were longer than %2 KB, longer than any address, and left out.
+</source>
+        <translation>%1 Zeilen der gespeicherten Warteschlange waren länger als %2 KB, länger als jede Adresse, und wurden ausgelassen.
+</translation>
+    </message>
+    <message>
+        <source>%1 stays in it and is offered again at the next start (%2).</source>
+        <translation>%1 bleibt darin und wird beim nächsten Start wieder angeboten (%2).</translation>
     </message>
 </context>
 <context>
@@ -237,6 +388,21 @@
     <message>
         <source>Fetching and checking the newest yt-dlp...</source>
         <translation>Das neueste yt-dlp wird geholt und geprüft...</translation>
+    </message>
+</context>
+<context>
+    <name>DownloaderTool</name>
+    <message>
+        <source>your own copy</source>
+        <translation>Ihre eigene Kopie</translation>
+    </message>
+    <message>
+        <source>system</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>program folder</source>
+        <translation>Programmordner</translation>
     </message>
 </context>
 <context>
@@ -624,6 +790,114 @@ Diese Downloads fehlen darin:
     </message>
 </context>
 <context>
+    <name>OutputInterpreter</name>
+    <message>
+        <source>the downloader refused its command line (%1)</source>
+        <translation>der Downloader lehnte seine Befehlszeile ab (%1)</translation>
+    </message>
+    <message>
+        <source> (%1 of %2)</source>
+        <translation> (%1 von %2)</translation>
+    </message>
+    <message>
+        <source>the downloader could not be started</source>
+        <translation>der Downloader konnte nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>the downloader could not be started (%1 was not found)</source>
+        <translation>der Downloader konnte nicht gestartet werden (%1 wurde nicht gefunden)</translation>
+    </message>
+    <message>
+        <source>no downloader (yt-dlp) was found</source>
+        <translation>es wurde kein Downloader (yt-dlp) gefunden</translation>
+    </message>
+    <message>
+        <source>the downloader could not be started (%1)</source>
+        <translation>der Downloader konnte nicht gestartet werden (%1)</translation>
+    </message>
+    <message>
+        <source>the downloader was stopped by signal %1 (%2)</source>
+        <translation>der Downloader wurde durch Signal %1 beendet (%2)</translation>
+    </message>
+    <message>
+        <source>the downloader was stopped by signal %1</source>
+        <translation>der Downloader wurde durch Signal %1 beendet</translation>
+    </message>
+    <message>
+        <source>the downloader exited with status %1</source>
+        <translation>der Downloader endete mit Status %1</translation>
+    </message>
+    <message>
+        <source>the downloader did not report how it ended</source>
+        <translation>der Downloader meldete nicht, wie er endete</translation>
+    </message>
+</context>
+<context>
+    <name>PauseResume</name>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Download Progress (started over: the partial file was gone):</source>
+        <translation>Fortschritt (neu begonnen: die Teildatei fehlte):</translation>
+    </message>
+    <message>
+        <source>ZOK Video Download App Paused Downloads</source>
+        <translation>ZOK Video Download App: Angehaltene Downloads</translation>
+    </message>
+    <message>
+        <source>Forget Paused Downloads</source>
+        <translation>Angehaltene Downloads vergessen</translation>
+    </message>
+    <message>
+        <source>Do you want to forget your paused downloads ?
+Their partial files stay on disk.</source>
+        <translation>Möchten Sie Ihre angehaltenen Downloads vergessen?
+Ihre Teildateien bleiben erhalten.</translation>
+    </message>
+    <message>
+        <source>There are paused video downloads:
+</source>
+        <translation>Es gibt angehaltene Video-Downloads:
+</translation>
+    </message>
+    <message>
+        <source>
+(and %1 more)</source>
+        <translation>
+(und %1 weitere)</translation>
+    </message>
+    <message>
+        <source>
+
+Do you want to continue them in this session ?</source>
+        <translation>
+
+Möchten Sie sie in dieser Sitzung fortsetzen?</translation>
+    </message>
+    <message>
+        <source>the save folder %1 is gone</source>
+        <translation>der Speicherordner %1 ist verschwunden</translation>
+    </message>
+    <message>
+        <source>Your paused downloads could not be saved to %1 (%2).</source>
+        <translation>Ihre angehaltenen Downloads konnten nicht in %1 gespeichert werden (%2).</translation>
+    </message>
+    <message>
+        <source>1 paused download was left out: its line in %1 is longer than %2 KB, longer than any download&apos;s.</source>
+        <translation>1 angehaltener Download wurde ausgelassen: seine Zeile in %1 ist länger als %2 KB, länger als die jedes Downloads.</translation>
+    </message>
+    <message>
+        <source>%1 paused downloads were left out: their lines in %2 are longer than %3 KB, longer than any download&apos;s.</source>
+        <translation>%1 angehaltene Downloads wurden ausgelassen: ihre Zeilen in %2 sind länger als %3 KB, länger als die jedes Downloads.</translation>
+    </message>
+</context>
+<context>
     <name>PlaylistItems</name>
     <message>
         <source>Untitled item without an address</source>
@@ -928,7 +1202,7 @@ Diese Downloads fehlen darin:
     </message>
     <message>
         <source>The downloader&apos;s output</source>
-        <translation>Ausgabe des Downloaders</translation>
+        <translation>Die Ausgabe des Downloaders</translation>
     </message>
     <message>
         <source>Copy</source>
@@ -956,6 +1230,13 @@ Diese Downloads fehlen darin:
     <message>
         <source>Your settings could not be saved.</source>
         <translation>Ihre Einstellungen konnten nicht gespeichert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>ServerFileChange</name>
+    <message>
+        <source>Download Progress (started over: the file changed on the server):</source>
+        <translation>Fortschritt (neu begonnen: die Datei hat sich auf dem Server geändert):</translation>
     </message>
 </context>
 <context>

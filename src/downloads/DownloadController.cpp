@@ -22,7 +22,7 @@
 #include <utility>
 
 namespace {
-const QString kBusyTitle = QStringLiteral("Download Already Running");
+const char kBusyTitle[] = QT_TRANSLATE_NOOP("DownloadController", "Download Already Running");
 // Shown in the address bar for a moment when that address downloads now.
 QString alreadyText(const QString &what)
 {
@@ -30,8 +30,8 @@ QString alreadyText(const QString &what)
 }
 QString busyText(const QString &address)
 {
-    return QStringLiteral("%1 is still being downloaded by a downloader started earlier, which goes on "
-                          "in the background. It is not started a second time.")
+    return DownloadController::tr("%1 is still being downloaded by a downloader started earlier, which goes on "
+                                  "in the background. It is not started a second time.")
         .arg(address);
 }
 
@@ -323,7 +323,7 @@ bool DownloadController::refuseRunning(const QString &address)
     // Two downloaders of one address write one partial file.
     if (!m_stillDownloading || !m_stillDownloading(address))
         return false;
-    platform::prompt().tell(&f, kBusyTitle, busyText(address.trimmed()));
+    platform::prompt().tell(&f, tr(kBusyTitle), busyText(address.trimmed()));
     return true;
 }
 
@@ -379,7 +379,7 @@ void DownloadController::ended(Download *download, Download::End how, const RunE
             bar->setValue(0);
         if (ctl::Label *caption = f.Label2[i]) {
             caption->setAutoSize(true);
-            caption->setCaption(serverfile::kStartedOver);
+            caption->setCaption(serverfile::startedOverCaption());
         }
     } else if (how == Download::End::Paused) {
         PausedDownload paused = download->pausedAs();

@@ -1,14 +1,12 @@
 #include "downloads/DownloadEndNotice.h"
 
+#include "common/PanelTexts.h"
 #include "engine/DOSOutputs.h"
 #include "engine/OutputInterpreter.h"
 #include "platform/desktop/DesktopNotice.h"
 #include "ui/Form1.h"
 
 #include <QFileInfo>
-
-const QString DownloadEndNotice::kCompleted = QStringLiteral("Download Completed");
-const QString DownloadEndNotice::kFailed = QStringLiteral("Download Failed");
 
 DownloadEndNotice::DownloadEndNotice(Form1 &form, platform::DesktopNotice &notice, std::function<bool()> enabled)
     : QObject(&form), f(form), m_notice(notice), m_enabled(std::move(enabled))
@@ -27,14 +25,16 @@ void DownloadEndNotice::RunEnded(int panel, const RunEnding &ending)
     if (!title)
         return;
     const QString caption = title->caption();
-    const QString completed = kCompleted + QLatin1Char(':');
+    const QString failed = paneltexts::shown(paneltexts::kFailed);
+    const QString saving = paneltexts::shown(paneltexts::kLocation);
+    const QString completed = paneltexts::shown(paneltexts::kCompleted).trimmed();
     const bool succeeded = ending.succeeded() && caption.startsWith(completed);
     // Stopped by the user (Cancel, Close All): no news to them.
-    if (!succeeded && caption == OutputInterpreter::FailedPrefix + OutputInterpreter::StoppedText)
+    if (!succeeded && caption == failed + paneltexts::shown(paneltexts::kStopped))
         return;
     QString file;
-    if (location && location->caption().startsWith(OutputInterpreter::LocationPrefix))
-        file = location->caption().mid(OutputInterpreter::LocationPrefix.size()).trimmed();
+    if (location && location->caption().startsWith(saving))
+        file = location->caption().mid(saving.size()).trimmed();
     QString name;
     if (succeeded)
         name = caption.mid(completed.size()).trimmed();
@@ -46,7 +46,7 @@ void DownloadEndNotice::RunEnded(int panel, const RunEnding &ending)
     if (!file.isEmpty())
         open = succeeded ? file : QFileInfo(file).absolutePath();
     QString body = name;
-    if (!succeeded && caption.startsWith(OutputInterpreter::FailedPrefix))
-        body += QLatin1Char('\n') + caption.mid(OutputInterpreter::FailedPrefix.size());
-    m_notice.Show(succeeded ? kCompleted : kFailed, body, open);
+    if (!succeeded && caption.startsWith(failed))
+        body += QLatin1Char('\n') + caption.mid(failed.size());
+    m_notice.Show(succeeded ? tr(kCompleted) : tr(kFailed), body, open);
 }

@@ -21,8 +21,9 @@ public:
     // enabled: whether the user wants the notices (read at each end).
     DownloadEndNotice(Form1 &form, platform::DesktopNotice &notice, std::function<bool()> enabled);
 
-    static const QString kCompleted; // "Download Completed"
-    static const QString kFailed;    // "Download Failed"
+    // The notice's summaries, shown in the user's language.
+    static constexpr const char *kCompleted = QT_TR_NOOP("Download Completed");
+    static constexpr const char *kFailed = QT_TR_NOOP("Download Failed");
 
     // A run's output has ended; the panel shows how.
     void RunEnded(int panel, const RunEnding &ending);

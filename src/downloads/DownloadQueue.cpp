@@ -19,15 +19,24 @@
 #include <utility>
 
 const QString DownloadQueue::kFileName = QStringLiteral("DownloadList.dat");
-const QString DownloadQueue::kNotSaved = QStringLiteral("Your list could not be saved.");
-const QString DownloadQueue::kRemoveTitle = QStringLiteral("Remove Video");
-const QString DownloadQueue::kOfferTitle = QStringLiteral("ZOK Video Download App Queue");
-const QString DownloadQueue::kDeleteTitle = QStringLiteral("Delete Video Queue");
-const QString DownloadQueue::kNotUpdated = QStringLiteral("Your video download Queue could not be updated:");
-const QString DownloadQueue::kNotDeleted = QStringLiteral("Your video download Queue could not be deleted.");
-const QString DownloadQueue::kDeleteText = QStringLiteral("Do you want to delete your video download Queue ?");
+// The English texts; shown() gives them in the user's language.
+const QString DownloadQueue::kNotSaved = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("DownloadQueue", "Your list could not be saved."));
+const QString DownloadQueue::kRemoveTitle = QString::fromUtf8(QT_TRANSLATE_NOOP("DownloadQueue", "Remove Video"));
+const QString DownloadQueue::kOfferTitle = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("DownloadQueue", "ZOK Video Download App Queue"));
+const QString DownloadQueue::kDeleteTitle = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("DownloadQueue", "Delete Video Queue"));
+const QString DownloadQueue::kNotUpdated = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("DownloadQueue", "Your video download Queue could not be updated:"));
+const QString DownloadQueue::kNotDeleted = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("DownloadQueue", "Your video download Queue could not be deleted."));
+const QString DownloadQueue::kDeleteText = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("DownloadQueue", "Do you want to delete your video download Queue ?"));
 
 namespace {
+
+QString shown(const QString &text) { return DownloadQueue::tr(text.toUtf8().constData()); }
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
@@ -48,15 +57,14 @@ void onRelease(ctl::Label *label, QObject *context, Handler h)
 
 QString DownloadQueue::offerText(int count)
 {
-    return (count == 1 ? QStringLiteral("There is 1 video") : QStringLiteral("There are %1 videos").arg(count))
-           + QStringLiteral(" waiting to be downloaded\n"
-                            "Do you want to Queue them for download in this session ?");
+    return count == 1 ? tr("There is 1 video waiting to be downloaded\n"
+                           "Do you want to Queue them for download in this session ?")
+                      : tr("There are %1 videos waiting to be downloaded\n"
+                           "Do you want to Queue them for download in this session ?")
+                            .arg(count);
 }
 
-QString DownloadQueue::removeText(const QString &entry)
-{
-    return QStringLiteral("Remove this video download ?\n") + entry;
-}
+QString DownloadQueue::removeText(const QString &entry) { return tr("Remove this video download ?\n") + entry; }
 
 DownloadQueue::DownloadQueue(Form1 &form, SavedNotice *notice, const DownloadController *controller)
     : QObject(&form), f(form), m_notice(notice), m_controller(controller)
@@ -106,12 +114,13 @@ bool DownloadQueue::queues(int queueingValue, bool downloading, const QString &a
 
 QString DownloadQueue::counterCaption(int count)
 {
-    return QStringLiteral("  Videos in download Queue: ") + twoDigits(count) + QStringLiteral("  ");
+    return QStringLiteral("  ") + tr("Videos in download Queue: %1").arg(twoDigits(count)) + QStringLiteral("  ");
 }
 
 QString DownloadQueue::counterHint(int count)
 {
-    return QStringLiteral("  Videos waiting to be downloaded: ") + twoDigits(count) + QStringLiteral("  ");
+    return QStringLiteral("  ") + tr("Videos waiting to be downloaded: %1").arg(twoDigits(count))
+           + QStringLiteral("  ");
 }
 
 QByteArray DownloadQueue::fileContents(const QStringList &entries)
@@ -143,10 +152,13 @@ QStringList DownloadQueue::readEntries(const QByteArray &contents, int *leftOut)
 
 QString DownloadQueue::leftOutText(int count)
 {
-    return (count == 1 ? QStringLiteral("1 line of the saved queue was")
-                       : QStringLiteral("%1 lines of the saved queue were").arg(count))
-           + QStringLiteral(" longer than %1 KB, longer than any address, and left out.\n")
-                 .arg(kMaxEntryBytes / 1024)
+    return (count == 1
+                ? tr("1 line of the saved queue was longer than %1 KB, longer than any address, and left "
+                     "out.\n")
+                : tr("%1 lines of the saved queue were longer than %2 KB, longer than any address, and left "
+                     "out.\n")
+                      .arg(count))
+               .arg(kMaxEntryBytes / 1024)
            + filePath();
 }
 
@@ -183,7 +195,7 @@ QStringList DownloadQueue::readSavedDownloadList()
     int leftOut = 0;
     const QStringList entries = entriesOf(boundedlines::read(file, kMaxEntryBytes, &leftOut));
     if (leftOut > 0)
-        platform::prompt().tell(&f, kOfferTitle, leftOutText(leftOut));
+        platform::prompt().tell(&f, shown(kOfferTitle), leftOutText(leftOut));
     return entries;
 }
 
@@ -217,7 +229,7 @@ void DownloadQueue::RemoveEntry(int row)
     // take entry 0 meanwhile: follow the entry asked about, not its row.
     const QPersistentModelIndex asked(f.List4->model()->index(row, 0));
     const QPointer<Form1> alive(&f);
-    const bool yes = platform::prompt().askYesNo(&f, kRemoveTitle, removeText(item->text()));
+    const bool yes = platform::prompt().askYesNo(&f, shown(kRemoveTitle), removeText(item->text()));
     if (!alive || !yes || !asked.isValid())
         return;
     delete f.List4->takeItem(asked.row());
@@ -294,9 +306,9 @@ void DownloadQueue::removeFromSavedFile(const QString &address)
     if (error.isEmpty())
         error = file.errorString();
     platform::prompt().tell(
-        &f, kOfferTitle,
-        kNotUpdated + QLatin1Char(' ')
-            + QStringLiteral("%1 stays in it and is offered again at the next start (%2).").arg(address, error));
+        &f, shown(kOfferTitle),
+        shown(kNotUpdated) + QLatin1Char(' ')
+            + tr("%1 stays in it and is offered again at the next start (%2).").arg(address, error));
 }
 
 void DownloadQueue::onSaveRelease()
@@ -307,9 +319,9 @@ void DownloadQueue::onSaveRelease()
     const bool saved = SaveQueue(&error);
     if (!m_notice)
         return;
-    QString message = SavedNotice::kQueueSaved;
+    QString message = SavedNotice::tr(SavedNotice::kQueueSaved);
     if (!saved) {
-        message = kNotSaved;
+        message = shown(kNotSaved);
         if (!error.isEmpty())
             message += QLatin1Char(' ') + error;
     }
@@ -353,19 +365,20 @@ void DownloadQueue::StartUpPrompt()
     if (entries.isEmpty())
         return;
     const QPointer<Form1> alive(&f);
-    if (platform::prompt().askYesNo(&f, kOfferTitle, offerText(static_cast<int>(entries.size())))) {
+    if (platform::prompt().askYesNo(&f, shown(kOfferTitle), offerText(static_cast<int>(entries.size())))) {
         // The start-up routine starts the queue once the start-up questions
         // are answered; each address leaves the file once downloaded.
         if (alive)
             appendSaved(entries);
         return;
     }
-    if (!alive || !platform::prompt().askYesNo(&f, kDeleteTitle, kDeleteText))
+    if (!alive || !platform::prompt().askYesNo(&f, shown(kDeleteTitle), shown(kDeleteText)))
         return;
     // Left in place, the list would be offered again at the next start.
     QFile file(filePath());
     if (!file.remove() && alive)
-        platform::prompt().tell(&f, kDeleteTitle, kNotDeleted + QStringLiteral(" (%1)").arg(file.errorString()));
+        platform::prompt().tell(&f, shown(kDeleteTitle),
+                                shown(kNotDeleted) + QStringLiteral(" (%1)").arg(file.errorString()));
 }
 
 void DownloadQueue::LoadSavedDownloadList() { appendSaved(readSavedDownloadList()); }

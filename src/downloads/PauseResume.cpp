@@ -1,5 +1,7 @@
 #include "downloads/PauseResume.h"
 
+#include "common/PanelTexts.h"
+
 #include "common/ConfigFilePath.h"
 #include "downloads/DownloadController.h"
 #include "engine/OutputInterpreter.h"
@@ -23,17 +25,20 @@
 
 #include <algorithm>
 
-const QString PauseResume::kPause = QStringLiteral("Pause");
-const QString PauseResume::kResume = QStringLiteral("Resume");
-const QString PauseResume::kPausedPrefix = QStringLiteral("Download Paused: ");
-const QString PauseResume::kWaitingPrefix = QStringLiteral("Waiting to resume: ");
-const QString PauseResume::kResumingPrefix = QStringLiteral("Resuming: ");
-const QString PauseResume::kStartedOver = QStringLiteral(
-    "Download Progress (started over: the partial file was gone):");
-const QString PauseResume::kOfferTitle = QStringLiteral("ZOK Video Download App Paused Downloads");
-const QString PauseResume::kForgetTitle = QStringLiteral("Forget Paused Downloads");
-const QString PauseResume::kForgetText = QStringLiteral("Do you want to forget your paused downloads ?\n"
-                                                        "Their partial files stay on disk.");
+// The English texts; shown() gives them in the user's language.
+const QString PauseResume::kPause = QString::fromUtf8(QT_TRANSLATE_NOOP("PauseResume", "Pause"));
+const QString PauseResume::kResume = QString::fromUtf8(QT_TRANSLATE_NOOP("PauseResume", "Resume"));
+const QString PauseResume::kPausedPrefix = QString::fromUtf8(paneltexts::kPaused);
+const QString PauseResume::kWaitingPrefix = QString::fromUtf8(paneltexts::kWaiting);
+const QString PauseResume::kResumingPrefix = QString::fromUtf8(paneltexts::kResuming);
+const QString PauseResume::kStartedOver = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("PauseResume", "Download Progress (started over: the partial file was gone):"));
+const QString PauseResume::kOfferTitle = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("PauseResume", "ZOK Video Download App Paused Downloads"));
+const QString PauseResume::kForgetTitle = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("PauseResume", "Forget Paused Downloads"));
+const QString PauseResume::kForgetText = QString::fromUtf8(QT_TRANSLATE_NOOP(
+    "PauseResume", "Do you want to forget your paused downloads ?\nTheir partial files stay on disk."));
 
 namespace {
 
@@ -44,11 +49,18 @@ constexpr int kGap = 10;
 
 QString member(int index) { return QStringLiteral("PauseButton(%1)").arg(index); }
 
+// One of the texts above as it is shown.
+QString shown(const QString &text)
+{
+    return text.endsWith(QLatin1String(": ")) ? paneltexts::shown(text)
+                                              : PauseResume::tr(text.toUtf8().constData());
+}
+
 } // namespace
 
 QString PauseResume::offerText(const QList<PausedDownload> &downloads)
 {
-    QString text = QStringLiteral("There are paused video downloads:\n");
+    QString text = tr("There are paused video downloads:\n");
     for (qsizetype i = 0; i < downloads.size() && i < kListedTitles; ++i) {
         const PausedDownload &d = downloads[i];
         text += QLatin1Char('\n') + (d.title.isEmpty() ? d.address : d.title);
@@ -56,14 +68,11 @@ QString PauseResume::offerText(const QList<PausedDownload> &downloads)
             text += QStringLiteral(" (") + d.percent + QLatin1Char(')');
     }
     if (downloads.size() > kListedTitles)
-        text += QStringLiteral("\n(and %1 more)").arg(downloads.size() - kListedTitles);
-    return text + QStringLiteral("\n\nDo you want to continue them in this session ?");
+        text += tr("\n(and %1 more)").arg(downloads.size() - kListedTitles);
+    return text + tr("\n\nDo you want to continue them in this session ?");
 }
 
-QString PauseResume::folderGoneText(const QString &folder)
-{
-    return QStringLiteral("the save folder %1 is gone").arg(folder);
-}
+QString PauseResume::folderGoneText(const QString &folder) { return tr("the save folder %1 is gone").arg(folder); }
 
 PauseResume::PauseResume(Form1 &form, DownloadController &controller)
     : QObject(&form), f(form), m_controller(controller)
@@ -93,8 +102,8 @@ void PauseResume::attach(int index)
     button->setBorder(true);
     button->setAlignment(Qt::AlignCenter);
     button->setFontSpec(QStringLiteral("Arial"), 10);
-    button->setCaption(kPause);
-    button->setAccessibleName(kPause);
+    button->setCaption(shown(kPause));
+    button->setAccessibleName(shown(kPause));
     f.PauseButton.set(index, button);
     place(index);
     cancel->installEventFilter(this);
@@ -172,7 +181,7 @@ void PauseResume::onRunStarting(const PausedDownload &start)
     m_order.removeAll(start.panel);
     if (continued)
         save();
-    showControl(start.panel, kPause);
+    showControl(start.panel, shown(kPause));
 }
 
 void PauseResume::Toggle(int index)
@@ -205,8 +214,8 @@ void PauseResume::onRunPaused(const PausedDownload &paused)
     m_order.removeAll(paused.panel);
     m_order << paused.panel;
     if (ctl::Label *title = f.Label1[paused.panel])
-        title->setCaption(kPausedPrefix + paused.title);
-    showControl(paused.panel, kResume);
+        title->setCaption(shown(kPausedPrefix) + paused.title);
+    showControl(paused.panel, shown(kResume));
     save();
 }
 
@@ -227,7 +236,7 @@ void PauseResume::onWaiting(int panel)
     it->state = State::Waiting;
     hideControl(panel);
     if (ctl::Label *title = f.Label1[panel])
-        title->setCaption(kWaitingPrefix + it->download.title);
+        title->setCaption(shown(kWaitingPrefix) + it->download.title);
 }
 
 void PauseResume::ResumePanel(int index)
@@ -257,13 +266,13 @@ std::optional<PausedDownload> PauseResume::prepare(int index)
     if (!d.destination.isEmpty() && !PausedDownloadsFile::partialExists(d.destination)) {
         if (ctl::Label *caption = f.Label2[index]) {
             caption->setAutoSize(true);
-            caption->setCaption(kStartedOver);
+            caption->setCaption(shown(kStartedOver));
         }
     }
     d.saveTemplate = PausedDownloadsFile::saveTemplateFor(d, templateNow(d));
     hideControl(index);
     if (ctl::Label *title = f.Label1[index])
-        title->setCaption(kResumingPrefix + d.title);
+        title->setCaption(shown(kResumingPrefix) + d.title);
     return d;
 }
 
@@ -289,7 +298,8 @@ void PauseResume::fail(int index, const QString &reason)
     m_order.removeAll(index);
     hideControl(index);
     if (ctl::Label *title = f.Label1[index])
-        title->setCaption(OutputInterpreter::FailedPrefix + (d.title.isEmpty() ? d.address : d.title)
+        title->setCaption(paneltexts::shown(OutputInterpreter::FailedPrefix)
+                          + (d.title.isEmpty() ? d.address : d.title)
                           + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')));
     if (ctl::Label *percent = f.Label3[index])
         percent->setForeColor(OutputInterpreter::Red);
@@ -347,8 +357,8 @@ void PauseResume::save()
     QSaveFile file(PausedDownloadsFile::filePath());
     if (!(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.flush()
           && file.commit()))
-        platform::prompt().tell(&f, kOfferTitle,
-                                QStringLiteral("Your paused downloads could not be saved to %1 (%2).")
+        platform::prompt().tell(&f, shown(kOfferTitle),
+                                tr("Your paused downloads could not be saved to %1 (%2).")
                                     .arg(PausedDownloadsFile::filePath(), file.errorString()));
 }
 
@@ -365,17 +375,20 @@ void PauseResume::StartUpPrompt()
     file.close();
     if (leftOut > 0)
         platform::prompt().tell(
-            &f, kOfferTitle,
+            &f, shown(kOfferTitle),
             (leftOut == 1
-                 ? QStringLiteral("1 paused download was left out: its line in %1 is")
-                 : QStringLiteral("%1 paused downloads were left out: their lines in %2 are").arg(leftOut))
-                    .arg(PausedDownloadsFile::filePath())
-                + QStringLiteral(" longer than %1 KB, longer than any download's.")
-                      .arg(PausedDownloadsFile::kMaxLineBytes / 1024));
+                 ? tr("1 paused download was left out: its line in %1 is longer than %2 KB, longer than "
+                      "any download's.")
+                       .arg(PausedDownloadsFile::filePath())
+                 : tr("%1 paused downloads were left out: their lines in %2 are longer than %3 KB, longer "
+                      "than any download's.")
+                       .arg(leftOut)
+                       .arg(PausedDownloadsFile::filePath()))
+                .arg(PausedDownloadsFile::kMaxLineBytes / 1024));
     if (found.isEmpty())
         return;
     const QPointer<Form1> alive(&f);
-    if (platform::prompt().askYesNo(&f, kOfferTitle, offerText(found))) {
+    if (platform::prompt().askYesNo(&f, shown(kOfferTitle), offerText(found))) {
         if (!alive)
             return;
         // Each gets its panel now, showing where it stopped.
@@ -405,7 +418,7 @@ void PauseResume::StartUpPrompt()
     }
     if (!alive)
         return;
-    if (!platform::prompt().askYesNo(&f, kForgetTitle, kForgetText)) {
+    if (!platform::prompt().askYesNo(&f, shown(kForgetTitle), shown(kForgetText))) {
         // Kept for the next start.
         m_kept = found;
         return;

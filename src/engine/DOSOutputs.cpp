@@ -25,14 +25,14 @@ QString missingPartOf(const QString &program)
         return QString();
     const QByteArray head = file.read(256);
     if (!head.startsWith("#!"))
-        return QStringLiteral("a file it needs");
+        return QCoreApplication::translate("DOSOutputs", "a file it needs");
     QByteArray line = head.mid(2);
     if (const qsizetype end = line.indexOf('\n'); end >= 0)
         line.truncate(end);
     const QByteArray interpreter = line.simplified().split(' ').value(0);
     if (interpreter.isEmpty())
-        return QStringLiteral("a file it needs");
-    return QStringLiteral("its interpreter %1").arg(QFile::decodeName(interpreter));
+        return QCoreApplication::translate("DOSOutputs", "a file it needs");
+    return QCoreApplication::translate("DOSOutputs", "its interpreter %1").arg(QFile::decodeName(interpreter));
 }
 
 // Output is handed out in chunks of at most 256 bytes, so progress shows in

@@ -4,6 +4,7 @@
 #include "platform/DataFolder.h"
 #include "platform/DownloaderCopies.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -83,9 +84,9 @@ Found locate()
 QString originText(Origin origin)
 {
     switch (origin) {
-    case Origin::OwnCopy: return QStringLiteral("your own copy");
-    case Origin::System: return QStringLiteral("system");
-    case Origin::ProgramFolder: return QStringLiteral("program folder");
+    case Origin::OwnCopy: return QCoreApplication::translate("DownloaderTool", "your own copy");
+    case Origin::System: return QCoreApplication::translate("DownloaderTool", "system");
+    case Origin::ProgramFolder: return QCoreApplication::translate("DownloaderTool", "program folder");
     case Origin::None: break;
     }
     return QString();

@@ -1,5 +1,7 @@
 #include "engine/OutputInterpreter.h"
 
+#include "common/PanelTexts.h"
+
 #include "common/NumberText.h"
 #include "engine/DownloaderFigures.h"
 
@@ -13,16 +15,15 @@
 const QColor OutputInterpreter::Red(255, 65, 65);
 const QColor OutputInterpreter::Green(13, 193, 67);
 const QColor OutputInterpreter::Amber(254, 189, 56);
-const QString OutputInterpreter::RestrictedSpeedText = QStringLiteral(
-    "Expected Video Download Completion: - (Download speed is restricted by server.)");
-const QString OutputInterpreter::CompletionPrefix = QStringLiteral("Expected Video Download Completion: ");
-const QString OutputInterpreter::LocationPrefix = QStringLiteral("Saving to Location: ");
-const QString OutputInterpreter::TitlePrefix = QStringLiteral("Downloading: ");
-const QString OutputInterpreter::NoTitleText = QStringLiteral("Video Name Not Available");
-const QString OutputInterpreter::FailedPrefix = QStringLiteral("Download Failed: ");
-const QString OutputInterpreter::SkippedNote = QStringLiteral(" (already on disk, not downloaded again)");
-const QString OutputInterpreter::ElapsedPrefix = QStringLiteral("Downloaded in ");
-const QString OutputInterpreter::StoppedText = QStringLiteral("Stopped");
+const QString OutputInterpreter::RestrictedSpeedText = QString::fromUtf8(paneltexts::kRestrictedSpeed);
+const QString OutputInterpreter::CompletionPrefix = QString::fromUtf8(paneltexts::kCompletion);
+const QString OutputInterpreter::LocationPrefix = QString::fromUtf8(paneltexts::kLocation);
+const QString OutputInterpreter::TitlePrefix = QString::fromUtf8(paneltexts::kDownloading);
+const QString OutputInterpreter::NoTitleText = QString::fromUtf8(paneltexts::kNoTitle);
+const QString OutputInterpreter::FailedPrefix = QString::fromUtf8(paneltexts::kFailed);
+const QString OutputInterpreter::SkippedNote = QString::fromUtf8(paneltexts::kSkipped);
+const QString OutputInterpreter::ElapsedPrefix = QString::fromUtf8(paneltexts::kElapsed);
+const QString OutputInterpreter::StoppedText = QString::fromUtf8(paneltexts::kStopped);
 
 namespace {
 
@@ -303,7 +304,8 @@ void OutputInterpreter::applyLine(QByteArrayView line, Changes &pending, const S
 
     for (const QByteArrayView marker : UsageMarkers)
         if (matchesAt(line, 0, marker)) {
-            m_lastError = QStringLiteral("the downloader refused its command line (%1)")
+            m_lastError = QCoreApplication::translate("OutputInterpreter",
+                                                      "the downloader refused its command line (%1)")
                               .arg(QString::fromUtf8(line.sliced(marker.size())).trimmed());
             m_errorFollows = false;
             return;
@@ -387,12 +389,12 @@ QString OutputInterpreter::itemText() const
 {
     if (m_panel.items <= 0)
         return QString();
-    return QStringLiteral(" (%1 of %2)").arg(m_panel.item).arg(m_panel.items);
+    return QCoreApplication::translate("OutputInterpreter", " (%1 of %2)").arg(m_panel.item).arg(m_panel.items);
 }
 
 OutputInterpreter::Changes OutputInterpreter::updateNote()
 {
-    return assign(m_panel.note, itemText() + (m_panel.skipped ? SkippedNote : QString()), Note);
+    return assign(m_panel.note, itemText() + (m_panel.skipped ? paneltexts::shown(SkippedNote) : QString()), Note);
 }
 
 OutputInterpreter::Changes OutputInterpreter::applyProgress(QByteArrayView line, bool unfinished)
@@ -400,7 +402,7 @@ OutputInterpreter::Changes OutputInterpreter::applyProgress(QByteArrayView line,
     QString completion = m_panel.completion;
     bool completionSet = false;
     if (m_youtubeHost) {
-        completion = RestrictedSpeedText;
+        completion = paneltexts::shown(RestrictedSpeedText);
         completionSet = true;
     }
     Changes changes = 0;
@@ -436,7 +438,7 @@ OutputInterpreter::Changes OutputInterpreter::applyDestination(const QString &pa
                                  ? path
                                  : QDir::cleanPath(QDir(m_workingFolder).absoluteFilePath(path));
     Changes changes = assign(m_panel.destination, absolute, Destination);
-    changes |= assign(m_panel.location, LocationPrefix + absolute, Location);
+    changes |= assign(m_panel.location, paneltexts::shown(LocationPrefix) + absolute, Location);
 
     const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     const QString name = path.mid(slash + 1);
@@ -452,9 +454,10 @@ OutputInterpreter::Changes OutputInterpreter::applyDestination(const QString &pa
     if (dot >= 0)
         changes |= assign(m_panel.videoTitle, stem, VideoTitle);
     if (m_panel.videoTitle.isEmpty())
-        changes |= assign(m_panel.title, TitlePrefix + NoTitleText + itemText(), Title);
+        changes |= assign(m_panel.title,
+                          paneltexts::shown(TitlePrefix) + paneltexts::shown(NoTitleText) + itemText(), Title);
     else if (dot >= 0)
-        changes |= assign(m_panel.title, TitlePrefix + stem + itemText(), Title);
+        changes |= assign(m_panel.title, paneltexts::shown(TitlePrefix) + stem + itemText(), Title);
     return changes | noted;
 }
 
@@ -617,7 +620,7 @@ bool OutputInterpreter::readEta(QByteArrayView line, bool unfinished, QString &c
         return false;
     if (value != QByteArrayView(m_etaKey)) {
         m_etaKey = value.toByteArray();
-        m_etaCaption = CompletionPrefix + QString::fromUtf8(value);
+        m_etaCaption = paneltexts::shown(CompletionPrefix) + QString::fromUtf8(value);
     }
     completion = m_etaCaption;
     return true;
@@ -639,8 +642,9 @@ OutputInterpreter::Changes OutputInterpreter::finish(const RunEnding &ending)
     changes |= Finished;
     // An estimate of the time left is stale now: a finished run says how
     // long its downloads took (when the downloader told), others nothing.
-    const QString elapsed = ending.succeeded() && m_elapsed >= 0 ? ElapsedPrefix + durationText(m_elapsed)
-                                                                 : QString();
+    const QString elapsed = ending.succeeded() && m_elapsed >= 0
+                                ? paneltexts::shown(ElapsedPrefix) + durationText(m_elapsed)
+                                : QString();
     // Always handed over: the panel's own "00:00" is no time either.
     m_panel.completion = elapsed;
     changes |= Completion;
@@ -655,35 +659,43 @@ OutputInterpreter::Changes OutputInterpreter::finish(const RunEnding &ending)
     changes |= assign(m_panel.barColor, Red, BarColor);
     const QString reason = m_lastError.isEmpty() ? failureReason(ending) : m_lastError;
     const QString shown = downloaderfigures::shortReason(reason);
-    changes |= assign(m_panel.titleTip, shown == reason ? QString() : FailedPrefix + reason, Title);
-    changes |= assign(m_panel.title, FailedPrefix + shown, Title);
+    changes |= assign(m_panel.titleTip, shown == reason ? QString() : paneltexts::shown(FailedPrefix) + reason,
+                      Title);
+    changes |= assign(m_panel.title, paneltexts::shown(FailedPrefix) + shown, Title);
     return changes;
 }
 
 QString OutputInterpreter::failureReason(const RunEnding &ending)
 {
     switch (ending.how) {
-    case RunEnding::How::NotRun: return QStringLiteral("the downloader could not be started");
+    case RunEnding::How::NotRun:
+        return QCoreApplication::translate("OutputInterpreter", "the downloader could not be started");
     case RunEnding::How::NotStarted:
         if (ending.code == ENOENT && !ending.missing.isEmpty())
-            return QStringLiteral("the downloader could not be started (%1 was not found)").arg(ending.missing);
+            return QCoreApplication::translate("OutputInterpreter",
+                                               "the downloader could not be started (%1 was not found)")
+                .arg(ending.missing);
         if (ending.code == ENOENT)
-            return QStringLiteral("no downloader (yt-dlp) was found");
+            return QCoreApplication::translate("OutputInterpreter", "no downloader (yt-dlp) was found");
         if (ending.code == 0)
-            return QStringLiteral("the downloader could not be started");
-        return QStringLiteral("the downloader could not be started (%1)").arg(qt_error_string(ending.code));
+            return QCoreApplication::translate("OutputInterpreter", "the downloader could not be started");
+        return QCoreApplication::translate("OutputInterpreter", "the downloader could not be started (%1)")
+            .arg(qt_error_string(ending.code));
     case RunEnding::How::Signalled:
         // Ended on request (Close All, the session, the user's own kill):
         // nothing went wrong with the download.
         if (ending.code == SIGTERM || ending.code == SIGINT || ending.code == SIGHUP)
-            return StoppedText;
+            return paneltexts::shown(StoppedText);
         if (const char *name = ::strsignal(ending.code))
-            return QStringLiteral("the downloader was stopped by signal %1 (%2)")
+            return QCoreApplication::translate("OutputInterpreter", "the downloader was stopped by signal %1 (%2)")
                 .arg(ending.code)
                 .arg(QString::fromLocal8Bit(name));
-        return QStringLiteral("the downloader was stopped by signal %1").arg(ending.code);
-    case RunEnding::How::Exited: return QStringLiteral("the downloader exited with status %1").arg(ending.code);
+        return QCoreApplication::translate("OutputInterpreter", "the downloader was stopped by signal %1")
+            .arg(ending.code);
+    case RunEnding::How::Exited:
+        return QCoreApplication::translate("OutputInterpreter", "the downloader exited with status %1")
+            .arg(ending.code);
     case RunEnding::How::Unknown: break;
     }
-    return QStringLiteral("the downloader did not report how it ended");
+    return QCoreApplication::translate("OutputInterpreter", "the downloader did not report how it ended");
 }

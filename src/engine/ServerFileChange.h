@@ -4,13 +4,20 @@
 // first ones. The size it reports tells: another size than at the pause, and
 // the download starts over from nothing.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 namespace serverfile {
 
 // The panel's progress caption of a download that started over.
-inline const QString kStartedOver = QStringLiteral(
-    "Download Progress (started over: the file changed on the server):");
+// The panel's progress caption of a download that started over, in English;
+// the panel shows startedOverCaption().
+inline const QString kStartedOver = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("ServerFileChange", "Download Progress (started over: the file changed on the server):"));
+inline QString startedOverCaption()
+{
+    return QCoreApplication::translate("ServerFileChange", kStartedOver.toUtf8().constData());
+}
 
 // The file's size in the last progress line of the output that gives an
 // exact one ("[download]  10.0% of 29.23MiB at ..." gives "29.23MiB"); empty

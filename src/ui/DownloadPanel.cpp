@@ -1,5 +1,7 @@
 #include "ui/DownloadPanel.h"
 
+#include "common/PanelTexts.h"
+
 #include "ui/Form1.h"
 #include "ui/Palette.h"
 #include "ui/ResizeRules.h"
@@ -44,7 +46,7 @@ QString member(const char *array, int index)
 
 QString indexCaption(int index)
 {
-    return QStringLiteral("Index: ") + QStringLiteral("%1").arg(index, 2, 10, QLatin1Char('0'));
+    return QCoreApplication::translate("DownloadPanel", "Index: %1").arg(index, 2, 10, QLatin1Char('0'));
 }
 
 int Create(Form1 &f)
@@ -115,29 +117,32 @@ DownloadPanelView::DownloadPanelView(const Form1 &f, int index, double top)
     const double iw = ctl::innerWidth(this);
     const double ih = ctl::innerHeight(this);
 
-    m_title = copyLabel(f.Label1[TemplatePanel], this, member("Label1", i), QStringLiteral("Target Video Title: "),
-                        16);
+    m_title = copyLabel(f.Label1[TemplatePanel], this, member("Label1", i),
+                        QCoreApplication::translate("DownloadPanel", "Target Video Title: "), 16);
     m_title->setWordWrap(true);
     ctl::setGeometry(m_title, 10, 5, iw - 20, 25);
 
-    m_caption = copyLabel(f.Label2[TemplatePanel], this, member("Label2", i), QStringLiteral("Download Progress:"),
-                          10);
+    m_caption = copyLabel(f.Label2[TemplatePanel], this, member("Label2", i),
+                          QCoreApplication::translate("DownloadPanel", "Download Progress:"), 10);
     ctl::setGeometry(m_caption, 10, 40, 200, ctl::height(f.Label2[TemplatePanel]));
 
     m_percent = copyLabel(f.Label3[TemplatePanel], this, member("Label3", i), QStringLiteral("00%"), 10);
     ctl::setGeometry(m_percent, 10, 70, 50, ctl::height(f.Label3[TemplatePanel]));
 
     m_completion = copyLabel(f.Label4[TemplatePanel], this, member("Label4", i),
-                             QStringLiteral("Expected Video Download Completion: 00:00"), 10);
+                             paneltexts::shown(paneltexts::kCompletion) + QStringLiteral("00:00"), 10);
     ctl::setGeometry(m_completion, 10, 100, w - 200, ctl::height(f.Label4[TemplatePanel]));
 
     m_location = copyLabel(f.Label5[TemplatePanel], this, member("Label5", i),
-                           QStringLiteral("Saving to Location: Resolving..."), 10);
+                           paneltexts::shown(paneltexts::kLocation)
+                               + QCoreApplication::translate("DownloadPanel", "Resolving..."),
+                           10);
     ctl::setLeft(m_location, 10);
     ctl::setTop(m_location, 130);
     m_location->setAutoSize(true);
 
-    m_cancel = copyLabel(f.Label6[TemplatePanel], this, member("Label6", i), QStringLiteral("Cancel"), 10);
+    m_cancel = copyLabel(f.Label6[TemplatePanel], this, member("Label6", i),
+                         QCoreApplication::translate("DownloadPanel", "Cancel"), 10);
     // The template's width is read before the width becomes 80.
     ctl::setGeometry(m_cancel, w - ctl::width(f.Label6[TemplatePanel]), 35, 80, 20);
     m_cancel->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,7 @@
 #include "ui/KeyboardAccess.h"
 
+#include "common/PanelTexts.h"
+
 #include "ui/AccessibleActions.h"
 #include "ui/ActionKeys.h"
 #include "ui/FocusOrder.h"
@@ -31,18 +33,15 @@ using AccessibleActions::kKindProperty;
 using AccessibleActions::kNameProperty;
 
 // The panel texts that end a download, announced once.
-const char *const kEndings[] = {QT_TRANSLATE_NOOP("DownloadPanel", "Download Completed:"),
-                                QT_TRANSLATE_NOOP("DownloadPanel", "Download Failed:")};
+const char *const kEndings[] = {paneltexts::kCompleted, paneltexts::kFailed};
 // The title a download starts with, announced once.
-const char kStarting[] = QT_TRANSLATE_NOOP("DownloadPanel", "Downloading:");
+const char *const kStarting = paneltexts::kDownloading;
 // The titles of a paused or resumed panel, announced while the keyboard is on
 // that panel.
-const char *const kStates[] = {QT_TRANSLATE_NOOP("DownloadPanel", "Download Paused:"),
-                               QT_TRANSLATE_NOOP("DownloadPanel", "Resuming:"),
-                               QT_TRANSLATE_NOOP("DownloadPanel", "Waiting to resume:")};
+const char *const kStates[] = {paneltexts::kPaused, paneltexts::kResuming, paneltexts::kWaiting};
 
-// A panel title's beginning as the panel shows it.
-QString panelTitle(const char *source) { return QCoreApplication::translate("DownloadPanel", source); }
+// A panel title's beginning as the panel shows it, without its blank.
+QString panelTitle(const char *source) { return paneltexts::shown(source).trimmed(); }
 
 // The window's name for assistive technology (its title stays empty: the
 // proxy window carries the title the taskbar shows).

@@ -1,5 +1,7 @@
 #include "ui/PanelDisplay.h"
 
+#include "common/PanelTexts.h"
+
 #include "common/NumberText.h"
 #include "engine/PausedDownload.h"
 #include "engine/PausedDownloadsFile.h"
@@ -49,7 +51,11 @@ void PanelDisplay::attach(int index)
     }
 }
 
-QString PanelDisplay::savedPath(const QString &caption) { return caption.mid(kPrefixLength).trimmed(); }
+QString PanelDisplay::savedPath(const QString &caption)
+{
+    const QString shown = paneltexts::shown(paneltexts::kLocation);
+    return (caption.startsWith(shown) ? caption.mid(shown.size()) : caption.mid(kPrefixLength)).trimmed();
+}
 
 namespace {
 
@@ -106,7 +112,7 @@ void PanelDisplay::CompletionTest(int index, const QString &videoTitle)
     if (!percent || !title)
         return;
     if (numtext::leadingNumber(percent->caption()) == 100)
-        title->setCaption(QStringLiteral("Download Completed: ") + videoTitle + m_notes.value(index));
+        title->setCaption(paneltexts::shown(paneltexts::kCompleted) + videoTitle + m_notes.value(index));
 }
 
 void PanelDisplay::setCompletionNote(int index, const QString &note) { m_notes.insert(index, note); }
