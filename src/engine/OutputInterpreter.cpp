@@ -62,10 +62,8 @@ bool hasSubtitleExtension(const QString &path)
     if (dot < 0)
         return false;
     const QStringView ext = QStringView(path).sliced(dot + 1);
-    for (const QLatin1StringView known : SubtitleExtensions)
-        if (ext.compare(known, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return std::any_of(std::begin(SubtitleExtensions), std::end(SubtitleExtensions),
+                       [ext](QLatin1StringView known) { return ext.compare(known, Qt::CaseInsensitive) == 0; });
 }
 
 // "2 of 3" at the start of text: both numbers, or false.
