@@ -59,7 +59,10 @@ class TstIdleTimers : public QObject
     }
     void settle()
     {
-        // Only the clock is left once the start's one-shot timers are over.
+        // Only the clock is left once the start's one-shot timers are over,
+        // and the downloads they started (a queue set up before) have rested.
+        AWAIT_COMPARE_WITH_TIMEOUT(runningTimers(), QStringList{QStringLiteral("Timer2")}, 10000);
+        settleDownloads();
         AWAIT_COMPARE_WITH_TIMEOUT(runningTimers(), QStringList{QStringLiteral("Timer2")}, 10000);
     }
     // "Minimize" acts on the release.
