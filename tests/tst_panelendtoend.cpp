@@ -97,26 +97,7 @@ QList<QByteArray> logLines()
 }
 } // namespace
 
-QString TstPanelEndToEnd::useDownloader(bool release)
-{
-    fakedl::uninstall(testEnv().appFolder());
-    QFile::remove(testEnv().appFolder() + QStringLiteral("/yt-dlp"));
-    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
-        return QStringLiteral("ffmpeg is not installed: the media cannot be made here");
-    if (!release) {
-        if (QStandardPaths::findExecutable(QStringLiteral("yt-dlp")).isEmpty())
-            return QStringLiteral("yt-dlp is not installed: the download cannot run here");
-        return QString();
-    }
-    if (!QFileInfo(kRelease).isFile() || QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
-        return QStringLiteral("the current release (or python3) is not here: its download cannot run");
-    const QString copy = testEnv().appFolder() + QStringLiteral("/yt-dlp");
-    const QString used = unpackedRelease(kRelease);
-    if (used.isEmpty() || !QFile::copy(used, copy)
-        || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        return QStringLiteral("!the release could not be put in the application folder");
-    return DownloaderTool::resolve() == copy ? QString() : QStringLiteral("!the release copy is not the one used");
-}
+QString TstPanelEndToEnd::useDownloader(bool release) { return useRealDownloader(release ? kRelease : QString()); }
 
 void TstPanelEndToEnd::startWindow(const QString &folder)
 {

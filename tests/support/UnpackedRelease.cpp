@@ -1,11 +1,15 @@
 #include "support/UnpackedRelease.h"
 
+#include "engine/DownloaderTool.h"
+#include "support/FakeDownloader.h"
 #include "support/TestCache.h"
+#include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 QString unpackedRelease(const QString &archive)
 {
@@ -52,4 +56,26 @@ QString unpackedRelease(const QString &archive)
     });
     const QString launcher = folder + QLatin1Char('/') + launcherName;
     return !folder.isEmpty() && QFileInfo(launcher).isExecutable() ? launcher : QString();
+}
+
+QString useRealDownloader(const QString &release)
+{
+    const QString app = testEnv().appFolder();
+    fakedl::uninstall(app);
+    QFile::remove(app + QStringLiteral("/yt-dlp"));
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        return QStringLiteral("ffmpeg is not installed: the media cannot be made here");
+    if (release.isEmpty()) {
+        if (QStandardPaths::findExecutable(QStringLiteral("yt-dlp")).isEmpty())
+            return QStringLiteral("yt-dlp is not installed: the downloader cannot run here");
+        return QString();
+    }
+    if (!QFileInfo(release).isFile() || QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        return QStringLiteral("the current release (or python3) is not here: it cannot run");
+    const QString copy = app + QStringLiteral("/yt-dlp");
+    const QString used = unpackedRelease(release);
+    if (used.isEmpty() || !QFile::copy(used, copy)
+        || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return QStringLiteral("!the release could not be put in the application folder");
+    return DownloaderTool::resolve() == copy ? QString() : QStringLiteral("!the release copy is not the one used");
 }

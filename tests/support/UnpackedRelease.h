@@ -9,3 +9,9 @@
 // The launcher of the unpacked release (made once per build and kept in the
 // build's test cache), or an empty string when it could not be made.
 QString unpackedRelease(const QString &archive);
+
+// Puts a downloader in place for a real download in the test's application
+// folder: Debian's on PATH when release is empty, else that release,
+// unpacked. Returns why it cannot run here (the test skips), "!" and what
+// went wrong (the test fails), or an empty string when it is in place.
+QString useRealDownloader(const QString &release);
