@@ -3,6 +3,7 @@
 // window itself.
 #include "app/StartUp.h"
 #include "downloads/DownloadController.h"
+#include "engine/StartedDownloaders.h"
 #include "history/Form3.h"
 #include "history/HistoryLog.h"
 #include "history/HistoryViewer.h"
@@ -29,6 +30,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -465,6 +467,11 @@ void TstHistory::pendingRecordsAreWrittenWhenTheProgramEnds()
     guard.start(20000);
     QCOMPARE(QApplication::exec(), 0);
     touch(gate);
+    // The downloader left running ends now; until it has, a later start of
+    // the same address would be refused as still downloading.
+    for (const StartedDownloaders::Entry &e :
+         StartedDownloaders::readFile(readAll(StartedDownloaders::filePath())))
+        AWAIT_VERIFY_WITH_TIMEOUT(::kill(-e.group, 0) != 0, 20000);
 
     if (mode == 2)
         QCOMPARE(readAll(logPath()),
