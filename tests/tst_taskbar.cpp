@@ -483,7 +483,9 @@ void TstTaskbar::keyboardComesBackWhenAWindowOrQuestionCloses()
                                                   .arg(keys.focus())
                                                   .arg(f->winId())),
                                    kSlowDisplay);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(o.opener));
+        // The focus is given back on the opener once the window manager has
+        // handed the keys over, which a slow machine may take a moment after.
+        AWAIT_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(o.opener), kSlowDisplay);
     }
 
     // A question (the queue's): answered, the keys are back on the control
@@ -502,7 +504,7 @@ void TstTaskbar::keyboardComesBackWhenAWindowOrQuestionCloses()
                                 QStringLiteral("Load it?"));
     AWAIT_VERIFY_WITH_TIMEOUT(f->isActiveWindow(), kSlowDisplay);
     AWAIT_VERIFY_WITH_TIMEOUT(keys.focus() == f->winId(), kSlowDisplay);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text1));
+    AWAIT_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(f->Text1), kSlowDisplay);
     keys.type('q');
     AWAIT_VERIFY_WITH_TIMEOUT(f->Text1->text().endsWith(QLatin1Char('q')), kSlowDisplay);
 #else
